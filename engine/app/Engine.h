@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/core/World.h"
+#include "engine/reflect/ContentError.h"
+
+namespace ec {
+
+// The points in a frame where engine systems outside the core (input, physics, tweens, the camera
+// brain, the renderer) plug in.
+enum class FramePhase { Input, Physics, Tweens, CameraBrain, Render, Count };
+
+// One running game: a world, its content and the frame loop. Constructing an engine makes its
+// world and asset database the current ones (what game code reaches through the free functions);
+// there is one engine at a time.
+//
+// The frame order, the one place it is written down in code (see Frame):
+//   input poll → physics step and trigger events → Start of new components → Update →
+//   routines and delayed invokes → tweens → LateUpdate → camera brain → render →
+//   end-of-frame routines → deferred destroys → scene loads
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    World& world() { return world_; }
+    AssetDatabase& assets() { return assets_; }
+
+    bool LoadContent(const std::filesystem::path& folder, ContentErrors& errors);
+    // Loads the first scene right away (before the first frame).
+    bool StartScene(std::string_view name);
+
+    using PhaseHandler = std::function<void()>;
+    void AddPhaseHandler(FramePhase phase, PhaseHandler handler);
+
+    // Runs one frame of `dt` real seconds.
+    void Frame(float dt);
+
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    static Engine* Current();
+
+private:
+    void RunPhase(FramePhase phase);
+
+    AssetDatabase assets_;
+    World world_;
+    std::vector<PhaseHandler> handlers_[static_cast<size_t>(FramePhase::Count)];
+    bool quitRequested_ = false;
+};
+
+}  // namespace ec

@@ -1,0 +1,452 @@
+#include "engine/content/AssetDatabase.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/Codec.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace ec {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+AssetDatabase* g_current = nullptr;
+
+// One content file on its way in.
+struct Entry {
+    std::string path;
+    json doc;
+    std::string kind;
+    std::unique_ptr<Asset> asset;
+    enum class State { Pending, Building, Done } state = State::Pending;
+};
+
+// Where a field block waits until its tree is complete.
+struct PendingFields {
+    Object* target;
+    const TypeInfo* type;
+    const json* fields;
+    std::string pointer;
+};
+
+std::string LineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+class Loader {
+public:
+    Loader(AssetDatabase& db, const fs::path& root, ContentErrors& errors)
+        : db_(db), root_(root), errors_(errors) {}
+
+    void Parse(const std::string& path, const std::string& text) {
+        Entry e;
+        e.path = path;
+        try {
+            e.doc = json::parse(text);
+        } catch (const json::parse_error& ex) {
+            // nlohmann's message names the byte; people want a line and column.
+            std::string what = ex.what();
+            const auto colon = what.find("error: ");
+            if (colon != std::string::npos) what = what.substr(colon + 7);
+            Error(path, "", "invalid JSON at " + LineAndColumn(text, ex.byte) + ": " + what);
+            return;
+        }
+        if (!e.doc.is_object()) return Error(path, "", "expected a JSON object at the top");
+        if (!e.doc.contains("kind") || !e.doc["kind"].is_string())
+            return Error(path, "/kind", "missing \"kind\" (one of \"prefab\", \"scene\", \"asset\")");
+        e.kind = e.doc["kind"].get<std::string>();
+        const std::string name = fs::path(path).stem().string();
+        if (e.kind == "prefab") {
+            e.asset = std::make_unique<Prefab>();
+        } else if (e.kind == "scene") {
+            e.asset = std::make_unique<SceneAsset>();
+        } else if (e.kind == "asset") {
+            if (!e.doc.contains("type") || !e.doc["type"].is_string())
+                return Error(path, "/type", "missing \"type\" of the asset");
+            const std::string type = e.doc["type"].get<std::string>();
+            const TypeInfo* info = TypeRegistry::Find(type);
+            if (!info || !info->createAsset) return Error(path, "/type", "unknown asset type '" + type + "'");
+            e.asset = info->createAsset();
+        } else {
+            return Error(path, "/kind", "unknown kind '" + e.kind + "' (expected \"prefab\", \"scene\" or \"asset\")");
+        }
+        e.asset->SetName(name);
+        e.asset->SetContentPath(path);
+        for (auto& other : entries_) {
+            if (other->asset->name() == name && typeid(*other->asset) == typeid(*e.asset)) {
+                return Error(path, "", "name '" + name + "' is already used by " + other->path);
+            }
+        }
+        if (Asset* existing = db_.Find<Asset>(name); existing && typeid(*existing) == typeid(*e.asset))
+            return Error(path, "", "name '" + name + "' is already loaded from " + existing->contentPath());
+        entries_.push_back(std::make_unique<Entry>(std::move(e)));
+    }
+
+    void BuildAll() {
+        for (auto& e : entries_) Complete(*e);
+        for (auto& check : deferred_) check();
+    }
+
+    std::vector<std::unique_ptr<Asset>> TakeAssets() {
+        std::vector<std::unique_ptr<Asset>> out;
+        for (auto& e : entries_) out.push_back(std::move(e->asset));
+        return out;
+    }
+
+private:
+    void Error(const std::string& file, const std::string& pointer, std::string reason) {
+        errors_.push_back(ContentError{file, pointer, std::move(reason)});
+    }
+
+    std::vector<Asset*> FindAssets(std::string_view name) {
+        std::vector<Asset*> out;
+        for (auto& e : entries_)
+            if (e->asset && e->asset->name() == name) out.push_back(e->asset.get());
+        for (Asset* a : db_.FindAll(name)) out.push_back(a);
+        return out;
+    }
+
+    Entry* EntryOf(const Asset* a) {
+        for (auto& e : entries_)
+            if (e->asset.get() == a) return e.get();
+        return nullptr;
+    }
+
+    ReadContext MakeContext(const Entry& e) {
+        ReadContext ctx;
+        ctx.file = e.path;
+        ctx.errors = &errors_;
+        ctx.contentRoot = root_;
+        ctx.findAssets = [this](std::string_view n) { return FindAssets(n); };
+        ctx.deferred = &deferred_;
+        return ctx;
+    }
+
+    void Complete(Entry& e) {
+        if (e.state == Entry::State::Done) return;
+        if (e.state == Entry::State::Building) {
+            Error(e.path, "", "prefab '" + e.asset->name() + "' contains itself through nested prefabs");
+            return;
+        }
+        e.state = Entry::State::Building;
+        ReadContext ctx = MakeContext(e);
+        if (auto* prefab = dynamic_cast<Prefab*>(e.asset.get())) {
+            BuildTree(e, prefab->tree(), true, ctx);
+        } else if (auto* scene = dynamic_cast<SceneAsset*>(e.asset.get())) {
+            BuildTree(e, scene->tree(), false, ctx);
+        } else {
+            const TypeInfo* info = TypeRegistry::Find(typeid(*e.asset));
+            CheckKeys(e.doc, {"kind", "type", "fields"}, ctx);
+            if (info && e.doc.contains("fields")) {
+                PointerScope scope(ctx, "fields");
+                ReadFields(*info, *e.asset, e.doc["fields"], ctx);
+            }
+        }
+        e.state = Entry::State::Done;
+    }
+
+    void CheckKeys(const json& node, std::initializer_list<const char*> allowed, ReadContext& ctx) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; })) {
+                PointerScope scope(ctx, it.key());
+                ctx.Error("unknown key '" + it.key() + "'");
+            }
+        }
+    }
+
+    void BuildTree(Entry& e, TemplateTree& tree, bool single, ReadContext& ctx) {
+        std::vector<PendingFields> pending;
+        if (single) {
+            CheckKeys(e.doc, {"kind", "root"}, ctx);
+            if (!e.doc.contains("root") || !e.doc["root"].is_object()) {
+                PointerScope scope(ctx, "root");
+                return ctx.Error("missing \"root\" object of the prefab");
+            }
+            PointerScope scope(ctx, "root");
+            BuildObject(e.doc["root"], tree, nullptr, ctx, pending);
+        } else {
+            CheckKeys(e.doc, {"kind", "objects"}, ctx);
+            if (!e.doc.contains("objects") || !e.doc["objects"].is_array()) {
+                PointerScope scope(ctx, "objects");
+                return ctx.Error("missing \"objects\" list of the scene");
+            }
+            PointerScope scope(ctx, "objects");
+            const json& objects = e.doc["objects"];
+            for (size_t i = 0; i < objects.size(); ++i) {
+                PointerScope item(ctx, i);
+                if (!objects[i].is_object()) {
+                    ctx.Error("expected an object");
+                    continue;
+                }
+                BuildObject(objects[i], tree, nullptr, ctx, pending);
+            }
+        }
+        // Every object exists now, so paths can resolve.
+        ctx.resolveObject = [&tree](std::string_view path) { return tree.Resolve(path); };
+        const std::string base = ctx.pointer;
+        for (auto& p : pending) {
+            ctx.pointer = p.pointer;
+            ReadFields(*p.type, *p.target, *p.fields, ctx);
+        }
+        ctx.pointer = base;
+    }
+
+    void BuildComponents(const json& list, GameObject& go, bool isInstance, ReadContext& ctx,
+                         std::vector<PendingFields>& pending) {
+        PointerScope scope(ctx, "components");
+        if (!list.is_array()) return ctx.Error("expected a list of components");
+        for (size_t i = 0; i < list.size(); ++i) {
+            PointerScope item(ctx, i);
+            const json& c = list[i];
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                ctx.Error("expected {\"type\": ..., \"fields\": {...}}");
+                continue;
+            }
+            CheckKeys(c, {"type", "fields", "enabled"}, ctx);
+            const std::string typeName = c["type"].get<std::string>();
+            const TypeInfo* type = TypeRegistry::Find(typeName);
+            if (typeName == "Transform") {
+                PointerScope t(ctx, "type");
+                ctx.Error("the transform is set with \"position\", \"rotation\" and \"scale\"");
+                continue;
+            }
+            if (!type || !type->createComponent) {
+                PointerScope t(ctx, "type");
+                ctx.Error("unknown component type '" + typeName + "'");
+                continue;
+            }
+            Component* comp = nullptr;
+            if (isInstance) {
+                // On a nested prefab's root, a listed type that is already there is overridden.
+                for (auto& existing : go.components())
+                    if (existing->typeInfo() == type) comp = existing.get();
+            }
+            if (!comp) comp = go.AddComponent(*type);
+            if (c.contains("enabled")) {
+                PointerScope en(ctx, "enabled");
+                if (c["enabled"].is_boolean())
+                    comp->SetEnabled(c["enabled"].get<bool>());
+                else
+                    ctx.Error("expected true or false");
+            }
+            if (c.contains("fields")) {
+                PointerScope f(ctx, "fields");
+                pending.push_back(PendingFields{comp, type, &c["fields"], ctx.pointer});
+            }
+        }
+    }
+
+    void ApplyNodeValues(const json& node, GameObject& go, ReadContext& ctx) {
+        auto read = [&](const char* key, auto& value) {
+            if (!node.contains(key)) return false;
+            PointerScope scope(ctx, key);
+            const size_t before = errors_.size();
+            Codec<std::decay_t<decltype(value)>>::Read(node[key], value, ctx);
+            return errors_.size() == before;
+        };
+        std::string text;
+        if (read("name", text)) go.SetName(text);
+        if (read("tag", text)) go.SetTag(text);
+        bool active = true;
+        if (read("active", active)) go.SetActive(active);
+        glm::vec3 v(0.f);
+        if (read("position", v)) go.transform().SetLocalPosition(v);
+        glm::quat q(1, 0, 0, 0);
+        if (read("rotation", q)) go.transform().SetLocalRotation(q);
+        glm::vec3 s(1.f);
+        if (read("scale", s)) go.transform().SetLocalScale(s);
+    }
+
+    void BuildObject(const json& node, TemplateTree& tree, GameObject* parent, ReadContext& ctx,
+                     std::vector<PendingFields>& pending) {
+        GameObject* go = nullptr;
+        const bool isInstance = node.contains("prefab");
+        if (isInstance) {
+            CheckKeys(node, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "components", "children"}, ctx);
+            PointerScope scope(ctx, "prefab");
+            if (!node["prefab"].is_string()) return ctx.Error("expected a prefab name");
+            const std::string name = node["prefab"].get<std::string>();
+            Prefab* source = nullptr;
+            for (Asset* a : FindAssets(name))
+                if ((source = dynamic_cast<Prefab*>(a))) break;
+            if (!source) return ctx.Error("unknown prefab '" + name + "'");
+            if (Entry* dep = EntryOf(source)) Complete(*dep);
+            if (!source->root()) return ctx.Error("prefab '" + name + "' could not be built");
+            CloneContext clone;
+            // The copy's root goes straight under `parent`, so it never counts as a tree root.
+            go = CloneTrees({source->root()},
+                            [&tree, parent](const std::string& n, GameObject* p) {
+                                return tree.Create(n, p ? p : parent);
+                            },
+                            clone)[0];
+        } else {
+            CheckKeys(node, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"}, ctx);
+            go = tree.Create("GameObject", parent);
+        }
+        ApplyNodeValues(node, *go, ctx);
+        if (node.contains("components")) BuildComponents(node["components"], *go, isInstance, ctx, pending);
+        if (node.contains("children")) {
+            PointerScope scope(ctx, "children");
+            const json& children = node["children"];
+            if (!children.is_array()) return ctx.Error("expected a list of objects");
+            for (size_t i = 0; i < children.size(); ++i) {
+                PointerScope item(ctx, i);
+                if (!children[i].is_object()) {
+                    ctx.Error("expected an object");
+                    continue;
+                }
+                BuildObject(children[i], tree, go, ctx, pending);
+            }
+        }
+    }
+
+    AssetDatabase& db_;
+    fs::path root_;
+    ContentErrors& errors_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::function<void()>> deferred_;
+};
+
+}  // namespace
+
+AssetDatabase::AssetDatabase() = default;
+
+AssetDatabase::~AssetDatabase() {
+    if (g_current == this) g_current = nullptr;
+}
+
+AssetDatabase* AssetDatabase::Current() { return g_current; }
+void AssetDatabase::SetCurrent(AssetDatabase* db) { g_current = db; }
+
+bool AssetDatabase::LoadFolder(const fs::path& root, ContentErrors& errors) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        errors.push_back(ContentError{root.string(), "", "content folder does not exist"});
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        const std::string rel = fs::relative(it->path(), root).generic_string();
+        fs::path resolved;
+        const std::string problem = ResolveContentPath(root, rel, resolved);
+        if (!problem.empty()) {
+            errors.push_back(ContentError{rel, "", problem});
+            continue;
+        }
+        std::ifstream in(it->path(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        if (!in && !in.eof()) {
+            errors.push_back(ContentError{rel, "", "cannot be read"});
+            continue;
+        }
+        files.emplace_back(rel, ss.str());
+    }
+    if (ec) errors.push_back(ContentError{root.string(), "", "cannot list the folder: " + ec.message()});
+    if (!errors.empty()) return false;
+    return LoadFiles(files, root, errors);
+}
+
+bool AssetDatabase::LoadFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                              const fs::path& root, ContentErrors& errors) {
+    auto sorted = files;
+    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    const size_t before = errors.size();
+    Loader loader(*this, root, errors);
+    for (auto& [path, text] : sorted) loader.Parse(path, text);
+    if (errors.size() == before) loader.BuildAll();
+    if (errors.size() != before) return false;
+    root_ = root;
+    for (auto& a : loader.TakeAssets()) Add(std::move(a));
+    return true;
+}
+
+Asset* AssetDatabase::Add(std::unique_ptr<Asset> asset) {
+    Asset* raw = asset.get();
+    assets_.push_back(std::move(asset));
+    Index(raw);
+    return raw;
+}
+
+void AssetDatabase::Index(Asset* asset) { byName_.emplace(asset->name(), asset); }
+
+bool AssetDatabase::Unload(const Asset* asset) {
+    auto it = std::find_if(assets_.begin(), assets_.end(), [&](auto& a) { return a.get() == asset; });
+    if (it == assets_.end()) return false;
+    std::erase_if(byName_, [&](auto& kv) { return kv.second == asset; });
+    assets_.erase(it);
+    return true;
+}
+
+void AssetDatabase::Clear() {
+    byName_.clear();
+    assets_.clear();
+}
+
+std::vector<Asset*> AssetDatabase::FindAll(std::string_view name) const {
+    std::vector<Asset*> out;
+    auto [lo, hi] = byName_.equal_range(name);
+    for (auto it = lo; it != hi; ++it) out.push_back(it->second);
+    return out;
+}
+
+std::vector<Asset*> AssetDatabase::InFolder(std::string_view folder) const {
+    std::string prefix(folder);
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    prefix += '/';
+    std::vector<Asset*> out;
+    for (auto& a : assets_)
+        if (a->contentPath().compare(0, prefix.size(), prefix) == 0) out.push_back(a.get());
+    std::stable_sort(out.begin(), out.end(),
+                     [](Asset* x, Asset* y) { return x->contentPath() < y->contentPath(); });
+    return out;
+}
+
+bool AssetDatabase::HasScene(std::string_view name) const { return Find<SceneAsset>(name) != nullptr; }
+
+void AssetDatabase::BuildScene(std::string_view name, World& world) {
+    SceneAsset* scene = Find<SceneAsset>(name);
+    if (!scene) return;
+    std::vector<const GameObject*> roots(scene->tree().roots().begin(), scene->tree().roots().end());
+    CloneContext ctx;
+    auto copies = CloneTrees(roots, [&world](const std::string& n, GameObject* p) {
+        GameObject* go = world.CreateUnderConstruction(n);
+        if (p) go->transform().SetParent(&p->transform(), false);
+        return go;
+    }, ctx);
+    for (GameObject* root : copies) world.FinishConstruction(*root);
+}
+
+fs::path FindContentFolder(const fs::path& preferred) {
+    std::error_code ec;
+    if (!preferred.empty()) return fs::is_directory(preferred, ec) ? preferred : fs::path{};
+    if (const char* env = std::getenv("EMBERCLUTCH_CONTENT"); env && *env && fs::is_directory(env, ec)) return env;
+    const fs::path source = fs::path(EC_SOURCE_DIR) / "content";
+    if (fs::is_directory(source, ec)) return source;
+    if (fs::is_directory("content", ec)) return fs::absolute("content");
+    return {};
+}
+
+}  // namespace ec

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace ec {
+
+// A multicast callback list, the engine's form of a static game event.
+//
+// Handlers run synchronously in subscription order. A handler removed while the event is being
+// raised is not called later in that raise; a handler added during a raise is first called on the
+// next raise. Handlers are identified either by the id Add returns or, for member functions, by
+// (object, method), so `Remove(this, &T::OnX)` undoes `Add(this, &T::OnX)`.
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+    using Id = uint64_t;
+
+    Id Add(Handler handler) { return AddEntry(std::move(handler), nullptr, {}); }
+
+    template <class T>
+    Id Add(T* object, void (T::*method)(Args...)) {
+        return AddEntry([object, method](Args... args) { (object->*method)(args...); }, object,
+                        KeyOf(method));
+    }
+
+    void Remove(Id id) {
+        for (auto& e : entries_)
+            if (e.id == id) e.removed = true;
+        Compact();
+    }
+
+    template <class T>
+    void Remove(T* object, void (T::*method)(Args...)) {
+        MethodKey key = KeyOf(method);
+        for (auto& e : entries_) {
+            if (!e.removed && e.object == object && e.method == key) {
+                e.removed = true;
+                break;
+            }
+        }
+        Compact();
+    }
+
+    // Removes every handler bound to this object.
+    void RemoveAll(const void* object) {
+        for (auto& e : entries_)
+            if (e.object == object) e.removed = true;
+        Compact();
+    }
+
+    void Clear() {
+        for (auto& e : entries_) e.removed = true;
+        Compact();
+    }
+
+    bool HasSubscribers() const {
+        for (auto& e : entries_)
+            if (!e.removed) return true;
+        return false;
+    }
+
+    void Raise(Args... args) {
+        ++raising_;
+        // Entries may be appended during the loop; only those present at the start are called.
+        const size_t count = entries_.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (entries_[i].removed) continue;
+            Handler h = entries_[i].handler;  // the entry may move if a handler subscribes
+            h(args...);
+        }
+        --raising_;
+        Compact();
+    }
+
+    void operator()(Args... args) { Raise(args...); }
+
+private:
+    struct MethodKey {
+        unsigned char bytes[2 * sizeof(void*)] = {};
+        bool operator==(const MethodKey& o) const {
+            return std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
+        }
+    };
+    struct Entry {
+        Id id;
+        Handler handler;
+        const void* object;
+        MethodKey method;
+        bool removed = false;
+    };
+
+    template <class M>
+    static MethodKey KeyOf(M method) {
+        static_assert(sizeof(M) <= sizeof(MethodKey::bytes));
+        MethodKey key;
+        std::memcpy(key.bytes, &method, sizeof(M));
+        return key;
+    }
+
+    Id AddEntry(Handler handler, const void* object, MethodKey key) {
+        Id id = nextId_++;
+        entries_.push_back(Entry{id, std::move(handler), object, key, false});
+        return id;
+    }
+
+    void Compact() {
+        if (raising_ == 0) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+    }
+
+    std::vector<Entry> entries_;
+    Id nextId_ = 1;
+    int raising_ = 0;
+};
+
+}  // namespace ec

@@ -1,0 +1,44 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace ec {
+
+GameObject::GameObject(std::string name, World* world, bool isTemplate)
+    : world_(world), isTemplate_(isTemplate) {
+    SetName(std::move(name));
+    auto t = std::unique_ptr<Transform>(new Transform());
+    t->callbacks_ = 0;
+    transform_ = t.get();
+    t->gameObject_ = this;
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (world_) world_->RefreshActive(*this);
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.createComponent) return nullptr;
+    std::unique_ptr<Component> c = type.createComponent();
+    Component* raw = c.get();
+    raw->callbacks_ = type.callbacks;
+    Attach(std::move(c), &type);
+    return raw;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component, const TypeInfo* type) {
+    Component* raw = component.get();
+    raw->gameObject_ = this;
+    if (!type) type = TypeRegistry::Find(typeid(*raw));
+    raw->typeInfo_ = type;
+    components_.push_back(std::move(component));
+    if (world_) world_->OnComponentAdded(*raw);
+}
+
+}  // namespace ec

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+
+namespace ec {
+
+class World;
+class Scene;
+
+// A named node of the scene: a transform, a tag, an active flag and a list of components.
+//
+// Live objects belong to a World and are created through it (World::CreateGameObject, Instantiate,
+// scene loads). Template objects belong to a prefab or scene asset: they are never active, get no
+// lifecycle calls and only serve as the source of copies.
+class GameObject final : public Object {
+public:
+    GameObject(std::string name, World* world, bool isTemplate);
+    ~GameObject() override;
+
+    Transform& transform() const { return *transform_; }
+    World* world() const { return world_; }
+    Scene* scene() const { return scene_; }
+    bool isTemplate() const { return isTemplate_; }
+
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    template <class T>
+    T* AddComponent() {
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        raw->callbacks_ = ComponentCallbacksOf<T>();
+        Attach(std::move(owned), nullptr);
+        return raw;
+    }
+    // Adds a component of a registered type (what content loading uses).
+    Component* AddComponent(const TypeInfo& type);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy) out.push_back(t);
+        return out;
+    }
+    // This object first, then its descendants depth first in sibling order. Inactive objects are
+    // skipped unless asked for (this object itself too).
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_->children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = transform_; t; t = t->parent())
+            if (T* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    bool pendingDestroy() const { return pendingDestroy_; }
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+
+    template <class T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy) out.push_back(t);
+        for (Transform* child : transform_->children())
+            child->gameObject().CollectInChildren(out, includeInactive);
+    }
+
+    void Attach(std::unique_ptr<Component> component, const TypeInfo* type);
+
+    std::string tag_ = "Untagged";
+    World* world_;
+    Scene* scene_ = nullptr;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool isTemplate_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool constructing_ = false;  // being built by a loader: no lifecycle calls yet
+    bool pendingDestroy_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+
+}  // namespace ec

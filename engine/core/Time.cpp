@@ -1,0 +1,19 @@
+#include "engine/core/Time.h"
+
+namespace ec {
+
+void Time::BeginFrame(float unscaledDt) {
+    unscaledDeltaTime_ = unscaledDt;
+    deltaTime_ = unscaledDt * timeScale_;
+    unscaledTime_ += unscaledDt;
+    time_ += deltaTime_;
+    ++frameCount_;
+}
+
+void Time::Reset() {
+    time_ = deltaTime_ = unscaledTime_ = unscaledDeltaTime_ = 0.f;
+    timeScale_ = 1.f;
+    frameCount_ = 0;
+}
+
+}  // namespace ec

@@ -1,0 +1,204 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace ec {
+
+void Transform::MarkDirty() {
+    // Invariant: a dirty transform has only dirty descendants, so we can stop early.
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    dirty_ = false;  // force the walk: children may be clean
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    dirty_ = false;
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    dirty_ = false;
+    MarkDirty();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (dirty_) {
+        glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
+                          glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+
+glm::quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+    SetLocalPosition(parent_ ? glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.f)) : p);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.f));
+}
+
+glm::vec3 Transform::TransformVector(const glm::vec3& v) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(v, 0.f));
+}
+
+void Transform::Translate(const glm::vec3& delta, Space space) {
+    SetPosition(position() + (space == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space space) {
+    const glm::quat r = math::Euler(eulerDegrees);
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * r);
+    else
+        SetRotation(r * rotation());
+}
+
+void Transform::LookAt(const glm::vec3& worldPosition, const glm::vec3& worldUp) {
+    const glm::vec3 dir = worldPosition - position();
+    if (glm::length(dir) < 1e-6f) return;
+    SetRotation(math::LookRotation(dir, worldUp));
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* t = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty() || part == ".") continue;
+        const Transform* next = nullptr;
+        for (Transform* c : t->children_) {
+            if (c->gameObject().name() == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        t = next;
+    }
+    return const_cast<Transform*>(t);
+}
+
+void Transform::DetachFromParent() {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    parent_ = nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    if (newParent && newParent->IsChildOf(*this)) {
+        Log::Error("SetParent: '" + gameObject().name() + "' cannot become a child of its own descendant '" +
+                   newParent->gameObject().name() + "'");
+        return;
+    }
+    if (newParent && newParent->gameObject().isTemplate() != gameObject().isTemplate()) {
+        Log::Error("SetParent: cannot mix template and scene objects ('" + gameObject().name() + "')");
+        return;
+    }
+    const glm::vec3 worldPos = position();
+    const glm::quat worldRot = rotation();
+    const glm::vec3 worldScale = lossyScale();
+
+    DetachFromParent();
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.push_back(this);
+    }
+    if (worldPositionStays) {
+        if (parent_) {
+            localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(worldPos, 1.f));
+            localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
+            const glm::vec3 ps = parent_->lossyScale();
+            localScale_ = {ps.x != 0.f ? worldScale.x / ps.x : 0.f,
+                           ps.y != 0.f ? worldScale.y / ps.y : 0.f,
+                           ps.z != 0.f ? worldScale.z / ps.z : 0.f};
+        } else {
+            localPosition_ = worldPos;
+            localRotation_ = worldRot;
+            localScale_ = worldScale;
+        }
+    }
+    dirty_ = false;
+    MarkDirty();
+    if (World* w = gameObject().world()) w->OnReparented(gameObject());
+}
+
+}  // namespace ec

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace ec {
+
+enum class Space { World, Self };
+
+// Position, rotation and scale of a game object relative to its parent, plus the ordered list of
+// its children. Every game object has exactly one, as its first component. World-space values are
+// computed on demand and cached until something above them changes.
+class Transform final : public Component {
+public:
+    glm::vec3 localPosition() const { return localPosition_; }
+    glm::quat localRotation() const { return localRotation_; }
+    glm::vec3 localScale() const { return localScale_; }
+    glm::vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
+    void SetLocalPosition(const glm::vec3& p);
+    void SetLocalRotation(const glm::quat& q);
+    void SetLocalScale(const glm::vec3& s);
+    void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
+
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 eulerAngles() const { return math::ToEuler(rotation()); }
+    // Product of the scales up the chain; exact only without rotated non-uniform parents.
+    glm::vec3 lossyScale() const;
+    void SetPosition(const glm::vec3& p);
+    void SetRotation(const glm::quat& q);
+    void SetEulerAngles(const glm::vec3& degrees) { SetRotation(math::Euler(degrees)); }
+    void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+    glm::vec3 forward() const { return rotation() * math::kForward; }
+    glm::vec3 right() const { return rotation() * math::kRight; }
+    glm::vec3 up() const { return rotation() * math::kUp; }
+
+    const glm::mat4& localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& p) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
+    glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
+    glm::vec3 InverseTransformDirection(const glm::vec3& d) const {
+        return glm::inverse(rotation()) * d;
+    }
+    glm::vec3 TransformVector(const glm::vec3& v) const;
+
+    void Translate(const glm::vec3& delta, Space space = Space::Self);
+    void Rotate(const glm::vec3& eulerDegrees, Space space = Space::Self);
+    void LookAt(const glm::vec3& worldPosition, const glm::vec3& worldUp = math::kUp);
+
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // With worldPositionStays the world position, rotation and (as far as representable) scale
+    // are kept; otherwise the local values are kept and the object moves with its new parent.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform& ancestor) const;
+    // Slash-separated names below this transform ("Body/Head"); nullptr when not found.
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class World;
+    friend class GameObject;
+    void MarkDirty();
+    void DetachFromParent();
+
+    glm::vec3 localPosition_{0.f};
+    glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 localScale_{1.f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.f};
+    mutable bool dirty_ = true;
+};
+
+}  // namespace ec

@@ -1,0 +1,206 @@
+#include "engine/routine/RoutineScheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace ec {
+
+namespace {
+
+void ReportError(Routine::Handle h, const Component* owner) {
+    if (!h.promise().error) return;
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(h.promise().error);
+    } catch (const std::exception& ex) {
+        what = ex.what();
+    } catch (...) {
+    }
+    Log::Error("Routine on '" + (owner ? owner->gameObject().name() : std::string("?")) +
+               "' stopped by an exception: " + what);
+}
+
+}  // namespace
+
+RoutineScheduler::~RoutineScheduler() {
+    for (auto& e : routines_)
+        if (e.handle) e.handle.destroy();
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    const uint64_t id = nextId_++;
+    routines_.push_back(Entry{id, owner, owner ? owner->liveness() : nullptr, h});
+    // Run synchronously up to the first wait. The vector may grow while it runs (the routine may
+    // start others), so look the entry up again by index afterwards.
+    const size_t index = routines_.size() - 1;
+    routines_[index].running = true;
+    ++ticking_;
+    const bool done = ResumeChain(h);
+    --ticking_;
+    Entry& e = routines_[index];
+    e.running = false;
+    if (done || e.stopped) {
+        if (done) ReportError(h, owner);
+        Finish(e);
+    }
+    Compact();
+    return RoutineHandle{id};
+}
+
+void RoutineScheduler::Finish(Entry& e) {
+    if (e.handle) e.handle.destroy();
+    e.handle = {};
+    e.stopped = true;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    for (auto& e : routines_) {
+        if (e.id != handle.id || e.stopped) continue;
+        e.stopped = true;
+        if (!e.running) Finish(e);
+    }
+    Compact();
+}
+
+void RoutineScheduler::StopAll(const Component* owner) {
+    for (auto& e : routines_) {
+        if (e.owner != owner || e.stopped) continue;
+        e.stopped = true;
+        if (!e.running) Finish(e);
+    }
+    Compact();
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    for (auto& e : routines_)
+        if (e.id == handle.id) return !e.stopped;
+    return false;
+}
+
+size_t RoutineScheduler::RunningCount() const {
+    return static_cast<size_t>(
+        std::count_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.stopped; }));
+}
+
+bool RoutineScheduler::Ready(const RoutineWait& w, Phase phase) const {
+    using K = RoutineWait::Kind;
+    if (w.kind == K::EndOfFrame) return phase == Phase::EndOfFrame;
+    if (phase != Phase::Frame) return false;
+    if (Time::frameCount() <= w.setOnFrame) return false;
+    switch (w.kind) {
+        case K::None:
+        case K::Frame: return true;
+        case K::Seconds: return Time::time() >= w.resumeAt;
+        case K::Realtime: return Time::unscaledTime() >= w.resumeAt;
+        case K::Until: return !w.predicate || w.predicate();
+        case K::While: return !w.predicate || !w.predicate();
+        case K::Handle: return !IsRunning(RoutineHandle{w.handle});
+        default: return false;
+    }
+}
+
+// Resumes h and keeps going through nested routines until something parks on a wait that is not
+// over yet. Returns true when h has run to its end.
+bool RoutineScheduler::ResumeChain(Routine::Handle h) {
+    for (;;) {
+        h.resume();
+        if (h.done()) return true;
+        auto& p = h.promise();
+        if (p.wait.kind != RoutineWait::Kind::Child) return false;
+        if (!ResumeChain(p.child)) return false;
+        ReportError(p.child, nullptr);
+        p.child.destroy();
+        p.child = {};
+    }
+}
+
+bool RoutineScheduler::TickChain(Routine::Handle h, Phase phase) {
+    auto& p = h.promise();
+    if (p.wait.kind == RoutineWait::Kind::Child) {
+        if (!TickChain(p.child, phase)) return false;
+        ReportError(p.child, nullptr);
+        p.child.destroy();
+        p.child = {};
+        return ResumeChain(h);
+    }
+    if (!Ready(p.wait, phase)) return false;
+    return ResumeChain(h);
+}
+
+void RoutineScheduler::Tick(Phase phase) {
+    ++ticking_;
+    const size_t count = routines_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (routines_[i].stopped) continue;
+        if (!routines_[i].ownerLife || !routines_[i].ownerLife->alive) {
+            Finish(routines_[i]);
+            continue;
+        }
+        routines_[i].running = true;
+        const Routine::Handle h = routines_[i].handle;
+        const bool done = TickChain(h, phase);
+        Entry& e = routines_[i];
+        e.running = false;
+        if (done) ReportError(h, e.owner);
+        if (done || e.stopped) Finish(e);
+    }
+
+    if (phase == Phase::Frame) {
+        const size_t invokeCount = invokes_.size();
+        for (size_t i = 0; i < invokeCount; ++i) {
+            if (invokes_[i].cancelled) continue;
+            if (!invokes_[i].ownerLife || !invokes_[i].ownerLife->alive) {
+                invokes_[i].cancelled = true;
+                continue;
+            }
+            if (Time::time() < invokes_[i].fireAt) continue;
+            auto fn = invokes_[i].fn;  // the vector may grow during the call
+            if (invokes_[i].interval < 0.f)
+                invokes_[i].cancelled = true;
+            else
+                invokes_[i].fireAt += std::max(invokes_[i].interval, 1e-4f);
+            fn();
+        }
+    }
+    --ticking_;
+    Compact();
+}
+
+void RoutineScheduler::Invoke(Component* owner, std::string name, float delay, float interval,
+                              std::function<void()> fn) {
+    invokes_.push_back(PendingInvoke{owner, owner ? owner->liveness() : nullptr, std::move(name),
+                                     Time::time() + std::max(0.f, delay), interval, std::move(fn)});
+}
+
+void RoutineScheduler::CancelInvoke(const Component* owner, std::string_view name) {
+    for (auto& inv : invokes_)
+        if (inv.owner == owner && inv.name == name) inv.cancelled = true;
+    Compact();
+}
+
+void RoutineScheduler::CancelAllInvokes(const Component* owner) {
+    for (auto& inv : invokes_)
+        if (inv.owner == owner) inv.cancelled = true;
+    Compact();
+}
+
+bool RoutineScheduler::IsInvoking(const Component* owner, std::string_view name) const {
+    for (auto& inv : invokes_)
+        if (inv.owner == owner && inv.name == name && !inv.cancelled) return true;
+    return false;
+}
+
+void RoutineScheduler::Compact() {
+    if (ticking_ > 0) return;
+    std::erase_if(routines_, [](const Entry& e) { return e.stopped && !e.handle; });
+    std::erase_if(invokes_, [](const PendingInvoke& i) { return i.cancelled; });
+}
+
+}  // namespace ec

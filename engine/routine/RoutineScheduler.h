@@ -1,0 +1,73 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/routine/Routine.h"
+
+namespace ec {
+
+class Component;
+
+// Runs the routines and delayed invokes of one world. Routines are resumed in the order they were
+// started; each is tied to the component that started it and ends with it.
+class RoutineScheduler {
+public:
+    enum class Phase { Frame, EndOfFrame };
+
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    RoutineHandle Start(Component* owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Component* owner);
+    bool IsRunning(RoutineHandle handle) const;
+    size_t RunningCount() const;
+
+    void Invoke(Component* owner, std::string name, float delay, float interval,
+                std::function<void()> fn);
+    void CancelInvoke(const Component* owner, std::string_view name);
+    void CancelAllInvokes(const Component* owner);
+    bool IsInvoking(const Component* owner, std::string_view name) const;
+
+    // Resumes every routine whose wait is over (the Frame phase also fires due invokes).
+    void Tick(Phase phase);
+
+private:
+    struct Entry {
+        uint64_t id;
+        const Component* owner;
+        std::shared_ptr<const Liveness> ownerLife;
+        Routine::Handle handle;
+        bool stopped = false;
+        bool running = false;
+    };
+    struct PendingInvoke {
+        const Component* owner;
+        std::shared_ptr<const Liveness> ownerLife;
+        std::string name;
+        float fireAt;
+        float interval;  // < 0: once
+        std::function<void()> fn;
+        bool cancelled = false;
+    };
+
+    bool Ready(const RoutineWait& wait, Phase phase) const;
+    bool ResumeChain(Routine::Handle h);
+    bool TickChain(Routine::Handle h, Phase phase);
+    void Finish(Entry& e);
+    void Compact();
+
+    std::vector<Entry> routines_;
+    std::vector<PendingInvoke> invokes_;
+    uint64_t nextId_ = 1;
+    int ticking_ = 0;
+};
+
+}  // namespace ec

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Corvex::Constants::Generated {
+
+// A group of the constants asset that holds nothing yet.
+struct FixedValues {};
+
+}  // namespace Corvex::Constants::Generated
