@@ -6,6 +6,16 @@ namespace ec {
 
 namespace {
 Engine* g_engine = nullptr;
+
+std::vector<Engine::SubsystemFactory>& Factories() {
+    static std::vector<Engine::SubsystemFactory> factories;
+    return factories;
+}
+}  // namespace
+
+bool Engine::RegisterSubsystem(SubsystemFactory factory) {
+    Factories().push_back(std::move(factory));
+    return true;
 }
 
 Engine::Engine() {
@@ -14,10 +24,12 @@ Engine::Engine() {
     World::SetCurrent(&world_);
     AssetDatabase::SetCurrent(&assets_);
     world_.scenes().SetSource(&assets_);
+    for (auto& make : Factories()) subsystems_.push_back(make(*this));
 }
 
 Engine::~Engine() {
     // The world goes first (its objects may still look at assets while being destroyed).
+    world_.Shutdown();
     if (World::Current() == &world_) World::SetCurrent(nullptr);
     if (g_engine == this) g_engine = nullptr;
 }

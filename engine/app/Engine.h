@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,17 @@ namespace ec {
 // The points in a frame where engine systems outside the core (input, physics, tweens, the camera
 // brain, the renderer) plug in.
 enum class FramePhase { Input, Physics, Tweens, CameraBrain, Render, Count };
+
+class Engine;
+
+// A system that lives as long as an engine (tweens, physics, ...). Systems register a factory
+// once (from a static initialiser in their own source file); every Engine makes one of each, in
+// registration order, and destroys them after its world, so objects being destroyed can still
+// talk to them.
+class EngineSubsystem {
+public:
+    virtual ~EngineSubsystem() = default;
+};
 
 // One running game: a world, its content and the frame loop. Constructing an engine makes its
 // world and asset database the current ones (what game code reaches through the free functions);
@@ -48,10 +60,20 @@ public:
 
     static Engine* Current();
 
+    using SubsystemFactory = std::function<std::unique_ptr<EngineSubsystem>(Engine&)>;
+    static bool RegisterSubsystem(SubsystemFactory factory);
+    template <class T>
+    T* GetSubsystem() const {
+        for (auto& s : subsystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
 private:
     void RunPhase(FramePhase phase);
 
     AssetDatabase assets_;
+    std::vector<std::unique_ptr<EngineSubsystem>> subsystems_;  // outlive the world
     World world_;
     std::vector<PhaseHandler> handlers_[static_cast<size_t>(FramePhase::Count)];
     bool quitRequested_ = false;

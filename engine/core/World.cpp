@@ -19,7 +19,11 @@ void CollectSubtree(GameObject& go, std::vector<GameObject*>& out) {
 World::World() : scenes_(*this) {}
 
 World::~World() {
+    Shutdown();
     if (g_current == this) g_current = nullptr;
+}
+
+void World::Shutdown() {
     // Shut down in reverse creation order so OnDestroy handlers still find the objects they rely on.
     std::vector<GameObject*> roots;
     for (auto& go : objects_)

@@ -21,6 +21,9 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // Destroys every object now (OnDisable/OnDestroy run), newest roots first.
+    void Shutdown();
+
     // The world game code talks to through the free functions below (set by the Engine).
     static World* Current();
     static void SetCurrent(World* world);
