@@ -290,7 +290,10 @@ private:
             for (Asset* a : FindAssets(name))
                 if ((source = dynamic_cast<Prefab*>(a))) break;
             if (!source) return ctx.Error("unknown prefab '" + name + "'");
-            if (Entry* dep = EntryOf(source)) Complete(*dep);
+            if (Entry* dep = EntryOf(source)) {
+                Complete(*dep);
+                if (dep->state != Entry::State::Done) return;  // a cycle, reported by Complete
+            }
             if (!source->root()) return ctx.Error("prefab '" + name + "' could not be built");
             CloneContext clone;
             // The copy's root goes straight under `parent`, so it never counts as a tree root.

@@ -1,0 +1,103 @@
+// The executable end to end: the headless run and its trace, the content check and the command
+// line's answers to bad input.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/ContentFixture.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+std::vector<nlohmann::json> ParseLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        lines.push_back(nlohmann::json::parse(line));  // throws (and fails the test) on a bad line
+    }
+    return lines;
+}
+
+TEST(HeadlessRunTest, RunsTheSceneChainAndWritesATrace) {
+    const auto r = ectest::RunEmberclutch("--headless --seconds 2 --seed 7 --trace -");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto records = ParseLines(r.out);
+    ASSERT_FALSE(records.empty());
+    std::vector<std::string> scenes;
+    double lastTime = -1;
+    for (auto& rec : records) {
+        ASSERT_TRUE(rec.contains("frame") && rec.contains("time") && rec.contains("kind")) << rec.dump();
+        EXPECT_GE(rec["time"].get<double>(), lastTime) << "records come in time order";
+        lastTime = rec["time"].get<double>();
+        if (rec["kind"] == "scene") scenes.push_back(rec["name"]);
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Boot", "Corvex_SecondScene", "Corvex_MainScene"}));
+    EXPECT_LE(lastTime, 2.0);
+    EXPECT_NE(r.err.find("Headless run: 120 frames"), std::string::npos) << r.err;
+}
+
+TEST(HeadlessRunTest, TheTraceCanGoToAFile) {
+    ectest::TempFolder dir;
+    const auto path = dir.path() / "run.jsonl";
+    const auto r = ectest::RunEmberclutch("--headless --seconds 0.5 --dt 0.05 --trace '" + path.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto records = ParseLines(ectest::ReadWhole(path));
+    ASSERT_GE(records.size(), 3u);
+    EXPECT_EQ(records[0]["kind"], "scene");
+    EXPECT_NE(r.out.find("Headless run: 10 frames"), std::string::npos) << r.out;
+}
+
+TEST(ContentCheckTest, ShippedContentPasses) {
+    const auto r = ectest::RunEmberclutch("content check");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("content OK"), std::string::npos);
+}
+
+TEST(ContentCheckTest, MalformedFileExitsTwoNamingFileAndPointer) {
+    ectest::TempFolder dir;
+    dir.Write("prefabs/Good.json", R"({"kind": "prefab", "root": {"name": "Good"}})");
+    dir.Write("prefabs/Bad.json",
+              R"({"kind": "prefab", "root": {"components": [{"type": "LoadSceneOnStart", "fields": {"delay": "soon"}}]}})");
+    const auto r = ectest::RunEmberclutch("content check '" + dir.path().string() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("prefabs/Bad.json: /root/components/0/fields/delay: expected a number"),
+              std::string::npos)
+        << r.err;
+}
+
+struct BadArgs {
+    const char* args;
+    int exitCode;
+    const char* says;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(CommandLineTest, AnswersClearly) {
+    const auto r = ectest::RunEmberclutch(GetParam().args, "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+    EXPECT_NE((r.out + r.err).find(GetParam().says), std::string::npos) << r.out << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(BadArgs{"--bogus", 2, "--bogus"}, BadArgs{"--headless", 2, "--seconds S or --levels N"},
+                      BadArgs{"--headless --seconds -1", 2, "--seconds"}, BadArgs{"--size big --headless --seconds 1", 2, "WxH"},
+                      BadArgs{"--screenshot-at 3 --headless --seconds 1", 2, "SECONDS:PATH"},
+                      BadArgs{"--platform toaster", 2, "--platform"}, BadArgs{"", 1, "--headless"},
+                      BadArgs{"--headless --seconds 1 --scene Nowhere", 2, "no scene 'Nowhere'"}));
+
+TEST(CommandLineTest, HelpNamesEveryOption) {
+    const auto r = ectest::RunEmberclutch("--help");
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* opt : {"--size", "--platform", "--save", "--fresh", "--headless", "--autoplay", "--levels",
+                            "--seconds", "--dt", "--seed", "--input", "--trace", "--screenshot-at", "--scene",
+                            "--log", "--verbose", "--help", "save", "content"})
+        EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+}  // namespace
