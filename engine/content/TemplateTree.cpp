@@ -4,8 +4,8 @@ namespace ec {
 
 TemplateTree::~TemplateTree() {
     for (auto& go : objects_) {
-        for (auto& c : go->components()) c->liveness()->alive = false;
-        go->liveness()->alive = false;
+        for (auto& c : go->components()) static_cast<Object&>(*c).MarkDead();
+        static_cast<Object&>(*go).MarkDead();
     }
 }
 

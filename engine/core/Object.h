@@ -27,13 +27,13 @@ public:
     const std::string& name() const { return name_; }
     virtual void SetName(std::string name) { name_ = std::move(name); }
 
-    const std::shared_ptr<Liveness>& liveness() const { return liveness_; }
+    std::shared_ptr<const Liveness> liveness() const { return liveness_; }
 
 protected:
     // Called by the owner when the object stops existing for the game (handles turn null).
     void MarkDead() { liveness_->alive = false; }
     friend class World;
-    friend class Prefab;
+    friend class TemplateTree;
 
 private:
     std::string name_;
