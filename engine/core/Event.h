@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace ec {
@@ -29,7 +30,7 @@ public:
 
     void Remove(Id id) {
         for (auto& e : entries_)
-            if (e.id == id) e.removed = true;
+            if (e->id == id) e->removed = true;
         Compact();
     }
 
@@ -37,8 +38,8 @@ public:
     void Remove(T* object, void (T::*method)(Args...)) {
         MethodKey key = KeyOf(method);
         for (auto& e : entries_) {
-            if (!e.removed && e.object == object && e.method == key) {
-                e.removed = true;
+            if (!e->removed && e->object == object && e->method == key) {
+                e->removed = true;
                 break;
             }
         }
@@ -48,18 +49,18 @@ public:
     // Removes every handler bound to this object.
     void RemoveAll(const void* object) {
         for (auto& e : entries_)
-            if (e.object == object) e.removed = true;
+            if (e->object == object) e->removed = true;
         Compact();
     }
 
     void Clear() {
-        for (auto& e : entries_) e.removed = true;
+        for (auto& e : entries_) e->removed = true;
         Compact();
     }
 
     bool HasSubscribers() const {
         for (auto& e : entries_)
-            if (!e.removed) return true;
+            if (!e->removed) return true;
         return false;
     }
 
@@ -67,10 +68,11 @@ public:
         ++raising_;
         // Entries may be appended during the loop; only those present at the start are called.
         const size_t count = entries_.size();
+        // Entries live on the heap and are only erased outside a raise, so the one being called
+        // stays put even when a handler subscribes or unsubscribes.
         for (size_t i = 0; i < count; ++i) {
-            if (entries_[i].removed) continue;
-            Handler h = entries_[i].handler;  // the entry may move if a handler subscribes
-            h(args...);
+            Entry& e = *entries_[i];
+            if (!e.removed) e.handler(args...);
         }
         --raising_;
         Compact();
@@ -103,15 +105,15 @@ private:
 
     Id AddEntry(Handler handler, const void* object, MethodKey key) {
         Id id = nextId_++;
-        entries_.push_back(Entry{id, std::move(handler), object, key, false});
+        entries_.push_back(std::make_unique<Entry>(Entry{id, std::move(handler), object, key, false}));
         return id;
     }
 
     void Compact() {
-        if (raising_ == 0) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+        if (raising_ == 0) std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
     }
 
-    std::vector<Entry> entries_;
+    std::vector<std::unique_ptr<Entry>> entries_;
     Id nextId_ = 1;
     int raising_ = 0;
 };
