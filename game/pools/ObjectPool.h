@@ -1,0 +1,146 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/Instantiate.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "game/core/ComponentSingleton.h"
+#include "game/pools/PoolEntry.h"
+#include "game/pools/PoolObject.h"
+#include "game/pools/PoolableObject.h"
+
+// What the game pool and the menu pool share: templates loaded from a content folder at creation,
+// copies handed out by template name and taken back, more made on demand. Copies are never
+// destroyed and the lists never shrink. The two pools differ in how they admit templates and in
+// their hand-out and take-back steps.
+template <class Derived>
+class ObjectPool : public ComponentSingleton<Derived> {
+public:
+    bool expandIfNeeded = true;
+
+    std::map<int, std::deque<PoolObject>> POOL;  // copies per entry id, in creation order (stable addresses)
+    std::map<int, int> INSTANCE_IDS;              // copy's instance id -> entry id
+    std::map<std::string, PoolEntry> ENTRIES;     // entries by template name
+
+    void Awake() override {
+        ComponentSingleton<Derived>::Awake();
+        Initialize();
+    }
+
+    void Initialize() {
+        ec::AssetDatabase* db = ec::AssetDatabase::Current();
+        if (!db) return;
+        int index = 0;
+        for (ec::Prefab* prefab : db->LoadAll<ec::Prefab>(Derived::TARGET_DIR)) {
+            const ec::GameObject* root = prefab->root();
+            const PoolableObject* poolable = root ? root->GetComponent<PoolableObject>() : nullptr;
+            if (!poolable) continue;
+            PoolEntry entry;
+            entry.uniqueID = ++index;
+            entry.templateObject = root;
+            entry.templateName = root->name();
+            entry.preloadCount = poolable->poolCount;
+            if (!Admit(entry, *poolable)) continue;
+            ENTRIES[entry.templateName] = entry;
+            for (int i = 0; i < entry.preloadCount; ++i) CreateFromEntry(entry);
+        }
+        LogLoaded(index);
+    }
+
+    ec::GameObject* Spawn(const std::string& templateName) {
+        auto entry = ENTRIES.find(templateName);
+        if (entry == ENTRIES.end()) return LookupFailed("no pooled template named '" + templateName + "'");
+        auto list = POOL.find(entry->second.uniqueID);
+        if (list == POOL.end()) return LookupFailed("no copies of '" + templateName + "'");
+        for (PoolObject& po : list->second) {
+            if (po.ready) {
+                ec::GameObject* gob = po.gob.get();
+                Activate(po);
+                return gob;
+            }
+        }
+        if (!expandIfNeeded || list->second.empty()) return nullptr;
+        PoolObject& made = CreateFromEntry(entry->second);
+        ec::GameObject* gob = made.gob.get();
+        Activate(made);
+        return gob;
+    }
+
+    ec::GameObject* Spawn(const ec::GameObject& templateObject) { return Spawn(templateObject.name()); }
+
+    // Nothing is placed when nothing could be handed out.
+    ec::GameObject* Spawn(const std::string& templateName, const glm::vec3& position, const glm::vec3& rotation) {
+        ec::GameObject* gob = Spawn(templateName);
+        if (gob) gob->transform().SetPositionAndRotation(position, ec::math::Euler(rotation));
+        return gob;
+    }
+
+    ec::GameObject* Spawn(const std::string& templateName, const glm::vec3& position, const glm::vec3& rotation,
+                          ec::Transform* targetParent) {
+        ec::GameObject* gob = Spawn(templateName, position, rotation);
+        if (gob && targetParent) gob->transform().SetParent(targetParent, true);
+        return gob;
+    }
+
+    ec::GameObject* Spawn(const std::string& templateName, ec::Transform* targetParent) {
+        ec::GameObject* gob = Spawn(templateName);
+        if (gob && targetParent) gob->transform().SetParent(targetParent, true);
+        return gob;
+    }
+
+    ec::GameObject* SpawnEnemy(const std::string& templateName) { return Spawn(templateName); }
+
+    void Despawn(ec::GameObject& gob) {
+        auto id = INSTANCE_IDS.find(gob.GetInstanceID());
+        if (id == INSTANCE_IDS.end()) {
+            LookupFailed("'" + gob.name() + "' was not made by this pool");
+            return;
+        }
+        auto list = POOL.find(id->second);
+        if (list == POOL.end()) return;
+        for (PoolObject& po : list->second) {
+            if (po.gob.get() != &gob) continue;
+            if (!po.ready) Deactivate(po);
+            return;
+        }
+    }
+
+    void Despawn(ec::Transform& transform) { Despawn(transform.gameObject()); }
+
+    // Hand-out step.
+    virtual void Activate(PoolObject& po) = 0;
+
+protected:
+    // Take-back step.
+    virtual void Deactivate(PoolObject& po) = 0;
+    // Fills in the pool's own rules for the entry; false leaves the template out.
+    virtual bool Admit(PoolEntry& entry, const PoolableObject& templatePoolable) = 0;
+    virtual void AfterCreate(PoolObject& /*po*/) {}
+    virtual void LogLoaded(int count) = 0;
+
+private:
+    ec::GameObject* LookupFailed(const std::string& why) {
+        ec::Log::Write(std::string(Derived::TARGET_DIR) + ": " + why);
+        return nullptr;
+    }
+
+    PoolObject& CreateFromEntry(const PoolEntry& entry) {
+        ec::GameObject* copy = ec::Instantiate(*entry.templateObject, glm::vec3(0.f), glm::quat(1, 0, 0, 0));
+        copy->SetName(entry.templateName);
+        std::deque<PoolObject>& list = POOL[entry.uniqueID];
+        list.emplace_back(entry.uniqueID, copy);
+        PoolObject& po = list.back();
+        po.deactivation = entry.deactivation;
+        po.poolableObject = copy->GetComponent<PoolableObject>();
+        if (!po.poolableObject) ec::Log::Write("The class doesnt extend PoolableObject! " + copy->name());
+        Deactivate(po);
+        AfterCreate(po);
+        INSTANCE_IDS[copy->GetInstanceID()] = entry.uniqueID;
+        return po;
+    }
+};
