@@ -142,6 +142,11 @@ Attempt OpenReadWrite(const std::filesystem::path& path) {
     sqlite3_busy_timeout(db, 1000);
     if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, SQLITE_READONLY, "the file is read-only");
 
+    // The game is the only user of its save while it runs: holding the lock for the whole session
+    // spares every read and write two file-lock calls, and keeps a second copy of the game from
+    // writing the same save underneath it (that one plays on read-only).
+    rc = Run(db, "PRAGMA locking_mode = EXCLUSIVE");
+    if (rc != SQLITE_OK) return Fail(db, rc, Message(db, rc));
     {
         Statement wal(db, "PRAGMA journal_mode = WAL");
         rc = wal.prepared();
@@ -346,7 +351,6 @@ bool SqliteKeyValueStore::ReadStored(std::string_view key, KeyValueEntry::Value&
         ReportOnce(key, "Could not read '" + std::string(key) + "' from the save: " + sqlite3_errmsg(db_));
     }
     sqlite3_reset(get_);
-    sqlite3_clear_bindings(get_);
     return found;
 }
 
@@ -369,7 +373,6 @@ void SqliteKeyValueStore::Write(std::string_view key, KeyValueEntry::Value value
         const int rc = sqlite3_step(put_);
         if (rc != SQLITE_DONE) failure = sqlite3_errmsg(db_);
         sqlite3_reset(put_);
-        sqlite3_clear_bindings(put_);
         if (rc == SQLITE_DONE) {
             unsaved_.erase(std::string(key));
             return;
