@@ -37,7 +37,10 @@ int Unsaved() {
 int RunSaveTool(const std::vector<std::string>& args, const std::string& savePath) {
     if (args.empty()) return Usage("say what to do");
     const std::string& command = args[0];
-    const size_t want = command == "show" || command == "wipe" ? 1 : command == "get" ? 2 : command == "set" ? 4 : 0;
+    const size_t want = command == "show" || command == "wipe" ? 1
+                        : command == "get"                     ? 2
+                        : command == "set"                     ? 4
+                                                               : 0;
     if (want == 0) return Usage("unknown command '" + command + "'");
     if (args.size() != want) return Usage("wrong number of arguments for '" + command + "'");
 
@@ -52,7 +55,8 @@ int RunSaveTool(const std::vector<std::string>& args, const std::string& savePat
             value = i;
         } else if (kind == "float") {
             float f = 0.f;
-            if (!ParseWhole(text, f) || !std::isfinite(f)) return Usage("'" + text + "' is not a finite float");
+            if (!ParseWhole(text, f) || !std::isfinite(f))
+                return Usage("'" + text + "' is not a finite float");
             value = f;
         } else if (kind == "text") {
             value = text;
@@ -61,10 +65,12 @@ int RunSaveTool(const std::vector<std::string>& args, const std::string& savePat
         }
     }
 
-    auto store = ec::SqliteKeyValueStore::Open(savePath.empty() ? ec::DefaultSavePath() : std::filesystem::path(savePath));
+    auto store = ec::SqliteKeyValueStore::Open(savePath.empty() ? ec::DefaultSavePath()
+                                                                : std::filesystem::path(savePath));
     if (command == "show") {
         for (const auto& e : store->Entries())
-            std::cout << e.key << '\t' << ec::KeyValueKindName(e.kind()) << '\t' << e.ValueText() << '\n';
+            std::cout << e.key << '\t' << ec::KeyValueKindName(e.kind()) << '\t' << e.ValueText()
+                      << '\n';
         return 0;
     }
     if (command == "get") {
@@ -83,8 +89,11 @@ int RunSaveTool(const std::vector<std::string>& args, const std::string& savePat
         return 0;
     }
     const std::string& key = args[1];
-    if (auto* i = std::get_if<int32_t>(&value)) store->SetInt(key, *i);
-    else if (auto* f = std::get_if<float>(&value)) store->SetFloat(key, *f);
-    else store->SetString(key, std::get<std::string>(value));
+    if (auto* i = std::get_if<int32_t>(&value))
+        store->SetInt(key, *i);
+    else if (auto* f = std::get_if<float>(&value))
+        store->SetFloat(key, *f);
+    else
+        store->SetString(key, std::get<std::string>(value));
     return store->HasUnsavedChanges() ? Unsaved() : 0;
 }

@@ -20,7 +20,8 @@ struct BenchSave {
         store = ec::SqliteKeyValueStore::Open(dir / "save.db");
         current = std::make_unique<ec::ScopedCurrentStore>(*store);
         // Entries of a played save, so lookups do not run on an empty table.
-        for (int i = 0; i < 64; ++i) store->SetInt("skin_unlocked_PLAYER_HELMET" + std::to_string(i), i & 1);
+        for (int i = 0; i < 64; ++i)
+            store->SetInt("skin_unlocked_PLAYER_HELMET" + std::to_string(i), i & 1);
     }
     ~BenchSave() {
         current.reset();

@@ -19,9 +19,12 @@ KeyValueStore& FallbackStore() {
 
 const char* KeyValueKindName(KeyValueKind kind) {
     switch (kind) {
-        case KeyValueKind::Int: return "int";
-        case KeyValueKind::Float: return "float";
-        case KeyValueKind::Text: return "text";
+        case KeyValueKind::Int:
+            return "int";
+        case KeyValueKind::Float:
+            return "float";
+        case KeyValueKind::Text:
+            return "text";
     }
     return "?";
 }
@@ -36,12 +39,20 @@ std::string KeyValueEntry::ValueText() const {
     return std::get<std::string>(value);
 }
 
-KeyValueStore& KeyValueStore::Current() { return g_current ? *g_current : FallbackStore(); }
+KeyValueStore& KeyValueStore::Current() {
+    return g_current ? *g_current : FallbackStore();
+}
 
-void KeyValueStore::SetCurrent(KeyValueStore* store) { g_current = store; }
+void KeyValueStore::SetCurrent(KeyValueStore* store) {
+    g_current = store;
+}
 
-ScopedCurrentStore::ScopedCurrentStore(KeyValueStore& store) : previous_(g_current) { g_current = &store; }
+ScopedCurrentStore::ScopedCurrentStore(KeyValueStore& store) : previous_(g_current) {
+    g_current = &store;
+}
 
-ScopedCurrentStore::~ScopedCurrentStore() { g_current = previous_; }
+ScopedCurrentStore::~ScopedCurrentStore() {
+    g_current = previous_;
+}
 
 }  // namespace ec

@@ -13,8 +13,10 @@ const T* Find(Map& entries, std::string_view key) {
 template <class Map>
 void Put(Map& entries, std::string_view key, KeyValueEntry::Value value) {
     auto it = entries.find(key);
-    if (it == entries.end()) entries.emplace(std::string(key), std::move(value));
-    else it->second = std::move(value);
+    if (it == entries.end())
+        entries.emplace(std::string(key), std::move(value));
+    else
+        it->second = std::move(value);
 }
 
 }  // namespace
@@ -34,17 +36,25 @@ std::string MemoryKeyValueStore::GetString(std::string_view key, std::string_vie
     return v ? *v : std::string(defaultValue);
 }
 
-void MemoryKeyValueStore::SetInt(std::string_view key, int32_t value) { Put(entries_, key, value); }
+void MemoryKeyValueStore::SetInt(std::string_view key, int32_t value) {
+    Put(entries_, key, value);
+}
 
-void MemoryKeyValueStore::SetFloat(std::string_view key, float value) { Put(entries_, key, value); }
+void MemoryKeyValueStore::SetFloat(std::string_view key, float value) {
+    Put(entries_, key, value);
+}
 
 void MemoryKeyValueStore::SetString(std::string_view key, std::string_view value) {
     Put(entries_, key, std::string(value));
 }
 
-bool MemoryKeyValueStore::HasKey(std::string_view key) { return entries_.find(key) != entries_.end(); }
+bool MemoryKeyValueStore::HasKey(std::string_view key) {
+    return entries_.find(key) != entries_.end();
+}
 
-void MemoryKeyValueStore::DeleteAll() { entries_.clear(); }
+void MemoryKeyValueStore::DeleteAll() {
+    entries_.clear();
+}
 
 std::vector<KeyValueEntry> MemoryKeyValueStore::Entries() {
     std::vector<KeyValueEntry> out;

@@ -42,7 +42,8 @@ std::filesystem::path DefaultSavePath() {
 std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& savePath, bool fresh) {
     if (fresh) {
         std::error_code ec;
-        std::string pattern = (std::filesystem::temp_directory_path(ec) / "emberclutch-fresh-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "emberclutch-fresh-XXXXXX").string();
         if (!ec && mkdtemp(pattern.data())) {
             const std::filesystem::path dir = pattern;
             auto store = SqliteKeyValueStore::Open(dir / kFileName);
@@ -52,7 +53,8 @@ std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& savePath, bool f
         Log::Error("No temporary directory for a fresh save; playing on a save kept in memory");
         return std::make_unique<MemoryKeyValueStore>();
     }
-    return SqliteKeyValueStore::Open(savePath.empty() ? DefaultSavePath() : std::filesystem::path(savePath));
+    return SqliteKeyValueStore::Open(savePath.empty() ? DefaultSavePath()
+                                                      : std::filesystem::path(savePath));
 }
 
 }  // namespace ec

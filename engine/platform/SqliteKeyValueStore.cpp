@@ -19,7 +19,9 @@ constexpr int32_t kSchemaVersion = 1;
 // Finalizes the statement when it goes out of scope.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    Statement(sqlite3* db, const char* sql) {
+        rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
     ~Statement() { sqlite3_finalize(stmt_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -99,12 +101,12 @@ Attempt CheckAndPrepareSchema(sqlite3*& db, bool mayCreate) {
 
     if (objects == 0 && appId == 0) {
         if (!mayCreate) return Fail(db, SQLITE_READONLY, "the file is empty and cannot be written");
-        const std::string steps[] = {
-            "BEGIN",
-            "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID",
-            "PRAGMA application_id = " + std::to_string(kApplicationId),
-            "PRAGMA user_version = " + std::to_string(kSchemaVersion),
-            "COMMIT"};
+        const std::string steps[] = {"BEGIN",
+                                     "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind "
+                                     "INTEGER NOT NULL, value) WITHOUT ROWID",
+                                     "PRAGMA application_id = " + std::to_string(kApplicationId),
+                                     "PRAGMA user_version = " + std::to_string(kSchemaVersion),
+                                     "COMMIT"};
         for (const auto& sql : steps) {
             rc = Run(db, sql.c_str());
             if (rc != SQLITE_OK) break;
@@ -121,7 +123,8 @@ Attempt CheckAndPrepareSchema(sqlite3*& db, bool mayCreate) {
     std::vector<std::string> columns;
     {
         Statement info(db, "PRAGMA table_info(entries)");
-        if (info.prepared() != SQLITE_OK) return Fail(db, info.prepared(), Message(db, info.prepared()));
+        if (info.prepared() != SQLITE_OK)
+            return Fail(db, info.prepared(), Message(db, info.prepared()));
         while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
             const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
             columns.emplace_back(name ? name : "");
@@ -135,12 +138,14 @@ Attempt CheckAndPrepareSchema(sqlite3*& db, bool mayCreate) {
 
 Attempt OpenReadWrite(const std::filesystem::path& path) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, Message(db, rc));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 1000);
-    if (sqlite3_db_readonly(db, "main") == 1) return Fail(db, SQLITE_READONLY, "the file is read-only");
+    if (sqlite3_db_readonly(db, "main") == 1)
+        return Fail(db, SQLITE_READONLY, "the file is read-only");
 
     // The game is the only user of its save while it runs: holding the lock for the whole session
     // spares every read and write two file-lock calls, and keeps a second copy of the game from
@@ -153,7 +158,8 @@ Attempt OpenReadWrite(const std::filesystem::path& path) {
         if (rc == SQLITE_OK) rc = sqlite3_step(wal.get());
         if (rc != SQLITE_ROW) return Fail(db, rc, Message(db, rc));
         const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.get(), 0));
-        if (!mode || std::string(mode) != "wal") return Fail(db, SQLITE_CANTOPEN, "the WAL journal cannot be used");
+        if (!mode || std::string(mode) != "wal")
+            return Fail(db, SQLITE_CANTOPEN, "the WAL journal cannot be used");
     }
     // In WAL mode a commit survives the process being killed at any moment; NORMAL only gives up
     // the last commits on a power cut, and keeps each write in the tens of microseconds.
@@ -167,8 +173,8 @@ std::string FileUri(const std::filesystem::path& path, const char* query) {
     static const char* hex = "0123456789ABCDEF";
     std::string uri = "file:";
     for (unsigned char c : std::filesystem::absolute(path).string()) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
-            c == '_' || c == '.' || c == '~') {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
             uri += static_cast<char>(c);
         } else {
             uri += '%';
@@ -187,8 +193,9 @@ sqlite3* OpenReadOnly(const std::filesystem::path& path) {
     for (const char* query : {"mode=ro", "immutable=1"}) {
         sqlite3* db = nullptr;
         const std::string uri = FileUri(path, query);
-        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+        int rc =
+            sqlite3_open_v2(uri.c_str(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
             Attempt a = CheckAndPrepareSchema(db, false);
@@ -213,7 +220,8 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::error_co
     namespace fs = std::filesystem;
     const std::string base = path.string() + ".corrupt-" + TimeStamp();
     fs::path target = base;
-    for (int n = 2; fs::exists(target, error) && n < 100; ++n) target = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(target, error) && n < 100; ++n)
+        target = base + "-" + std::to_string(n);
     fs::rename(path, target, error);
     if (error) return {};
     // The journal belongs to the damaged file: it must not be replayed into the new one.
@@ -229,7 +237,8 @@ std::filesystem::path MoveAside(const std::filesystem::path& path, std::error_co
 
 void BindText(sqlite3_stmt* st, int index, std::string_view text) {
     // An empty view may have no data pointer, which SQLite would bind as NULL.
-    sqlite3_bind_text(st, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                      SQLITE_STATIC);
 }
 
 // Decodes the (kind, value) columns at `first`; false when they do not make an entry.
@@ -240,7 +249,8 @@ bool ReadColumns(sqlite3_stmt* st, int first, KeyValueEntry::Value& out) {
         case KeyValueKind::Int: {
             if (type != SQLITE_INTEGER) return false;
             const int64_t v = sqlite3_column_int64(st, first + 1);
-            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+                return false;
             out = static_cast<int32_t>(v);
             return true;
         }
@@ -251,7 +261,8 @@ bool ReadColumns(sqlite3_stmt* st, int first, KeyValueEntry::Value& out) {
         case KeyValueKind::Text: {
             if (type != SQLITE_TEXT) return false;
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, first + 1));
-            out = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, first + 1)));
+            out = std::string(text ? text : "",
+                              static_cast<size_t>(sqlite3_column_bytes(st, first + 1)));
             return true;
         }
     }
@@ -270,13 +281,16 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         const auto aside = MoveAside(path, moveError);
         if (moveError) {
             Log::Error("Save file " + path.string() + " cannot be read (" + a.reason +
-                       ") and could not be moved aside (" + moveError.message() + "); playing without saving");
-            return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(path, nullptr, true));
+                       ") and could not be moved aside (" + moveError.message() +
+                       "); playing without saving");
+            return std::unique_ptr<SqliteKeyValueStore>(
+                new SqliteKeyValueStore(path, nullptr, true));
         }
-        Log::Error("Save file " + path.string() + " cannot be read (" + a.reason + "); moved it aside as " +
-                   aside.string() + " and started a new save");
+        Log::Error("Save file " + path.string() + " cannot be read (" + a.reason +
+                   "); moved it aside as " + aside.string() + " and started a new save");
         a = OpenReadWrite(path);
-        if (a.outcome == Outcome::Unreadable) a.outcome = Outcome::Unwritable;  // nothing more to move
+        if (a.outcome == Outcome::Unreadable)
+            a.outcome = Outcome::Unwritable;  // nothing more to move
     }
     if (a.outcome == Outcome::Unwritable) {
         sqlite3* db = OpenReadOnly(path);
@@ -291,8 +305,8 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, bool readOnly)
     : path_(std::move(path)), db_(db), readOnly_(readOnly) {
     if (db_ && !Prepare()) {
-        Log::Error("Save file " + path_.string() + " cannot be used (" + std::string(sqlite3_errmsg(db_)) +
-                   "); playing without saving");
+        Log::Error("Save file " + path_.string() + " cannot be used (" +
+                   std::string(sqlite3_errmsg(db_)) + "); playing without saving");
         sqlite3_finalize(get_);
         sqlite3_finalize(put_);
         sqlite3_finalize(clear_);
@@ -317,15 +331,17 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
 
 bool SqliteKeyValueStore::Prepare() {
     const int flags = SQLITE_PREPARE_PERSISTENT;
-    return sqlite3_prepare_v3(db_, "SELECT kind, value FROM entries WHERE key = ?1", -1, flags, &get_, nullptr) ==
+    return sqlite3_prepare_v3(db_, "SELECT kind, value FROM entries WHERE key = ?1", -1, flags,
+                              &get_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(
+               db_,
+               "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3) "
+               "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+               -1, flags, &put_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(db_, "DELETE FROM entries", -1, flags, &clear_, nullptr) ==
                SQLITE_OK &&
-           sqlite3_prepare_v3(db_,
-                              "INSERT INTO entries(key, kind, value) VALUES(?1, ?2, ?3) "
-                              "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                              -1, flags, &put_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v3(db_, "DELETE FROM entries", -1, flags, &clear_, nullptr) == SQLITE_OK &&
-           sqlite3_prepare_v3(db_, "SELECT key, kind, value FROM entries ORDER BY key", -1, flags, &list_,
-                              nullptr) == SQLITE_OK;
+           sqlite3_prepare_v3(db_, "SELECT key, kind, value FROM entries ORDER BY key", -1, flags,
+                              &list_, nullptr) == SQLITE_OK;
 }
 
 void SqliteKeyValueStore::ReportOnce(std::string_view key, const std::string& what) {
@@ -348,7 +364,8 @@ bool SqliteKeyValueStore::ReadStored(std::string_view key, KeyValueEntry::Value&
     if (rc == SQLITE_ROW) {
         found = ReadColumns(get_, 0, out);
     } else if (rc != SQLITE_DONE) {
-        ReportOnce(key, "Could not read '" + std::string(key) + "' from the save: " + sqlite3_errmsg(db_));
+        ReportOnce(
+            key, "Could not read '" + std::string(key) + "' from the save: " + sqlite3_errmsg(db_));
     }
     sqlite3_reset(get_);
     return found;
@@ -367,9 +384,12 @@ void SqliteKeyValueStore::Write(std::string_view key, KeyValueEntry::Value value
     if (db_) {
         BindText(put_, 1, key);
         sqlite3_bind_int(put_, 2, static_cast<int>(value.index()));
-        if (auto* i = std::get_if<int32_t>(&value)) sqlite3_bind_int(put_, 3, *i);
-        else if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(put_, 3, *f);
-        else BindText(put_, 3, std::get<std::string>(value));
+        if (auto* i = std::get_if<int32_t>(&value))
+            sqlite3_bind_int(put_, 3, *i);
+        else if (auto* f = std::get_if<float>(&value))
+            sqlite3_bind_double(put_, 3, *f);
+        else
+            BindText(put_, 3, std::get<std::string>(value));
         const int rc = sqlite3_step(put_);
         if (rc != SQLITE_DONE) failure = sqlite3_errmsg(db_);
         sqlite3_reset(put_);
@@ -378,9 +398,12 @@ void SqliteKeyValueStore::Write(std::string_view key, KeyValueEntry::Value value
             return;
         }
     }
-    ReportOnce(key, "Could not save '" + std::string(key) + "': " + failure + "; keeping it until the game closes");
-    if (auto it = unsaved_.find(key); it != unsaved_.end()) it->second = std::move(value);
-    else unsaved_.emplace(std::string(key), std::move(value));
+    ReportOnce(key, "Could not save '" + std::string(key) + "': " + failure +
+                        "; keeping it until the game closes");
+    if (auto it = unsaved_.find(key); it != unsaved_.end())
+        it->second = std::move(value);
+    else
+        unsaved_.emplace(std::string(key), std::move(value));
 }
 
 int32_t SqliteKeyValueStore::GetInt(std::string_view key, int32_t defaultValue) {
@@ -404,9 +427,13 @@ std::string SqliteKeyValueStore::GetString(std::string_view key, std::string_vie
     return std::string(defaultValue);
 }
 
-void SqliteKeyValueStore::SetInt(std::string_view key, int32_t value) { Write(key, value); }
+void SqliteKeyValueStore::SetInt(std::string_view key, int32_t value) {
+    Write(key, value);
+}
 
-void SqliteKeyValueStore::SetFloat(std::string_view key, float value) { Write(key, value); }
+void SqliteKeyValueStore::SetFloat(std::string_view key, float value) {
+    Write(key, value);
+}
 
 void SqliteKeyValueStore::SetString(std::string_view key, std::string_view value) {
     Write(key, std::string(value));
@@ -429,8 +456,9 @@ void SqliteKeyValueStore::DeleteAll() {
         return;
     }
     storedHidden_ = true;
-    ReportStoreOnce("wipe", "Could not wipe the save: " + std::string(db_ ? sqlite3_errmsg(db_) : "there is no save file") +
-                       "; it is wiped until the game closes");
+    ReportStoreOnce("wipe", "Could not wipe the save: " +
+                                std::string(db_ ? sqlite3_errmsg(db_) : "there is no save file") +
+                                "; it is wiped until the game closes");
 }
 
 std::vector<KeyValueEntry> SqliteKeyValueStore::Entries() {
@@ -442,7 +470,8 @@ std::vector<KeyValueEntry> SqliteKeyValueStore::Entries() {
             const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(list_, 0));
             if (key && ReadColumns(list_, 1, v)) all[key] = std::move(v);
         }
-        if (rc != SQLITE_DONE) ReportStoreOnce("list", "Could not list the save: " + std::string(sqlite3_errmsg(db_)));
+        if (rc != SQLITE_DONE)
+            ReportStoreOnce("list", "Could not list the save: " + std::string(sqlite3_errmsg(db_)));
         sqlite3_reset(list_);
     }
     for (const auto& [key, value] : unsaved_) all[key] = value;

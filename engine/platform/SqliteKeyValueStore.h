@@ -18,7 +18,8 @@ namespace ec {
 //
 // Opening never fails, so the game always starts:
 // - a file that is not a database, is damaged, or holds some other program's tables is renamed to
-//   "<name>.corrupt-YYYYMMDD-HHMMSS" (its WAL beside it), one line is logged, and a new file is made;
+//   "<name>.corrupt-YYYYMMDD-HHMMSS" (its WAL beside it), one line is logged, and a new file is
+//   made;
 // - a file that cannot be written (read-only directory or file, full disk, locked by another
 //   process) is read as it is if possible, one line is logged, and the game plays on.
 // A write that fails is logged once per key; the value is kept in memory for the rest of the
@@ -49,7 +50,9 @@ public:
     bool HasUnsavedChanges() const { return !unsaved_.empty() || storedHidden_; }
 
     // Deletes this directory, with everything in it, when the store closes (a throwaway save).
-    void RemoveDirectoryOnClose(std::filesystem::path directory) { ownedDirectory_ = std::move(directory); }
+    void RemoveDirectoryOnClose(std::filesystem::path directory) {
+        ownedDirectory_ = std::move(directory);
+    }
 
 private:
     SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, bool readOnly);

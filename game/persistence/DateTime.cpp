@@ -16,14 +16,16 @@ constexpr uint64_t kLocalBit = uint64_t{1} << 63;
 
 int64_t SaturatingAdd(int64_t a, int64_t b) {
     int64_t r;
-    if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    if (__builtin_add_overflow(a, b, &r))
+        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
     return r;
 }
 
 int64_t SaturatingMul(int64_t a, int64_t b) {
     int64_t r;
     if (__builtin_mul_overflow(a, b, &r))
-        return (a > 0) == (b > 0) ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+        return (a > 0) == (b > 0) ? std::numeric_limits<int64_t>::max()
+                                  : std::numeric_limits<int64_t>::min();
     return r;
 }
 
@@ -52,7 +54,9 @@ void CivilFromDays(int64_t days, int64_t& y, unsigned& m, unsigned& d) {
     y = static_cast<int64_t>(yoe) + era * 400 + (m <= 2);
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 }  // namespace
 
@@ -70,10 +74,14 @@ TimeSpan TimeSpan::FromSeconds(double seconds) {
     return {static_cast<int64_t>(t)};
 }
 
-DateTime operator+(DateTime d, TimeSpan s) { return {SaturatingAdd(d.ticks, s.ticks), d.kind}; }
+DateTime operator+(DateTime d, TimeSpan s) {
+    return {SaturatingAdd(d.ticks, s.ticks), d.kind};
+}
 
-DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind) {
-    const int64_t days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+DateTime DateTime::FromCivil(int year, int month, int day, int hour, int minute, int second,
+                             DateTimeKind kind) {
+    const int64_t days =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     return {days * TimeSpan::kTicksPerDay + TimeSpan::FromHms(hour, minute, second).ticks, kind};
 }
 
@@ -84,7 +92,8 @@ std::string DateTime::ToString() const {
     const int64_t rest = ticks - days * TimeSpan::kTicksPerDay;
     CivilFromDays(days, y, m, d);
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02lld:%02lld:%02lld.%07lld", static_cast<long long>(y), m, d,
+    std::snprintf(buf, sizeof buf, "%04lld-%02u-%02u %02lld:%02lld:%02lld.%07lld",
+                  static_cast<long long>(y), m, d,
                   static_cast<long long>(rest / TimeSpan::kTicksPerHour),
                   static_cast<long long>(rest / TimeSpan::kTicksPerMinute % 60),
                   static_cast<long long>(rest / TimeSpan::kTicksPerSecond % 60),
@@ -97,10 +106,12 @@ std::string DateTime::ToString() const {
 
 std::optional<int64_t> UtcToLocalTicks(int64_t utcTicks) {
     if (utcTicks < 0 || utcTicks > DateTime::kMaxTicks) return std::nullopt;
-    const std::time_t seconds = static_cast<std::time_t>(FloorDiv(utcTicks - DateTime::kUnixEpochTicks, TimeSpan::kTicksPerSecond));
+    const std::time_t seconds = static_cast<std::time_t>(
+        FloorDiv(utcTicks - DateTime::kUnixEpochTicks, TimeSpan::kTicksPerSecond));
     std::tm local{};
     if (!localtime_r(&seconds, &local)) return std::nullopt;
-    const int64_t localTicks = utcTicks + static_cast<int64_t>(local.tm_gmtoff) * TimeSpan::kTicksPerSecond;
+    const int64_t localTicks =
+        utcTicks + static_cast<int64_t>(local.tm_gmtoff) * TimeSpan::kTicksPerSecond;
     if (localTicks < 0 || localTicks > DateTime::kMaxTicks) return std::nullopt;
     return localTicks;
 }
@@ -123,8 +134,8 @@ std::optional<int64_t> LocalToUtcTicks(int64_t localTicks) {
     errno = 0;
     const std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1) && errno != 0) return std::nullopt;
-    const int64_t utcTicks = static_cast<int64_t>(t) * TimeSpan::kTicksPerSecond + DateTime::kUnixEpochTicks +
-                             rest % TimeSpan::kTicksPerSecond;
+    const int64_t utcTicks = static_cast<int64_t>(t) * TimeSpan::kTicksPerSecond +
+                             DateTime::kUnixEpochTicks + rest % TimeSpan::kTicksPerSecond;
     if (utcTicks < 0 || utcTicks > DateTime::kMaxTicks) return std::nullopt;
     return utcTicks;
 }
@@ -135,8 +146,10 @@ std::optional<int64_t> EncodeDateCode(DateTime value, std::string& error) {
         return std::nullopt;
     }
     switch (value.kind) {
-        case DateTimeKind::Unspecified: return value.ticks;
-        case DateTimeKind::Utc: return static_cast<int64_t>(static_cast<uint64_t>(value.ticks) | kUtcBit);
+        case DateTimeKind::Unspecified:
+            return value.ticks;
+        case DateTimeKind::Utc:
+            return static_cast<int64_t>(static_cast<uint64_t>(value.ticks) | kUtcBit);
         case DateTimeKind::Local: {
             const auto utc = LocalToUtcTicks(value.ticks);
             if (!utc) {
@@ -160,7 +173,8 @@ std::optional<DateTime> DecodeDateCode(int64_t code, std::string& error) {
     if (bits & kLocalBit) {
         const auto local = UtcToLocalTicks(ticks);
         if (!local) {
-            error = "the date code " + std::to_string(code) + " is outside the range of local dates";
+            error =
+                "the date code " + std::to_string(code) + " is outside the range of local dates";
             return std::nullopt;
         }
         return DateTime{*local, DateTimeKind::Local};

@@ -30,8 +30,14 @@ struct TimeSpan {
     double TotalSeconds() const { return static_cast<double>(ticks) / kTicksPerSecond; }
 
     TimeSpan operator-() const { return {-ticks}; }
-    TimeSpan& operator-=(TimeSpan o) { ticks -= o.ticks; return *this; }
-    TimeSpan& operator+=(TimeSpan o) { ticks += o.ticks; return *this; }
+    TimeSpan& operator-=(TimeSpan o) {
+        ticks -= o.ticks;
+        return *this;
+    }
+    TimeSpan& operator+=(TimeSpan o) {
+        ticks += o.ticks;
+        return *this;
+    }
     friend TimeSpan operator+(TimeSpan a, TimeSpan b) { return {a.ticks + b.ticks}; }
     friend TimeSpan operator-(TimeSpan a, TimeSpan b) { return {a.ticks - b.ticks}; }
     friend auto operator<=>(TimeSpan, TimeSpan) = default;

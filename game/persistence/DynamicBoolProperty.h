@@ -15,7 +15,9 @@ public:
     bool Get(const K& variable) const override {
         return this->Store().GetInt(this->KeyFor(variable), this->defaultValue ? 1 : 0) == 1;
     }
-    void Set(const K& variable, bool val) override { this->Store().SetInt(this->KeyFor(variable), val ? 1 : 0); }
+    void Set(const K& variable, bool val) override {
+        this->Store().SetInt(this->KeyFor(variable), val ? 1 : 0);
+    }
 };
 
 }  // namespace Corvex::PersistenceStorage

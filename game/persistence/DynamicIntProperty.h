@@ -15,10 +15,13 @@ public:
     int32_t Get(const K& variable) const override {
         return this->Store().GetInt(this->KeyFor(variable), this->defaultValue);
     }
-    void Set(const K& variable, int32_t val) override { this->Store().SetInt(this->KeyFor(variable), val); }
+    void Set(const K& variable, int32_t val) override {
+        this->Store().SetInt(this->KeyFor(variable), val);
+    }
     // 32-bit arithmetic: wraps around at the ends of the range.
     void Increase(const K& variable, int32_t val) {
-        Set(variable, static_cast<int32_t>(static_cast<uint32_t>(Get(variable)) + static_cast<uint32_t>(val)));
+        Set(variable, static_cast<int32_t>(static_cast<uint32_t>(Get(variable)) +
+                                           static_cast<uint32_t>(val)));
     }
 };
 

@@ -34,7 +34,10 @@ std::string KeyText(const K& variable) {
         return std::string(std::string_view(variable));
     } else if constexpr (std::is_pointer_v<K>) {
         return variable ? KeyText(*variable) : std::string();
-    } else if constexpr (requires { variable.has_value(); *variable; }) {
+    } else if constexpr (requires {
+                             variable.has_value();
+                             *variable;
+                         }) {
         return variable.has_value() ? KeyText(*variable) : std::string();
     } else {
         return variable.ToString();
@@ -46,7 +49,8 @@ std::string KeyText(const K& variable) {
 template <class K, class T>
 class DynamicProperty {
 public:
-    DynamicProperty(std::string name, T defaultVal) : propertyName(std::move(name)), defaultValue(std::move(defaultVal)) {}
+    DynamicProperty(std::string name, T defaultVal)
+        : propertyName(std::move(name)), defaultValue(std::move(defaultVal)) {}
     virtual ~DynamicProperty() = default;
     DynamicProperty(const DynamicProperty&) = delete;
     DynamicProperty& operator=(const DynamicProperty&) = delete;

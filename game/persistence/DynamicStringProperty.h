@@ -15,7 +15,9 @@ public:
     std::string Get(const K& variable) const override {
         return this->Store().GetString(this->KeyFor(variable), this->defaultValue);
     }
-    void Set(const K& variable, std::string val) override { this->Store().SetString(this->KeyFor(variable), val); }
+    void Set(const K& variable, std::string val) override {
+        this->Store().SetString(this->KeyFor(variable), val);
+    }
 };
 
 }  // namespace Corvex::PersistenceStorage

@@ -13,12 +13,15 @@ int64_t LongProperty::Get() const {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc{} || ptr != end || text.empty()) {
-        ec::Log::Write("LongProperty " + propertyName + ": '" + text + "' is not a 64-bit integer; reading 0");
+        ec::Log::Write("LongProperty " + propertyName + ": '" + text +
+                       "' is not a 64-bit integer; reading 0");
         return 0;
     }
     return value;
 }
 
-void LongProperty::Set(int64_t val) { Store().SetString(propertyName, std::to_string(val)); }
+void LongProperty::Set(int64_t val) {
+    Store().SetString(propertyName, std::to_string(val));
+}
 
 }  // namespace Corvex::PersistenceStorage

@@ -60,9 +60,13 @@ std::string MathUtils::FormatNumber(int64_t num) {
     return Grouped(num);
 }
 
-void MathUtils::SetGroupSeparator(std::string separator) { Separator() = std::move(separator); }
+void MathUtils::SetGroupSeparator(std::string separator) {
+    Separator() = std::move(separator);
+}
 
-const std::string& MathUtils::GroupSeparator() { return Separator(); }
+const std::string& MathUtils::GroupSeparator() {
+    return Separator();
+}
 
 ec::Routine MathUtils::MoneyCounter(int64_t startMoneyValue, int64_t endMoneyValue,
                                     std::function<void(const std::string&)> setText, float duration,
@@ -122,7 +126,9 @@ float MathUtils::ClampAngle(float angle, float min, float max) {
     return std::fabs(DeltaAngle(angle, min)) < std::fabs(DeltaAngle(angle, max)) ? min : max;
 }
 
-int32_t MathUtils::Mod(int32_t x, int32_t m) { return ((x % m) + m) % m; }
+int32_t MathUtils::Mod(int32_t x, int32_t m) {
+    return ((x % m) + m) % m;
+}
 
 glm::vec3 MathUtils::RandomWanderPoint(glm::vec3 pos, float radius) {
     const glm::vec3 r = ec::Random::insideUnitSphere();

@@ -13,7 +13,8 @@ namespace Corvex::PersistenceStorage {
 template <class T>
 class Property {
 public:
-    Property(std::string name, T defaultVal) : propertyName(std::move(name)), defaultValue(std::move(defaultVal)) {}
+    Property(std::string name, T defaultVal)
+        : propertyName(std::move(name)), defaultValue(std::move(defaultVal)) {}
     virtual ~Property() = default;
     Property(const Property&) = delete;
     Property& operator=(const Property&) = delete;

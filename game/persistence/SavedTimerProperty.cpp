@@ -18,13 +18,18 @@ SavedTimerProperty::SavedTimerProperty(std::string name)
     RecalculateVisualTimer();
 }
 
-TimeSpan SavedTimerProperty::GetFinishTime() const { return GetFinishDate() - TimeManager::TimeNow(); }
-
-void SavedTimerProperty::SetFinishTime(const TimeData& timeData) {
-    FinishDate.Set(TimeManager::TimeNow() + TimeSpan::FromHms(timeData.hours, timeData.minutes, timeData.seconds));
+TimeSpan SavedTimerProperty::GetFinishTime() const {
+    return GetFinishDate() - TimeManager::TimeNow();
 }
 
-void SavedTimerProperty::RecalculateVisualTimer() { visualTimer = GetFinishDate() - TimeManager::TimeNow(); }
+void SavedTimerProperty::SetFinishTime(const TimeData& timeData) {
+    FinishDate.Set(TimeManager::TimeNow() +
+                   TimeSpan::FromHms(timeData.hours, timeData.minutes, timeData.seconds));
+}
+
+void SavedTimerProperty::RecalculateVisualTimer() {
+    visualTimer = GetFinishDate() - TimeManager::TimeNow();
+}
 
 void SavedTimerProperty::Start(TimeData& duration) {
     if (IsEnabled()) {
@@ -56,8 +61,9 @@ void SavedTimerProperty::Update() {
     visualTimer -= TimeSpan{TimeSpan::kTicksPerSecond};
     if (visualTimer.TotalSeconds() > 0) {
         char buf[48];
-        std::snprintf(buf, sizeof buf, "%02lld:%02d:%02d", static_cast<long long>(visualTimer.TotalHours()),
-                      visualTimer.Minutes(), visualTimer.Seconds());
+        std::snprintf(buf, sizeof buf, "%02lld:%02d:%02d",
+                      static_cast<long long>(visualTimer.TotalHours()), visualTimer.Minutes(),
+                      visualTimer.Seconds());
         timerString_ = buf;
     } else {
         timerString_ = TimeManager::ZEROES_TEXT;

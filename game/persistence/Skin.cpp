@@ -5,7 +5,9 @@
 using Corvex::PersistenceStorage::KeyText;
 
 Skin::Skin(SkinType type)
-    : Unlocked("skin_unlocked_" + KeyText(type), false), type_(type), selected_("skin_selected_" + KeyText(type), 0) {}
+    : Unlocked("skin_unlocked_" + KeyText(type), false),
+      type_(type),
+      selected_("skin_selected_" + KeyText(type), 0) {}
 
 void Skin::SetSelected(int32_t index) {
     selected_.Set(index);

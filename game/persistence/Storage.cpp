@@ -45,54 +45,104 @@ void Announce(ec::Event<>& event, const char* name) {
 
 }  // namespace
 
-BoolProperty& Storage::FirstAppOpen() { return M().FirstAppOpen; }
-BoolProperty& Storage::SoundEnabled() { return M().SoundEnabled; }
-BoolProperty& Storage::VibrationEnabled() { return M().VibrationEnabled; }
-IntProperty& Storage::InterstitialAdFrequency() { return M().InterstitialAdFrequency; }
-DateTimeProperty& Storage::PreviousExtraGemsUsedTime() { return M().PreviousExtraGemsUsedTime; }
+BoolProperty& Storage::FirstAppOpen() {
+    return M().FirstAppOpen;
+}
+BoolProperty& Storage::SoundEnabled() {
+    return M().SoundEnabled;
+}
+BoolProperty& Storage::VibrationEnabled() {
+    return M().VibrationEnabled;
+}
+IntProperty& Storage::InterstitialAdFrequency() {
+    return M().InterstitialAdFrequency;
+}
+DateTimeProperty& Storage::PreviousExtraGemsUsedTime() {
+    return M().PreviousExtraGemsUsedTime;
+}
 
-int64_t Storage::CurrencyMain() { return M().CurrencyMain.Get(); }
+int64_t Storage::CurrencyMain() {
+    return M().CurrencyMain.Get();
+}
 void Storage::SetCurrencyMain(int64_t value) {
     M().CurrencyMain.Set(value);
     Announce(OnCurrencyMainChanged, "OnCurrencyMainChanged");
 }
 
-int64_t Storage::CurrencySecond() { return M().CurrencySecond.Get(); }
+int64_t Storage::CurrencySecond() {
+    return M().CurrencySecond.Get();
+}
 void Storage::SetCurrencySecond(int64_t value) {
     M().CurrencySecond.Set(value);
     Announce(OnGemsChanged, "OnGemsChanged");
 }
 
-int32_t Storage::Keys() { return M().Keys.Get(); }
+int32_t Storage::Keys() {
+    return M().Keys.Get();
+}
 void Storage::SetKeys(int32_t value) {
     M().Keys.Set(value);
     Announce(OnCurrencySecondChanged, "OnCurrencySecondChanged");
 }
 
-float Storage::PlayerEggLevel() { return M().PlayerEggLevel.Get(); }
+float Storage::PlayerEggLevel() {
+    return M().PlayerEggLevel.Get();
+}
 void Storage::SetPlayerEggLevel(float value) {
     M().PlayerEggLevel.Set(value);
     Announce(OnPlayerEggLevelChanged, "OnPlayerEggLevelChanged");
 }
 
-int32_t Storage::EnemyDragonLevel() { return M().EnemyDragonLevel.Get(); }
-void Storage::SetEnemyDragonLevel(int32_t value) { M().EnemyDragonLevel.Set(value); }
-float Storage::EnemyDragonMaxHP() { return M().EnemyDragonMaxHP.Get(); }
-void Storage::SetEnemyDragonMaxHP(float value) { M().EnemyDragonMaxHP.Set(value); }
-float Storage::EnemyDragonCurrentHP() { return M().EnemyDragonCurrentHP.Get(); }
-void Storage::SetEnemyDragonCurrentHP(float value) { M().EnemyDragonCurrentHP.Set(value); }
-bool Storage::SpawnNewDragon() { return M().SpawnNewDragon.Get(); }
-void Storage::SetSpawnNewDragon(bool value) { M().SpawnNewDragon.Set(value); }
+int32_t Storage::EnemyDragonLevel() {
+    return M().EnemyDragonLevel.Get();
+}
+void Storage::SetEnemyDragonLevel(int32_t value) {
+    M().EnemyDragonLevel.Set(value);
+}
+float Storage::EnemyDragonMaxHP() {
+    return M().EnemyDragonMaxHP.Get();
+}
+void Storage::SetEnemyDragonMaxHP(float value) {
+    M().EnemyDragonMaxHP.Set(value);
+}
+float Storage::EnemyDragonCurrentHP() {
+    return M().EnemyDragonCurrentHP.Get();
+}
+void Storage::SetEnemyDragonCurrentHP(float value) {
+    M().EnemyDragonCurrentHP.Set(value);
+}
+bool Storage::SpawnNewDragon() {
+    return M().SpawnNewDragon.Get();
+}
+void Storage::SetSpawnNewDragon(bool value) {
+    M().SpawnNewDragon.Set(value);
+}
 
-IntProperty& Storage::OfflineEarnings() { return M().OfflineEarnings; }
-DateTimeProperty& Storage::PreviousOfflineEarningsTime() { return M().PreviousOfflineEarningsTime; }
-IntProperty& Storage::LevelTotal() { return M().LevelTotal; }
-IntProperty& Storage::LevelAttempts() { return M().LevelAttempts; }
-BoolProperty& Storage::AutoEquipSkins() { return M().AutoEquipSkins; }
+IntProperty& Storage::OfflineEarnings() {
+    return M().OfflineEarnings;
+}
+DateTimeProperty& Storage::PreviousOfflineEarningsTime() {
+    return M().PreviousOfflineEarningsTime;
+}
+IntProperty& Storage::LevelTotal() {
+    return M().LevelTotal;
+}
+IntProperty& Storage::LevelAttempts() {
+    return M().LevelAttempts;
+}
+BoolProperty& Storage::AutoEquipSkins() {
+    return M().AutoEquipSkins;
+}
 
-Skin& Storage::SkinHelmet() { return M().SkinHelmet; }
-const std::vector<Skin*>& Storage::AllSkins() { return M().AllSkins; }
-Skin& Storage::FindSkinByType(SkinType) { return M().SkinHelmet; }
+Skin& Storage::SkinHelmet() {
+    return M().SkinHelmet;
+}
+const std::vector<Skin*>& Storage::AllSkins() {
+    return M().AllSkins;
+}
+Skin& Storage::FindSkinByType(SkinType) {
+    return M().SkinHelmet;
+}
 
 const std::vector<ec::Sprite*>& Storage::FindSkinSpritesByType(SkinType) {
     return Corvex::Constants::Const::Sprites().skinsHelmet;

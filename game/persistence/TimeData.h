@@ -17,7 +17,8 @@ struct TimeData {
 
     // "TimeData: 1:2:3".
     std::string ToString() const {
-        return "TimeData: " + std::to_string(hours) + ":" + std::to_string(minutes) + ":" + std::to_string(seconds);
+        return "TimeData: " + std::to_string(hours) + ":" + std::to_string(minutes) + ":" +
+               std::to_string(seconds);
     }
 };
 

@@ -14,7 +14,9 @@ int64_t TimeManager::DeviceUtcTicks() {
     return DateTime::kUnixEpochTicks + since / 100;
 }
 
-void TimeManager::SetClock(Clock clock) { clock_ = std::move(clock); }
+void TimeManager::SetClock(Clock clock) {
+    clock_ = std::move(clock);
+}
 
 DateTime TimeManager::TimeNow() {
     const int64_t utc = clock_ ? clock_() : DeviceUtcTicks();

@@ -26,7 +26,9 @@ public:
     static int64_t DeviceUtcTicks();
 
     // Null until a TimeManager has been created.
-    static Corvex::PersistenceStorage::SavedTimerProperty* Timed_Prop_Potion() { return potion_.get(); }
+    static Corvex::PersistenceStorage::SavedTimerProperty* Timed_Prop_Potion() {
+        return potion_.get();
+    }
 
     void Awake() override;
     void Start() override;
@@ -38,5 +40,6 @@ private:
     static inline std::shared_ptr<Corvex::PersistenceStorage::SavedTimerProperty> potion_;
     static inline Clock clock_;
     // Shared with the static field, so a later manager replacing it leaves ours valid.
-    std::vector<std::shared_ptr<Corvex::PersistenceStorage::SavedTimerProperty>> SavedTimerProperties;
+    std::vector<std::shared_ptr<Corvex::PersistenceStorage::SavedTimerProperty>>
+        SavedTimerProperties;
 };

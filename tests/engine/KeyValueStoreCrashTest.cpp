@@ -40,9 +40,12 @@ std::string KeyOf(int64_t n) {
         const std::string key = KeyOf(n);
         const int kind = static_cast<int>(n % (3 * kKeys)) / kKeys;
         // Floats hold every whole number up to 2^24 exactly; the test stays far below.
-        if (kind == 0) store->SetInt(key, static_cast<int32_t>(n));
-        else if (kind == 1) store->SetFloat(key, static_cast<float>(n));
-        else store->SetString(key, "value " + std::to_string(n));
+        if (kind == 0)
+            store->SetInt(key, static_cast<int32_t>(n));
+        else if (kind == 1)
+            store->SetFloat(key, static_cast<float>(n));
+        else
+            store->SetString(key, "value " + std::to_string(n));
         progress->done.store(n);
     }
 }
@@ -110,15 +113,17 @@ TEST(KeyValueStoreCrash, KillingTheWriterNeverLosesOrDamagesAWrite) {
             }
             const auto allowed = Allowed(slot, done, started);
             EXPECT_TRUE(std::find(allowed.begin(), allowed.end(), got) != allowed.end())
-                << "round " << round << ": " << key << " = " << got << ", done " << done << ", started " << started;
+                << "round " << round << ": " << key << " = " << got << ", done " << done
+                << ", started " << started;
         }
         // The next writer goes on from the last write this store really holds.
         if (started > done && store->HasKey(KeyOf(started))) {
             const std::string key = KeyOf(started);
             const int kind = static_cast<int>(started % (3 * kKeys)) / kKeys;
-            const bool landed = kind == 0   ? store->GetInt(key, 0) == started
-                                : kind == 1 ? store->GetFloat(key, 0.f) == static_cast<float>(started)
-                                            : store->GetString(key) == "value " + std::to_string(started);
+            const bool landed = kind == 0 ? store->GetInt(key, 0) == started
+                                : kind == 1
+                                    ? store->GetFloat(key, 0.f) == static_cast<float>(started)
+                                    : store->GetString(key) == "value " + std::to_string(started);
             if (landed) progress->done.store(started);
         }
         progress->started.store(progress->done.load());

@@ -31,7 +31,9 @@ struct MemoryBackend {
 
 struct SqliteBackend {
     TempDir dir;
-    std::unique_ptr<ec::KeyValueStore> Open() { return ec::SqliteKeyValueStore::Open(dir / "save.db"); }
+    std::unique_ptr<ec::KeyValueStore> Open() {
+        return ec::SqliteKeyValueStore::Open(dir / "save.db");
+    }
 };
 
 template <class Backend>
@@ -162,15 +164,17 @@ void RandomBytes(const fs::path& file) {
 void ForeignDatabase(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);", nullptr,
-                 nullptr, nullptr);
+    sqlite3_exec(
+        db, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);",
+        nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 
 void TornPages(const fs::path& file) {
     {
         auto store = ec::SqliteKeyValueStore::Open(file);
-        for (int i = 0; i < 400; ++i) store->SetString("key" + std::to_string(i), std::string(200, 'v'));
+        for (int i = 0; i < 400; ++i)
+            store->SetString("key" + std::to_string(i), std::string(200, 'v'));
     }
     // Keep the header (so it still looks like SQLite) and scribble over the pages behind it.
     std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -179,7 +183,9 @@ void TornPages(const fs::path& file) {
     for (int i = 0; i < 3 * 4096; ++i) f.put(static_cast<char>(rng()));
 }
 
-void EmptyTextFile(const fs::path& file) { std::ofstream(file) << "not a save\n"; }
+void EmptyTextFile(const fs::path& file) {
+    std::ofstream(file) << "not a save\n";
+}
 
 class DamagedSave : public ::testing::TestWithParam<Damage> {};
 
@@ -195,11 +201,13 @@ TEST_P(DamagedSave, IsMovedAsideWithOneLogLineAndAFreshSaveWorks) {
     EXPECT_NE(log.lines[0].find("moved it aside"), std::string::npos) << log.lines[0];
     std::vector<fs::path> aside;
     for (const auto& e : fs::directory_iterator(dir.path()))
-        if (e.path().filename() != "save.db" && e.path().filename().string().find("-wal") == std::string::npos &&
+        if (e.path().filename() != "save.db" &&
+            e.path().filename().string().find("-wal") == std::string::npos &&
             e.path().filename().string().find("-shm") == std::string::npos)
             aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_TRUE(std::regex_match(aside[0].filename().string(), std::regex(R"(save\.db\.corrupt-\d{8}-\d{6})")))
+    EXPECT_TRUE(std::regex_match(aside[0].filename().string(),
+                                 std::regex(R"(save\.db\.corrupt-\d{8}-\d{6})")))
         << aside[0];
     EXPECT_EQ(fs::file_size(aside[0]), damagedSize);  // kept as it was, for a person to look at
     EXPECT_NE(log.lines[0].find(aside[0].filename().string()), std::string::npos);
@@ -213,8 +221,10 @@ TEST_P(DamagedSave, IsMovedAsideWithOneLogLineAndAFreshSaveWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedSave,
-                         ::testing::Values(Damage{"RandomBytes", RandomBytes}, Damage{"ForeignDatabase", ForeignDatabase},
-                                           Damage{"TornPages", TornPages}, Damage{"TextFile", EmptyTextFile}),
+                         ::testing::Values(Damage{"RandomBytes", RandomBytes},
+                                           Damage{"ForeignDatabase", ForeignDatabase},
+                                           Damage{"TornPages", TornPages},
+                                           Damage{"TextFile", EmptyTextFile}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SqliteKeyValueStore, ASecondDamagedSaveInTheSameSecondGetsItsOwnName) {
@@ -243,8 +253,9 @@ TEST(SqliteKeyValueStore, ReadOnlyDirectoryKeepsPlayingAndLogsOncePerKey) {
         store->SetInt("coins", 10);
         store->SetString("name", "old");
     }
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
     int status = 0;
     const std::string report = kvtest::RunUnprivileged(
         [&](int fd) {
@@ -293,8 +304,8 @@ TEST(SqliteKeyValueStore, ReadOnlyDirectoryKeepsPlayingAndLogsOncePerKey) {
 
 TEST(SqliteKeyValueStore, NoSaveAtAllStillPlaysFromMemory) {
     TempDir dir;
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
     int status = 0;
     const std::string report = kvtest::RunUnprivileged(
         [&](int fd) {
@@ -303,8 +314,9 @@ TEST(SqliteKeyValueStore, NoSaveAtAllStillPlaysFromMemory) {
             auto store = ec::SqliteKeyValueStore::Open(dir / "sub" / "save.db");
             store->SetInt("a", 1);
             store->SetInt("a", 2);
-            kvtest::WriteAll(fd, "a=" + std::to_string(store->GetInt("a", -1)) + " lines=" +
-                                     std::to_string(log.lines.size()) + " first=" + log.lines.at(0) + "\n");
+            kvtest::WriteAll(fd, "a=" + std::to_string(store->GetInt("a", -1)) +
+                                     " lines=" + std::to_string(log.lines.size()) +
+                                     " first=" + log.lines.at(0) + "\n");
         },
         status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
@@ -319,7 +331,8 @@ TEST(SqliteKeyValueStore, ALockedSaveIsNotTakenForADamagedOne) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     // Another process holding the file for itself, as a second copy of the game might.
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     LogCapture log;
     auto store = ec::SqliteKeyValueStore::Open(file);
@@ -340,8 +353,10 @@ TEST(SaveLocation, DefaultPathFollowsXdgThenHome) {
             if (had) old = std::getenv(n);
         }
         ~Env() {
-            if (had) setenv(name, old.c_str(), 1);
-            else unsetenv(name);
+            if (had)
+                setenv(name, old.c_str(), 1);
+            else
+                unsetenv(name);
         }
     } xdg("XDG_DATA_HOME"), home("HOME");
 

@@ -35,7 +35,8 @@ private:
 // Collects every log line written while it lives.
 class LogCapture {
 public:
-    LogCapture() : id_(ec::Log::AddListener([this](std::string_view line) { lines.emplace_back(line); })) {}
+    LogCapture()
+        : id_(ec::Log::AddListener([this](std::string_view line) { lines.emplace_back(line); })) {}
     ~LogCapture() { ec::Log::RemoveListener(id_); }
     int CountContaining(std::string_view text) const {
         int n = 0;

@@ -70,8 +70,11 @@ TEST(SaveTool, SetsShowsGetsAndWipes) {
     kvtest::TempDir dir;
     const std::string save = (dir / "save.db").string();
     EXPECT_EQ(RunGame({"save", "set", "level_total", "int", "12", "--save", save}).code, 0);
-    EXPECT_EQ(RunGame({"save", "set", "player_egg_level", "float", "0.31999999", "--save", save}).code, 0);
-    EXPECT_EQ(RunGame({"save", "set", "currency_main", "text", "5000000000", "--save", save}).code, 0);
+    EXPECT_EQ(
+        RunGame({"save", "set", "player_egg_level", "float", "0.31999999", "--save", save}).code,
+        0);
+    EXPECT_EQ(RunGame({"save", "set", "currency_main", "text", "5000000000", "--save", save}).code,
+              0);
 
     const Result show = RunGame({"save", "show", "--save", save});
     EXPECT_EQ(show.code, 0);
@@ -92,10 +95,14 @@ TEST(SaveTool, RefusesBadArgumentsWithoutTouchingTheSave) {
     kvtest::TempDir dir;
     const std::string save = (dir / "save.db").string();
     const std::vector<std::vector<std::string>> bad = {
-        {"save", "set", "k", "int", "12x"},       {"save", "set", "k", "int", "3000000000"},
-        {"save", "set", "k", "float", "nan"},     {"save", "set", "k", "float", ""},
-        {"save", "set", "k", "double", "1"},      {"save", "set", "k", "int"},
-        {"save", "get"},                          {"save", "frobnicate"},
+        {"save", "set", "k", "int", "12x"},
+        {"save", "set", "k", "int", "3000000000"},
+        {"save", "set", "k", "float", "nan"},
+        {"save", "set", "k", "float", ""},
+        {"save", "set", "k", "double", "1"},
+        {"save", "set", "k", "int"},
+        {"save", "get"},
+        {"save", "frobnicate"},
     };
     for (auto args : bad) {
         args.push_back("--save");
@@ -125,8 +132,8 @@ TEST(SaveTool, AReadOnlySaveDirectoryIsReadAndAFailedWriteIsReported) {
     kvtest::TempDir dir;
     const fs::path save = dir / "save.db";
     ASSERT_EQ(RunGame({"save", "set", "keys", "int", "2", "--save", save.string()}).code, 0);
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
 
     const Result get = RunGame({"save", "get", "keys", "--save", save.string()}, true);
     EXPECT_EQ(get.code, 0) << get.err;

@@ -50,7 +50,9 @@ TEST(FormatNumber, GroupSeparatorCanBeSet) {
     MathUtils::SetGroupSeparator("\xC2\xA0");  // no-break space
     const std::string grouped = MathUtils::FormatNumber(int64_t{1'234'567'890});
     MathUtils::SetGroupSeparator(",");
-    EXPECT_EQ(grouped, "1\xC2\xA0" "234M");
+    EXPECT_EQ(grouped,
+              "1\xC2\xA0"
+              "234M");
     EXPECT_EQ(MathUtils::FormatNumber(int64_t{1'234}), "1,234");
 }
 
@@ -59,12 +61,13 @@ class MoneyCounterRun : public ::testing::Test {
 protected:
     struct Host : ec::Component {};
 
-    std::vector<std::string> Count(int64_t from, int64_t to, float duration, const std::string& prefix, float dt,
-                                   int frames) {
+    std::vector<std::string> Count(int64_t from, int64_t to, float duration,
+                                   const std::string& prefix, float dt, int frames) {
         std::vector<std::string> shown;
         Host* host = engine.world().CreateGameObject("label")->AddComponent<Host>();
         host->StartCoroutine(MathUtils::MoneyCounter(
-            from, to, [&shown](const std::string& text) { shown.push_back(text); }, duration, prefix));
+            from, to, [&shown](const std::string& text) { shown.push_back(text); }, duration,
+            prefix));
         for (int i = 0; i < frames; ++i) engine.Frame(dt);
         return shown;
     }
@@ -81,7 +84,8 @@ TEST_F(MoneyCounterRun, ClimbsOncePerFrameAndEndsOnTheExactAmount) {
     int64_t previous = -1;
     for (const auto& s : shown) {
         std::string digits;
-        std::copy_if(s.begin(), s.end(), std::back_inserter(digits), [](char c) { return c != ','; });
+        std::copy_if(s.begin(), s.end(), std::back_inserter(digits),
+                     [](char c) { return c != ','; });
         const int64_t v = std::stoll(digits);
         EXPECT_GE(v, previous);
         EXPECT_LE(v, 1000);
@@ -143,7 +147,8 @@ TEST(MathUtilsOps, ClampAngleWrapsTowardsTheNearerLimit) {
         {10, 0, 90, 10},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(MathUtils::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle << " in " << c.min << ".." << c.max;
+        EXPECT_FLOAT_EQ(MathUtils::ClampAngle(c.angle, c.min, c.max), c.expected)
+            << c.angle << " in " << c.min << ".." << c.max;
 }
 
 TEST(MathUtilsOps, SmallHelpers) {
@@ -157,7 +162,8 @@ TEST(MathUtilsOps, SmallHelpers) {
     const glm::vec2 p = MathUtils::PosAtCircle({1, 2}, 2, 90);
     EXPECT_NEAR(p.x, 1.f, 1e-5f);
     EXPECT_NEAR(p.y, 4.f, 1e-5f);
-    EXPECT_DOUBLE_EQ(MathUtils::DateTimeToUnixTimestamp(DateTime::FromCivil(1970, 1, 2, 0, 0, 1)), 86401.0);
+    EXPECT_DOUBLE_EQ(MathUtils::DateTimeToUnixTimestamp(DateTime::FromCivil(1970, 1, 2, 0, 0, 1)),
+                     86401.0);
     EXPECT_DOUBLE_EQ(MathUtils::DateTimeToUnixTimestamp(DateTime{}), -62135596800.0);
 
     ec::Random::InitState(3);
@@ -187,20 +193,25 @@ float LevelAfter(int purchases) {
 }
 
 TEST(EggLevelIndex, FollowsTheStoredSingleprecisionSums) {
-    const std::pair<int, int32_t> cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 4}, {5, 5}, {6, 6}, {15, 16}, {16, 17}};
-    for (const auto& [purchases, index] : cases) EXPECT_EQ(EggLevel::LevelIndex(LevelAfter(purchases)), index) << purchases;
+    const std::pair<int, int32_t> cases[] = {{0, 1}, {1, 2}, {2, 3},   {3, 4},  {4, 4},
+                                             {5, 5}, {6, 6}, {15, 16}, {16, 17}};
+    for (const auto& [purchases, index] : cases)
+        EXPECT_EQ(EggLevel::LevelIndex(LevelAfter(purchases)), index) << purchases;
 }
 
 TEST(EggLevelIndex, OfflineEarningsAmounts) {
     struct Row {
         int purchases;
-        float stored;  // as the table prints it
+        float stored;       // as the table prints it
         int64_t amount[4];  // offline level 0, 1, 3, 5
     };
     const Row rows[] = {
-        {1, 0.08f, {300, 330, 390, 450}},        {2, 0.16f, {400, 440, 520, 600}},
-        {3, 0.24f, {500, 550, 650, 750}},        {4, 0.31999999f, {500, 550, 650, 750}},
-        {5, 0.39999998f, {600, 660, 780, 900}},  {6, 0.47999996f, {700, 770, 909, 1050}},
+        {1, 0.08f, {300, 330, 390, 450}},
+        {2, 0.16f, {400, 440, 520, 600}},
+        {3, 0.24f, {500, 550, 650, 750}},
+        {4, 0.31999999f, {500, 550, 650, 750}},
+        {5, 0.39999998f, {600, 660, 780, 900}},
+        {6, 0.47999996f, {700, 770, 909, 1050}},
         {10, 0.79999989f, {1100, 1210, 1430, 1650}},
     };
     const int32_t levels[] = {0, 1, 3, 5};

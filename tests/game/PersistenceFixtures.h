@@ -15,7 +15,8 @@ namespace persisttest {
 // Collects every log line written while it lives.
 class LogCapture {
 public:
-    LogCapture() : id_(ec::Log::AddListener([this](std::string_view line) { lines.emplace_back(line); })) {}
+    LogCapture()
+        : id_(ec::Log::AddListener([this](std::string_view line) { lines.emplace_back(line); })) {}
     ~LogCapture() { ec::Log::RemoveListener(id_); }
     int CountContaining(std::string_view text) const {
         int n = 0;
@@ -48,8 +49,10 @@ public:
         tzset();
     }
     ~ScopedTimeZone() {
-        if (had_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
+        if (had_)
+            setenv("TZ", old_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     ScopedTimeZone(const ScopedTimeZone&) = delete;

@@ -36,7 +36,7 @@ TEST_F(Properties, ANewInstallationReadsDefaultsAndALongReadsZero) {
     EXPECT_EQ(i.Value(), 3);
     EXPECT_EQ(f.Value(), 0.5f);
     EXPECT_EQ(s.Value(), "hello");
-    EXPECT_EQ(l.Value(), 0);  // absent reads the text "0", whatever the default
+    EXPECT_EQ(l.Value(), 0);               // absent reads the text "0", whatever the default
     EXPECT_TRUE(store.Entries().empty());  // reading writes nothing
 }
 
@@ -143,8 +143,8 @@ TEST(DateCode, CalendarAndKindBits) {
 TEST(DateCode, LocalTimesFollowTheZoneRulesInForce) {
     struct Case {
         const char* zone;
-        int month;       // July: summer time in the US zone; January: standard time
-        int localHour;   // 12:00 local ...
+        int month;      // July: summer time in the US zone; January: standard time
+        int localHour;  // 12:00 local ...
         int localMinute;
         int utcHour;  // ... is this UTC
         int utcMinute;
@@ -158,19 +158,25 @@ TEST(DateCode, LocalTimesFollowTheZoneRulesInForce) {
     for (const Case& c : cases) {
         ScopedTimeZone tz(c.zone);
         std::string error;
-        const DateTime local = DateTime::FromCivil(2026, c.month, 15, c.localHour, c.localMinute, 0, DateTimeKind::Local);
+        const DateTime local = DateTime::FromCivil(2026, c.month, 15, c.localHour, c.localMinute, 0,
+                                                   DateTimeKind::Local);
         const auto code = EncodeDateCode(local, error);
         ASSERT_TRUE(code) << c.zone << ": " << error;
-        const int64_t utcTicks = DateTime::FromCivil(2026, c.month, 15, c.utcHour, c.utcMinute, 0).ticks;
-        EXPECT_EQ(*code, static_cast<int64_t>(static_cast<uint64_t>(utcTicks) | (uint64_t{1} << 63))) << c.zone;
+        const int64_t utcTicks =
+            DateTime::FromCivil(2026, c.month, 15, c.utcHour, c.utcMinute, 0).ticks;
+        EXPECT_EQ(*code,
+                  static_cast<int64_t>(static_cast<uint64_t>(utcTicks) | (uint64_t{1} << 63)))
+            << c.zone;
         EXPECT_LT(*code, 0);
         EXPECT_EQ(DecodeDateCode(*code, error), local) << c.zone << " month " << c.month;
     }
     // The same stored instant, read after the device moved zones.
     const int64_t julyCode = static_cast<int64_t>(
-        static_cast<uint64_t>(DateTime::FromCivil(2026, 7, 15, 16, 0, 0).ticks) | (uint64_t{1} << 63));
+        static_cast<uint64_t>(DateTime::FromCivil(2026, 7, 15, 16, 0, 0).ticks) |
+        (uint64_t{1} << 63));
     const int64_t janCode = static_cast<int64_t>(
-        static_cast<uint64_t>(DateTime::FromCivil(2026, 1, 15, 17, 0, 0).ticks) | (uint64_t{1} << 63));
+        static_cast<uint64_t>(DateTime::FromCivil(2026, 1, 15, 17, 0, 0).ticks) |
+        (uint64_t{1} << 63));
     std::string error;
     {
         ScopedTimeZone tz("EST5EDT,M3.2.0,M11.1.0");
@@ -188,7 +194,8 @@ TEST_F(Properties, ALocalDateRoundTripsInEveryZoneAndIsStoredNegative) {
         ScopedTimeZone tz(zone);
         DateTimeProperty when("when", DateTime{});
         for (int month : {1, 7}) {
-            const DateTime local{DateTime::FromCivil(2026, month, 3, 8, 15, 42).ticks + 1234567, DateTimeKind::Local};
+            const DateTime local{DateTime::FromCivil(2026, month, 3, 8, 15, 42).ticks + 1234567,
+                                 DateTimeKind::Local};
             when.SetValue(local);
             EXPECT_EQ(store.GetString("when").front(), '-') << zone;
             EXPECT_EQ(when.Value(), local) << zone << " month " << month;

@@ -52,16 +52,26 @@ TEST_F(StorageOnAFreshSave, EachMemberWritesItsKeyInItsKind) {
     Storage::SkinHelmet().SetSelected(2);
 
     const std::vector<std::pair<std::string, K>> expected = {
-        {"AutoEquipCachedValue", K::Int},   {"InterstitialAdFrequency", K::Int},
-        {"OfflineEarnings", K::Int},        {"PreviousExtraGemsUsedTime", K::Text},
-        {"PreviousOfflineEarnings", K::Text}, {"currency_main", K::Text},
-        {"enemy_dragon_current_hp", K::Float}, {"enemy_dragon_level", K::Int},
-        {"enemy_dragon_max_hp", K::Float},  {"first_app_open", K::Int},
-        {"gems", K::Text},                  {"keys", K::Int},
-        {"level_attempts", K::Int},         {"level_total", K::Int},
-        {"player_egg_level", K::Float},     {"skin_selected_PLAYER_HELMET", K::Int},
-        {"skin_unlocked_PLAYER_HELMET0", K::Int}, {"sound_enabled", K::Int},
-        {"spawn_new_dragon", K::Int},       {"vibration_enabled", K::Int},
+        {"AutoEquipCachedValue", K::Int},
+        {"InterstitialAdFrequency", K::Int},
+        {"OfflineEarnings", K::Int},
+        {"PreviousExtraGemsUsedTime", K::Text},
+        {"PreviousOfflineEarnings", K::Text},
+        {"currency_main", K::Text},
+        {"enemy_dragon_current_hp", K::Float},
+        {"enemy_dragon_level", K::Int},
+        {"enemy_dragon_max_hp", K::Float},
+        {"first_app_open", K::Int},
+        {"gems", K::Text},
+        {"keys", K::Int},
+        {"level_attempts", K::Int},
+        {"level_total", K::Int},
+        {"player_egg_level", K::Float},
+        {"skin_selected_PLAYER_HELMET", K::Int},
+        {"skin_unlocked_PLAYER_HELMET0", K::Int},
+        {"sound_enabled", K::Int},
+        {"spawn_new_dragon", K::Int},
+        {"vibration_enabled", K::Int},
     };
     const auto entries = store.Entries();
     ASSERT_EQ(entries.size(), expected.size());
@@ -75,9 +85,11 @@ TEST_F(StorageOnAFreshSave, EachMemberWritesItsKeyInItsKind) {
 
 TEST_F(StorageOnAFreshSave, EveryTypedWriteRaisesItsEventEvenWithoutAChange) {
     std::vector<std::string> seen;
-    auto main = Storage::OnCurrencyMainChanged.Add([&] { seen.push_back("main=" + std::to_string(Storage::CurrencyMain())); });
+    auto main = Storage::OnCurrencyMainChanged.Add(
+        [&] { seen.push_back("main=" + std::to_string(Storage::CurrencyMain())); });
     auto gems = Storage::OnGemsChanged.Add([&] { seen.push_back("gems"); });
-    auto keys = Storage::OnCurrencySecondChanged.Add([&] { seen.push_back("keys=" + std::to_string(Storage::Keys())); });
+    auto keys = Storage::OnCurrencySecondChanged.Add(
+        [&] { seen.push_back("keys=" + std::to_string(Storage::Keys())); });
     auto egg = Storage::OnPlayerEggLevelChanged.Add([&] { seen.push_back("egg"); });
 
     Storage::SetKeys(0);  // the value it already has
@@ -110,7 +122,8 @@ TEST_F(StorageOnAFreshSave, ThereIsOneHelmetCollection) {
     EXPECT_EQ(&Storage::FindSkinByType(static_cast<SkinType>(5)), &helmet);
     ASSERT_EQ(Storage::AllSkins().size(), 1u);
     EXPECT_EQ(Storage::AllSkins()[0], &helmet);
-    EXPECT_TRUE(Storage::FindSkinSpritesByType(SkinType::PLAYER_HELMET).empty());  // no constants asset here
+    EXPECT_TRUE(Storage::FindSkinSpritesByType(SkinType::PLAYER_HELMET)
+                    .empty());  // no constants asset here
     EXPECT_EQ(Storage::KEYS_LEVEL_FREQUENCY, 3);
 }
 

@@ -64,7 +64,8 @@ TEST_F(Timers, StartingCountsDownOnceASecondInWholeSeconds) {
     timer.Start(duration);
     EXPECT_EQ(timer.GetFinishDate(), TimeManager::TimeNow() + TimeSpan{90 * kSecond});
     EXPECT_EQ(store.GetInt("SavedTimerProperty_Enabled_Timed_Prop_Potion", -1), 1);
-    EXPECT_LT(store.GetString("SavedTimerProperty_FinishTime_Timed_Prop_Potion").front(), '0');  // a local date
+    EXPECT_LT(store.GetString("SavedTimerProperty_FinishTime_Timed_Prop_Potion").front(),
+              '0');  // a local date
     EXPECT_EQ(states, std::vector<bool>{true});
 
     Frames(8);  // 2 s of game time at 4 frames a second: ticks at 0.25 s and 1.5 s
@@ -150,9 +151,11 @@ TEST_F(Timers, TimeNowIsLocalUnderTheZoneInForce) {
     EXPECT_EQ(TimeManager::TimeNow(), (DateTime{utcNow, DateTimeKind::Local}));
     {
         ScopedTimeZone eastern("EST5EDT,M3.2.0,M11.1.0");
-        EXPECT_EQ(TimeManager::TimeNow(), DateTime::FromCivil(2026, 7, 1, 12, 0, 0, DateTimeKind::Local));
+        EXPECT_EQ(TimeManager::TimeNow(),
+                  DateTime::FromCivil(2026, 7, 1, 12, 0, 0, DateTimeKind::Local));
         utcNow = DateTime::FromCivil(2026, 12, 1, 16, 0, 0).ticks;
-        EXPECT_EQ(TimeManager::TimeNow(), DateTime::FromCivil(2026, 12, 1, 11, 0, 0, DateTimeKind::Local));
+        EXPECT_EQ(TimeManager::TimeNow(),
+                  DateTime::FromCivil(2026, 12, 1, 11, 0, 0, DateTimeKind::Local));
     }
     TimeManager::SetClock({});
     const int64_t device = TimeManager::DeviceUtcTicks();
