@@ -89,10 +89,7 @@ Attempt CheckAndPrepareSchema(sqlite3*& db, bool mayCreate) {
         if (rc != SQLITE_ROW) return Fail(db, rc, Message(db, rc));
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         std::string verdict = text ? text : "";
-        if (verdict != "ok") {
-            Attempt a = Fail(db, SQLITE_CORRUPT, "integrity check: " + verdict);
-            return a;
-        }
+        if (verdict != "ok") return Fail(db, SQLITE_CORRUPT, "integrity check: " + verdict);
     }
     int64_t objects = 0, appId = 0;
     int rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects);

@@ -26,6 +26,7 @@ DateTime TimeManager::TimeNow() {
 
 void TimeManager::Awake() {
     ComponentSingleton<TimeManager>::Awake();
+    // A duplicate on its way out must not replace the timer the live manager ticks.
     if (Instance() == this) InitializeSavedTimers();
 }
 
