@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/ContentCheck.h"
 #include "app/HeadlessRun.h"
+#include "app/SaveTool.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ int main(int argc, char** argv) {
 
     switch (cl.mode) {
         case CommandLine::Mode::ContentCheck: return RunContentCheck(cl.contentDir);
-        case CommandLine::Mode::SaveTool:
-            std::cerr << "emberclutch: the save tool is not available yet\n";
-            return 1;
+        case CommandLine::Mode::SaveTool: return RunSaveTool(cl.saveArgs, cl.savePath);
         case CommandLine::Mode::Play: break;
     }
 

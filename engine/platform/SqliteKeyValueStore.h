@@ -1,0 +1,83 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "engine/platform/KeyValueStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ec {
+
+// The desktop save store: one SQLite file in WAL mode, one row per entry (key, kind, value), every
+// write its own committed transaction. Only prepared statements touch the file; keys and values are
+// always bound, never written into SQL.
+//
+// Opening never fails, so the game always starts:
+// - a file that is not a database, is damaged, or holds some other program's tables is renamed to
+//   "<name>.corrupt-YYYYMMDD-HHMMSS" (its WAL beside it), one line is logged, and a new file is
+//   made;
+// - a file that cannot be written (read-only directory or file, full disk, locked by another
+//   process) is read as it is if possible, one line is logged, and the game plays on.
+// A write that fails is logged once per key; the value is kept in memory for the rest of the
+// session, so the game sees what it wrote even though it will not be there next time.
+class SqliteKeyValueStore final : public KeyValueStore {
+public:
+    static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& path);
+    ~SqliteKeyValueStore() override;
+    SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
+    SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;
+
+    using KeyValueStore::GetString;
+
+    int32_t GetInt(std::string_view key, int32_t defaultValue) override;
+    float GetFloat(std::string_view key, float defaultValue) override;
+    std::string GetString(std::string_view key, std::string_view defaultValue) override;
+    void SetInt(std::string_view key, int32_t value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) override;
+    void DeleteAll() override;
+    std::vector<KeyValueEntry> Entries() override;
+
+    const std::filesystem::path& path() const { return path_; }
+    // False when the file was opened read-only or not at all (writes then live in memory only).
+    bool persistent() const { return db_ != nullptr && !readOnly_; }
+    // True once a write or wipe of this session could not be stored.
+    bool HasUnsavedChanges() const { return !unsaved_.empty() || storedHidden_; }
+
+    // Deletes this directory, with everything in it, when the store closes (a throwaway save).
+    void RemoveDirectoryOnClose(std::filesystem::path directory) {
+        ownedDirectory_ = std::move(directory);
+    }
+
+private:
+    SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, bool readOnly);
+    bool Prepare();
+    bool ReadStored(std::string_view key, KeyValueEntry::Value& out);
+    bool Lookup(std::string_view key, KeyValueEntry::Value& out);
+    void Write(std::string_view key, KeyValueEntry::Value value);
+    void ReportOnce(std::string_view key, const std::string& what);
+    void ReportStoreOnce(std::string_view what, const std::string& line);
+
+    std::filesystem::path path_;
+    sqlite3* db_ = nullptr;
+    bool readOnly_ = false;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    sqlite3_stmt* clear_ = nullptr;
+    sqlite3_stmt* list_ = nullptr;
+
+    // Values whose write failed, kept for this session; and whether a wipe failed, which hides
+    // everything still stored in the file.
+    std::map<std::string, KeyValueEntry::Value, std::less<>> unsaved_;
+    bool storedHidden_ = false;
+    std::set<std::string, std::less<>> reported_;       // keys whose failure was logged
+    std::set<std::string, std::less<>> reportedStore_;  // whole-store failures logged
+    std::filesystem::path ownedDirectory_;
+};
+
+}  // namespace ec

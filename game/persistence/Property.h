@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "engine/platform/KeyValueStore.h"
+
+namespace Corvex::PersistenceStorage {
+
+// One value kept between launches: a key of the engine's key-value store, a default, and the
+// mapping of T onto one store entry. Nothing is cached: every read asks the store and every write
+// goes to it at once.
+template <class T>
+class Property {
+public:
+    Property(std::string name, T defaultVal)
+        : propertyName(std::move(name)), defaultValue(std::move(defaultVal)) {}
+    virtual ~Property() = default;
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+
+    virtual T Get() const = 0;
+    virtual void Set(T val) = 0;
+
+    T Value() const { return Get(); }
+    void SetValue(T val) { Set(std::move(val)); }
+
+    const std::string propertyName;
+    const T defaultValue;
+
+protected:
+    static ec::KeyValueStore& Store() { return ec::KeyValueStore::Current(); }
+};
+
+}  // namespace Corvex::PersistenceStorage
