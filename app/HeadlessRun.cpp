@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/SaveLocation.h"
 
 namespace {
 constexpr const char* kBootScene = "Boot";
@@ -30,6 +31,10 @@ int RunHeadless(const CommandLine& cl) {
 
     ec::Random::InitState(cl.seed ? *cl.seed
                                   : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+
+    // The store outlives the engine: objects may still write while they are destroyed.
+    std::unique_ptr<ec::KeyValueStore> store = ec::OpenSaveStore(cl.savePath, cl.fresh);
+    ec::ScopedCurrentStore saveScope(*store);
 
     ec::Engine engine;
     ec::Trace::Attach(engine);

@@ -36,8 +36,6 @@ int main(int argc, char** argv) {
     }
 
     if (!cl.platform.empty()) SayNotAvailable("--platform");
-    if (!cl.savePath.empty()) SayNotAvailable("--save");
-    if (cl.fresh) SayNotAvailable("--fresh");
     if (cl.autoplay) SayNotAvailable("--autoplay");
     if (cl.levels) SayNotAvailable("--levels");
     if (!cl.inputScript.empty()) SayNotAvailable("--input");
