@@ -326,16 +326,19 @@ void World::DestroyNow(GameObject& root) {
     std::vector<GameObject*> all;
     CollectSubtree(root, all);
     for (GameObject* go : all) go->pendingDestroy_ = true;
-    // Disable first (OnDisable everywhere), then OnDestroy, parents before children.
+    // Disable first (OnDisable everywhere), then OnDestroy, parents before children. Index loops:
+    // a callback may add components to an object being torn down (they never wake).
     for (GameObject* go : all) {
         if (go->activeInHierarchy_) {
             go->activeInHierarchy_ = false;
-            for (auto& c : go->components_)
-                if (c->life_.enabledCalled) DisableComponent(*c);
+            for (size_t i = 0; i < go->components_.size(); ++i) {
+                Component& c = *go->components_[i];
+                if (c.life_.enabledCalled) DisableComponent(c);
+            }
         }
-        for (auto& c : go->components_) {
-            routines_.StopAll(c.get());
-            routines_.CancelAllInvokes(c.get());
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            routines_.StopAll(go->components_[i].get());
+            routines_.CancelAllInvokes(go->components_[i].get());
         }
     }
     for (GameObject* go : all) {
