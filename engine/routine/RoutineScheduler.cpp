@@ -12,7 +12,7 @@ namespace ec {
 
 namespace {
 
-void ReportError(Routine::Handle h, const Component* owner) {
+void ReportError(Routine::Handle h, const Component* owner, const std::shared_ptr<const Liveness>& ownerLife) {
     if (!h.promise().error) return;
     std::string what = "unknown exception";
     try {
@@ -21,7 +21,8 @@ void ReportError(Routine::Handle h, const Component* owner) {
         what = ex.what();
     } catch (...) {
     }
-    Log::Error("Routine on '" + (owner ? owner->gameObject().name() : std::string("?")) +
+    const bool known = owner && ownerLife && ownerLife->alive;
+    Log::Error("Routine on '" + (known ? owner->gameObject().name() : std::string("?")) +
                "' stopped by an exception: " + what);
 }
 
@@ -42,12 +43,12 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     const size_t index = routines_.size() - 1;
     routines_[index].running = true;
     ++ticking_;
-    const bool done = ResumeChain(h);
+    const bool done = ResumeChain(h, index);
     --ticking_;
     Entry& e = routines_[index];
     e.running = false;
     if (done || e.stopped) {
-        if (done) ReportError(h, owner);
+        if (done) ReportError(h, e.owner, e.ownerLife);
         Finish(e);
     }
     Compact();
@@ -107,31 +108,38 @@ bool RoutineScheduler::Ready(const RoutineWait& w, Phase phase) const {
 }
 
 // Resumes h and keeps going through nested routines until something parks on a wait that is not
-// over yet. Returns true when h has run to its end.
-bool RoutineScheduler::ResumeChain(Routine::Handle h) {
+// over yet. Returns true when h has run to its end. A routine stopped while it runs (its object
+// deactivated, StopCoroutine on itself) goes no further than the wait it reaches next: in
+// particular a nested routine it then awaits is never started. `entry` is an index, not a
+// reference: the routine may start others and so grow the list.
+bool RoutineScheduler::ResumeChain(Routine::Handle h, size_t entry) {
     for (;;) {
         h.resume();
         if (h.done()) return true;
         auto& p = h.promise();
-        if (p.wait.kind != RoutineWait::Kind::Child) return false;
-        if (!ResumeChain(p.child)) return false;
-        ReportError(p.child, nullptr);
-        p.child.destroy();
-        p.child = {};
+        if (p.wait.kind != RoutineWait::Kind::Child || routines_[entry].stopped) return false;
+        if (!ResumeChain(p.child, entry)) return false;
+        EndChild(p, entry);
+        if (routines_[entry].stopped) return false;
     }
 }
 
-bool RoutineScheduler::TickChain(Routine::Handle h, Phase phase) {
+bool RoutineScheduler::TickChain(Routine::Handle h, Phase phase, size_t entry) {
     auto& p = h.promise();
     if (p.wait.kind == RoutineWait::Kind::Child) {
-        if (!TickChain(p.child, phase)) return false;
-        ReportError(p.child, nullptr);
-        p.child.destroy();
-        p.child = {};
-        return ResumeChain(h);
+        if (!TickChain(p.child, phase, entry)) return false;
+        EndChild(p, entry);
+        if (routines_[entry].stopped) return false;
+        return ResumeChain(h, entry);
     }
     if (!Ready(p.wait, phase)) return false;
-    return ResumeChain(h);
+    return ResumeChain(h, entry);
+}
+
+void RoutineScheduler::EndChild(Routine::promise_type& parent, size_t entry) {
+    ReportError(parent.child, routines_[entry].owner, routines_[entry].ownerLife);
+    parent.child.destroy();
+    parent.child = {};
 }
 
 void RoutineScheduler::Tick(Phase phase) {
@@ -145,10 +153,10 @@ void RoutineScheduler::Tick(Phase phase) {
         }
         routines_[i].running = true;
         const Routine::Handle h = routines_[i].handle;
-        const bool done = TickChain(h, phase);
+        const bool done = TickChain(h, phase, i);
         Entry& e = routines_[i];
         e.running = false;
-        if (done) ReportError(h, e.owner);
+        if (done) ReportError(h, e.owner, e.ownerLife);
         if (done || e.stopped) Finish(e);
     }
 

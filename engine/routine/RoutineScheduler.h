@@ -59,8 +59,9 @@ private:
     };
 
     bool Ready(const RoutineWait& wait, Phase phase) const;
-    bool ResumeChain(Routine::Handle h);
-    bool TickChain(Routine::Handle h, Phase phase);
+    bool ResumeChain(Routine::Handle h, size_t entry);
+    bool TickChain(Routine::Handle h, Phase phase, size_t entry);
+    void EndChild(Routine::promise_type& parent, size_t entry);
     void Finish(Entry& e);
     void Compact();
 
