@@ -1,0 +1,53 @@
+// Per-frame cost of the engine core: one Engine::Frame over many components, with and without an
+// Update override, and with routines waiting.
+#include <benchmark/benchmark.h>
+
+#include "engine/app/Engine.h"
+#include "engine/core/World.h"
+#include "engine/routine/Routine.h"
+
+namespace {
+
+class Spinner : public ec::Component {
+public:
+    float angle = 0.f;
+    void Update() override { angle += 1.f; }
+};
+
+class Idle : public ec::Component {
+public:
+    float value = 0.f;
+};
+
+template <class C>
+void FrameOver(benchmark::State& state) {
+    ec::Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) engine.world().CreateGameObject("o")->AddComponent<C>();
+    engine.Frame(1.f / 60);  // the Start pass
+    for (auto _ : state) engine.Frame(1.f / 60);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["components"] = count;
+}
+
+ec::Routine WaitForever() {
+    for (;;) co_await ec::WaitForSeconds{1e9f};
+}
+
+void FrameOverWaitingRoutines(benchmark::State& state) {
+    ec::Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i)
+        engine.world().CreateGameObject("o")->AddComponent<Idle>()->StartCoroutine(WaitForever());
+    engine.Frame(1.f / 60);
+    for (auto _ : state) engine.Frame(1.f / 60);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+}  // namespace
+
+BENCHMARK(FrameOver<Spinner>)->Name("Frame/UpdateOverridden")->Arg(10000);
+BENCHMARK(FrameOver<Idle>)->Name("Frame/NoUpdate")->Arg(10000);
+BENCHMARK(FrameOverWaitingRoutines)->Name("Frame/WaitingRoutines")->Arg(10000);
+
+BENCHMARK_MAIN();
