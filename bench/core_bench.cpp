@@ -1,5 +1,7 @@
 // Per-frame cost of the engine core: one Engine::Frame over many components, with and without an
 // Update override, and with routines waiting.
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "engine/app/Engine.h"
@@ -44,8 +46,31 @@ void FrameOverWaitingRoutines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Tearing down a level: every object of a scene-sized batch has a routine and an invoke pending.
+void DestroyWithRoutines(benchmark::State& state) {
+    ec::Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<ec::GameObject*> objects;
+        for (int i = 0; i < count; ++i) {
+            ec::GameObject* go = engine.world().CreateGameObject("o");
+            auto* c = go->AddComponent<Idle>();
+            c->StartCoroutine(WaitForever());
+            c->Invoke("later", 1e9f, [] {});
+            objects.push_back(go);
+        }
+        engine.Frame(1.f / 60);
+        state.ResumeTiming();
+        for (ec::GameObject* go : objects) ec::Destroy(go);
+        engine.Frame(1.f / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
 }  // namespace
 
+BENCHMARK(DestroyWithRoutines)->Name("Frame/DestroyWithRoutines")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameOver<Spinner>)->Name("Frame/UpdateOverridden")->Arg(10000);
 BENCHMARK(FrameOver<Idle>)->Name("Frame/NoUpdate")->Arg(10000);
 BENCHMARK(FrameOverWaitingRoutines)->Name("Frame/WaitingRoutines")->Arg(10000);

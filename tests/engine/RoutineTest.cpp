@@ -234,6 +234,34 @@ TEST(RoutineOwners, RoutinesEndWithTheirObject) {
     }
 }
 
+// A local whose destructor starts a routine: stopping the routine that owns it grows the list of
+// routines while the stopped one is being wound up.
+struct StartsSuccessor {
+    Host* host;
+    ~StartsSuccessor() { host->StartCoroutine(AwaitOnce(ec::NextFrame{}, "successor")); }
+};
+
+ec::Routine LeavesASuccessor(Host* host) {
+    StartsSuccessor successor{host};
+    for (;;) co_await ec::NextFrame{};
+}
+
+TEST_F(Routines, StoppedRoutineWhoseLocalsStartAnother) {
+    for (int round = 0; round < 2; ++round) {
+        g_log.clear();
+        ec::RoutineHandle h = host->StartCoroutine(LeavesASuccessor(host));
+        Frames(1);
+        if (round == 0)
+            host->StopCoroutine(h);
+        else
+            host->StopAllCoroutines();
+        EXPECT_FALSE(engine.world().routines().IsRunning(h));
+        Frames(1);
+        EXPECT_EQ(g_log.size(), 2u);
+        EXPECT_EQ(engine.world().routines().RunningCount(), 0u);
+    }
+}
+
 TEST_F(Routines, DisablingTheComponentDoesNotStopItsRoutines) {
     host->StartCoroutine(Ticker("t", &live));
     host->SetEnabled(false);
