@@ -25,11 +25,18 @@ World::~World() {
 
 void World::Shutdown() {
     // Shut down in reverse creation order so OnDestroy handlers still find the objects they rely on.
-    std::vector<GameObject*> roots;
-    for (auto& go : objects_)
-        if (go->IsAlive() && !go->transform().parent()) roots.push_back(go.get());
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        if ((*it)->IsAlive()) DestroyNow(**it);
+    // What those handlers create meanwhile is torn down in a further pass, so it too gets its
+    // OnDestroy (and drops its subscriptions to static events, which outlive this world). A few
+    // passes at most: a handler that always spawns a replacement must not keep us here forever.
+    constexpr int kMaxPasses = 4;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        std::vector<GameObject*> roots;
+        for (auto& go : objects_)
+            if (go->IsAlive() && !go->transform().parent()) roots.push_back(go.get());
+        if (roots.empty()) break;
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+            if ((*it)->IsAlive()) DestroyNow(**it);
+    }
     objects_.clear();
 }
 

@@ -277,6 +277,25 @@ TEST_F(Lifecycle, OnDisableThatAddsAComponentDuringDestroy) {
     EXPECT_EQ(engine.world().objectCount(), 0u);
 }
 
+TEST(LifecycleShutdown, EverythingGetsItsOnDestroyEvenWhatOnDestroySpawns) {
+    g_calls.clear();
+    {
+        Stage stage;
+        LifecycleProbe* a = stage.Spawn("a");
+        stage.Spawn("child", true, &a->gameObject());
+        LifecycleProbe* b = stage.Spawn("b");
+        // A handler that makes something on its way out (a lazily created manager, an effect).
+        b->onDestroy = [&stage](LifecycleProbe&) { stage.Spawn("spawnedOnShutdown"); };
+        stage.Frame();
+        g_calls.clear();
+    }
+    EXPECT_THAT(g_calls, ElementsAre("b.OnDisable", "b.OnDestroy", "spawnedOnShutdown.Awake",
+                                     "spawnedOnShutdown.OnEnable", "a.OnDisable", "child.OnDisable", "a.OnDestroy",
+                                     "child.OnDestroy", "spawnedOnShutdown.OnDisable",
+                                     "spawnedOnShutdown.OnDestroy"));
+    g_calls.clear();
+}
+
 // --- finding objects and components ---------------------------------------------------------
 
 class Marker : public ec::Component {
