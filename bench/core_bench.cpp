@@ -70,7 +70,11 @@ void DestroyWithRoutines(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DestroyWithRoutines)->Name("Frame/DestroyWithRoutines")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DestroyWithRoutines)
+    ->Name("Frame/DestroyWithRoutines")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameOver<Spinner>)->Name("Frame/UpdateOverridden")->Arg(10000);
 BENCHMARK(FrameOver<Idle>)->Name("Frame/NoUpdate")->Arg(10000);
 BENCHMARK(FrameOverWaitingRoutines)->Name("Frame/WaitingRoutines")->Arg(10000);

@@ -13,7 +13,8 @@ namespace ec {
 
 namespace {
 
-void ReportError(Routine::Handle h, const Component* owner, const std::shared_ptr<const Liveness>& ownerLife) {
+void ReportError(Routine::Handle h, const Component* owner,
+                 const std::shared_ptr<const Liveness>& ownerLife) {
     if (!h.promise().error) return;
     std::string what = "unknown exception";
     try {
@@ -27,8 +28,8 @@ void ReportError(Routine::Handle h, const Component* owner, const std::shared_pt
                "' stopped by an exception: " + what);
 }
 
-void RemoveId(std::unordered_map<const Component*, std::vector<uint64_t>>& index, const Component* owner,
-              uint64_t id) {
+void RemoveId(std::unordered_map<const Component*, std::vector<uint64_t>>& index,
+              const Component* owner, uint64_t id) {
     auto it = index.find(owner);
     if (it == index.end()) return;
     std::erase(it->second, id);
@@ -37,7 +38,8 @@ void RemoveId(std::unordered_map<const Component*, std::vector<uint64_t>>& index
 
 template <class List>
 auto FindById(List& list, uint64_t id) -> decltype(list.data()) {
-    auto it = std::lower_bound(list.begin(), list.end(), id, [](const auto& e, uint64_t v) { return e.id < v; });
+    auto it = std::lower_bound(list.begin(), list.end(), id,
+                               [](const auto& e, uint64_t v) { return e.id < v; });
     return it != list.end() && it->id == id ? &*it : nullptr;
 }
 
@@ -48,9 +50,15 @@ RoutineScheduler::~RoutineScheduler() {
         if (e.handle) e.handle.destroy();
 }
 
-RoutineScheduler::Entry* RoutineScheduler::FindRoutine(uint64_t id) { return FindById(routines_, id); }
-const RoutineScheduler::Entry* RoutineScheduler::FindRoutine(uint64_t id) const { return FindById(routines_, id); }
-RoutineScheduler::PendingInvoke* RoutineScheduler::FindInvoke(uint64_t id) { return FindById(invokes_, id); }
+RoutineScheduler::Entry* RoutineScheduler::FindRoutine(uint64_t id) {
+    return FindById(routines_, id);
+}
+const RoutineScheduler::Entry* RoutineScheduler::FindRoutine(uint64_t id) const {
+    return FindById(routines_, id);
+}
+RoutineScheduler::PendingInvoke* RoutineScheduler::FindInvoke(uint64_t id) {
+    return FindById(invokes_, id);
+}
 
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -252,7 +260,8 @@ bool RoutineScheduler::IsInvoking(const Component* owner, std::string_view name)
     if (it == invokesByOwner_.end()) return false;
     for (uint64_t id : it->second) {
         const PendingInvoke* inv = FindById(invokes_, id);
-        if (inv && inv->name == name && !inv->cancelled && inv->ownerLife && inv->ownerLife->alive) return true;
+        const bool live = inv && !inv->cancelled && inv->ownerLife && inv->ownerLife->alive;
+        if (live && inv->name == name) return true;
     }
     return false;
 }

@@ -21,7 +21,9 @@ using ::testing::ElementsAreArray;
 
 std::vector<std::string> g_calls;
 
-void Mark(const std::string& text) { g_calls.push_back("--" + text); }
+void Mark(const std::string& text) {
+    g_calls.push_back("--" + text);
+}
 
 // Records every callback as "<object name>.<callback>"; hooks let a test act from inside one.
 class LifecycleProbe : public ec::Component {
@@ -53,7 +55,8 @@ EC_COMPONENT(LifecycleProbe, "CoreTestLifecycleProbe") {}
 
 // An engine plus helpers to populate it.
 struct Stage {
-    LifecycleProbe* Spawn(const std::string& name, bool active = true, ec::GameObject* parent = nullptr) {
+    LifecycleProbe* Spawn(const std::string& name, bool active = true,
+                          ec::GameObject* parent = nullptr) {
         ec::GameObject* go = engine.world().CreateGameObject(name);
         if (!active) go->SetActive(false);
         if (parent) go->transform().SetParent(&parent->transform(), false);
@@ -91,8 +94,9 @@ TEST(LifecycleOrderTable, CallbacksRunInEngineOrder) {
              Mark("f4");
              t.Frame();
          },
-         {"a.Awake", "a.OnEnable", "--f1", "a.Start", "a.Update", "a.LateUpdate", "--f2", "a.Update",
-          "a.LateUpdate", "--f3", "a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy", "--f4"}},
+         {"a.Awake", "a.OnEnable", "--f1", "a.Start", "a.Update", "a.LateUpdate", "--f2",
+          "a.Update", "a.LateUpdate", "--f3", "a.Update", "a.LateUpdate", "a.OnDisable",
+          "a.OnDestroy", "--f4"}},
 
         {"created inactive, activated later, toggled",
          [](Stage& t) {
@@ -108,8 +112,8 @@ TEST(LifecycleOrderTable, CallbacksRunInEngineOrder) {
              a->gameObject().SetActive(true);
              t.Frame();
          },
-         {"--activate", "a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate", "--deactivate",
-          "a.OnDisable", "--reactivate", "a.OnEnable", "a.Update", "a.LateUpdate"}},
+         {"--activate", "a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+          "--deactivate", "a.OnDisable", "--reactivate", "a.OnEnable", "a.Update", "a.LateUpdate"}},
 
         {"child of an inactive parent wakes with the parent, parent first",
          [](Stage& t) {
@@ -120,8 +124,8 @@ TEST(LifecycleOrderTable, CallbacksRunInEngineOrder) {
              p->gameObject().SetActive(true);
              t.Frame();
          },
-         {"--activate", "p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.Start", "c.Start", "p.Update",
-          "c.Update", "p.LateUpdate", "c.LateUpdate"}},
+         {"--activate", "p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "p.Start", "c.Start",
+          "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"}},
 
         {"destroyed before ever being active: no callbacks at all",
          [](Stage& t) {
@@ -158,8 +162,9 @@ TEST(LifecycleOrderTable, CallbacksRunInEngineOrder) {
              Mark("f2");
              t.Frame();
          },
-         {"a.Awake", "a.OnEnable", "--f1", "a.Start", "a.Update", "b.Awake", "b.OnEnable", "a.LateUpdate",
-          "--f2", "b.Start", "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}},
+         {"a.Awake", "a.OnEnable", "--f1", "a.Start", "a.Update", "b.Awake", "b.OnEnable",
+          "a.LateUpdate", "--f2", "b.Start", "a.Update", "b.Update", "a.LateUpdate",
+          "b.LateUpdate"}},
 
         {"instantiated from a template, inactive child wakes on its activation",
          [](Stage& t) {
@@ -180,10 +185,12 @@ TEST(LifecycleOrderTable, CallbacksRunInEngineOrder) {
              copy->transform().Find("off")->gameObject().SetActive(true);
              t.Frame();
          },
-         {"--instantiate", "t(Clone).Awake", "t(Clone).OnEnable", "k.Awake", "k.OnEnable", "--f1",
-          "t(Clone).Start", "k.Start", "t(Clone).Update", "k.Update", "t(Clone).LateUpdate", "k.LateUpdate",
-          "--activate", "off.Awake", "off.OnEnable", "off.Start", "t(Clone).Update", "k.Update", "off.Update",
-          "t(Clone).LateUpdate", "k.LateUpdate", "off.LateUpdate"}},
+         {"--instantiate",   "t(Clone).Awake", "t(Clone).OnEnable",   "k.Awake",
+          "k.OnEnable",      "--f1",           "t(Clone).Start",      "k.Start",
+          "t(Clone).Update", "k.Update",       "t(Clone).LateUpdate", "k.LateUpdate",
+          "--activate",      "off.Awake",      "off.OnEnable",        "off.Start",
+          "t(Clone).Update", "k.Update",       "off.Update",          "t(Clone).LateUpdate",
+          "k.LateUpdate",    "off.LateUpdate"}},
     };
     for (const LifecycleCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,7 +247,8 @@ TEST_F(Lifecycle, DestroyingAComponentKeepsItsObject) {
     ec::Ref<LifecycleProbe> ref = a;
     Frame();
     ec::Destroy(a);
-    EXPECT_EQ(go.GetComponent<LifecycleProbe>(), nullptr) << "a component being destroyed is not found";
+    EXPECT_EQ(go.GetComponent<LifecycleProbe>(), nullptr)
+        << "a component being destroyed is not found";
     g_calls.clear();
     Frame();
     EXPECT_THAT(g_calls, ElementsAre("a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"));
@@ -290,9 +298,9 @@ TEST(LifecycleShutdown, EverythingGetsItsOnDestroyEvenWhatOnDestroySpawns) {
         g_calls.clear();
     }
     EXPECT_THAT(g_calls, ElementsAre("b.OnDisable", "b.OnDestroy", "spawnedOnShutdown.Awake",
-                                     "spawnedOnShutdown.OnEnable", "a.OnDisable", "child.OnDisable", "a.OnDestroy",
-                                     "child.OnDestroy", "spawnedOnShutdown.OnDisable",
-                                     "spawnedOnShutdown.OnDestroy"));
+                                     "spawnedOnShutdown.OnEnable", "a.OnDisable", "child.OnDisable",
+                                     "a.OnDestroy", "child.OnDestroy",
+                                     "spawnedOnShutdown.OnDisable", "spawnedOnShutdown.OnDestroy"));
     g_calls.clear();
 }
 
@@ -362,10 +370,18 @@ TEST_F(Queries, GetComponentFamily) {
         {"InChildren skips inactive", Ids({root->GetComponentInChildren<SpecialMarker>()}), {6}},
         {"InChildren of an inactive object", Ids({off->GetComponentInChildren<Marker>(true)}), {2}},
         {"InParent", Ids({leaf->GetComponentInParent<Marker>()}), {5}},
-        {"InParent from a component", Ids({leaf->GetComponent<SpecialMarker>()->GetComponentInParent<Marker>()}), {5}},
-        {"ComponentsInChildren active only", Ids(root->GetComponentsInChildren<Marker>()), {1, 4, 5, 6}},
-        {"ComponentsInChildren with inactive", Ids(root->GetComponentsInChildren<Marker>(true)), {1, 2, 3, 4, 5, 6}},
-        {"ComponentsInChildren from an inactive object", Ids(off->GetComponentsInChildren<Marker>()), {}},
+        {"InParent from a component",
+         Ids({leaf->GetComponent<SpecialMarker>()->GetComponentInParent<Marker>()}),
+         {5}},
+        {"ComponentsInChildren active only",
+         Ids(root->GetComponentsInChildren<Marker>()),
+         {1, 4, 5, 6}},
+        {"ComponentsInChildren with inactive",
+         Ids(root->GetComponentsInChildren<Marker>(true)),
+         {1, 2, 3, 4, 5, 6}},
+        {"ComponentsInChildren from an inactive object",
+         Ids(off->GetComponentsInChildren<Marker>()),
+         {}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
 
@@ -374,7 +390,8 @@ TEST_F(Queries, GetComponentFamily) {
 
     // Depth first in sibling order: moving "on" first changes the order.
     on->transform().SetAsFirstSibling();
-    EXPECT_EQ(Ids(root->GetComponentsInChildren<Marker>(true)), (std::vector<int>{1, 4, 5, 6, 2, 3}));
+    EXPECT_EQ(Ids(root->GetComponentsInChildren<Marker>(true)),
+              (std::vector<int>{1, 4, 5, 6, 2, 3}));
 }
 
 TEST_F(Queries, InstanceIdsAreUniqueAndHandlesCompare) {

@@ -75,8 +75,8 @@ TEST_F(LogTest, ListenersMayLeaveWhileCalledAndTheFileIsAppended) {
     EXPECT_EQ(calls, 1);
     EXPECT_THAT(lines, ElementsAre("one", "two"));
 
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("ec_log_test_" + std::to_string(::getpid()) + ".txt");
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("ec_log_test_" + std::to_string(::getpid()) + ".txt");
     std::filesystem::remove(file);
     ASSERT_TRUE(ec::Log::OpenFile(file.string()));
     ec::Log::Write("first");

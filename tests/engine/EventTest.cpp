@@ -15,7 +15,8 @@ using ::testing::ElementsAre;
 
 class Listener {
 public:
-    Listener(std::string name, std::vector<std::string>& calls) : name_(std::move(name)), calls_(&calls) {}
+    Listener(std::string name, std::vector<std::string>& calls)
+        : name_(std::move(name)), calls_(&calls) {}
     void OnValue(int v) { calls_->push_back(name_ + ":" + std::to_string(v)); }
     void OnOther(int v) { calls_->push_back(name_ + " other:" + std::to_string(v)); }
 
@@ -44,12 +45,16 @@ TEST(Event, SubscriptionOrderAndRemoval) {
     };
     const Step steps[] = {
         {"everyone in order", [] {}, {"a:1", "lambda:1", "b:1", "a other:1", "a:1"}},
-        {"one member handler of a goes, the first of the two", [&] { event.Remove(&a, &Listener::OnValue); },
+        {"one member handler of a goes, the first of the two",
+         [&] { event.Remove(&a, &Listener::OnValue); },
          {"lambda:2", "b:2", "a other:2", "a:2"}},
-        {"removing a pair never subscribed changes nothing", [&] { event.Remove(&b, &Listener::OnOther); },
+        {"removing a pair never subscribed changes nothing",
+         [&] { event.Remove(&b, &Listener::OnOther); },
          {"lambda:3", "b:3", "a other:3", "a:3"}},
         {"by id", [&] { event.Remove(lambda); }, {"b:4", "a other:4", "a:4"}},
-        {"removing an id twice is harmless", [&] { event.Remove(lambda); }, {"b:5", "a other:5", "a:5"}},
+        {"removing an id twice is harmless",
+         [&] { event.Remove(lambda); },
+         {"b:5", "a other:5", "a:5"}},
         {"everything of one object", [&] { event.RemoveAll(&a); }, {"b:6"}},
         {"operator() raises too", [] {}, {"b:7"}},
     };
@@ -119,7 +124,8 @@ TEST(Event, NestedRaiseAndLastHandlerLeaving) {
     ec::Event<>::Id only = 0;
     only = lonely.Add([&] {
         lonely.Remove(only);
-        EXPECT_FALSE(lonely.HasSubscribers()) << "a handler removed during a raise no longer counts";
+        EXPECT_FALSE(lonely.HasSubscribers())
+            << "a handler removed during a raise no longer counts";
     });
     lonely.Raise();
     EXPECT_FALSE(lonely.HasSubscribers());

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/core/Random.h"
 
@@ -18,7 +18,8 @@ TEST(Random, IntegerRangesExcludeTheUpperEnd) {
     struct Case {
         int32_t min, max;
     };
-    const Case cases[] = {{0, 3}, {-2, 2}, {10, 11}, {-5, -1}, {0, 1000}, {INT_MIN, INT_MAX}, {INT_MIN, INT_MIN + 2}};
+    const Case cases[] = {
+        {0, 3}, {-2, 2}, {10, 11}, {-5, -1}, {0, 1000}, {INT_MIN, INT_MAX}, {INT_MIN, INT_MIN + 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "[" << c.min << ", " << c.max << ")");
         std::set<int32_t> seen;
@@ -30,7 +31,8 @@ TEST(Random, IntegerRangesExcludeTheUpperEnd) {
         }
         const int64_t span = static_cast<int64_t>(c.max) - c.min;
         if (span <= 1000) {
-            EXPECT_EQ(static_cast<int64_t>(seen.size()), span) << "every value in a small range comes up";
+            EXPECT_EQ(static_cast<int64_t>(seen.size()), span)
+                << "every value in a small range comes up";
         }
     }
     // An empty or reversed range gives its lower end.

@@ -23,7 +23,9 @@ using ::testing::IsEmpty;
 
 std::vector<std::string> g_log;
 
-void Note(const std::string& what) { g_log.push_back("f" + std::to_string(ec::Time::frameCount()) + ":" + what); }
+void Note(const std::string& what) {
+    g_log.push_back("f" + std::to_string(ec::Time::frameCount()) + ":" + what);
+}
 
 class Host : public ec::Component {
 public:
@@ -100,50 +102,75 @@ TEST(RoutineWaits, EachWaitResumesWhenItShould) {
         bool stillWaiting = false;  // after the 12 frames
     };
     const Case cases[] = {
-        {"game seconds", 1.f, [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{1.f}, "s")); },
+        {"game seconds",
+         1.f,
+         [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{1.f}, "s")); },
          {"f0:s:begin", "f4:s:end"}},
-        {"game seconds at half speed", 0.5f,
-         [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{1.f}, "s")); }, {"f0:s:begin", "f8:s:end"}},
-        {"game seconds with time stopped", 0.f,
-         [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{0.25f}, "s")); }, {"f0:s:begin"}, true},
-        {"real seconds with time stopped", 0.f,
+        {"game seconds at half speed",
+         0.5f,
+         [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{1.f}, "s")); },
+         {"f0:s:begin", "f8:s:end"}},
+        {"game seconds with time stopped",
+         0.f,
+         [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{0.25f}, "s")); },
+         {"f0:s:begin"},
+         true},
+        {"real seconds with time stopped",
+         0.f,
          [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSecondsRealtime{1.f}, "r")); },
          {"f0:r:begin", "f4:r:end"}},
-        {"zero seconds still waits a frame", 1.f,
-         [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{0.f}, "z")); }, {"f0:z:begin", "f1:z:end"}},
-        {"next frame", 1.f, [](Host& h) { h.StartCoroutine(AwaitOnce(ec::NextFrame{}, "n")); },
+        {"zero seconds still waits a frame",
+         1.f,
+         [](Host& h) { h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{0.f}, "z")); },
+         {"f0:z:begin", "f1:z:end"}},
+        {"next frame",
+         1.f,
+         [](Host& h) { h.StartCoroutine(AwaitOnce(ec::NextFrame{}, "n")); },
          {"f0:n:begin", "f1:n:end"}},
-        {"next frame, started from Update", 1.f,
+        {"next frame, started from Update",
+         1.f,
          [](Host& h) {
              h.onUpdate = [](Host& self) {
-                 if (ec::Time::frameCount() == 2) self.StartCoroutine(AwaitOnce(ec::NextFrame{}, "n"));
+                 if (ec::Time::frameCount() == 2)
+                     self.StartCoroutine(AwaitOnce(ec::NextFrame{}, "n"));
              };
          },
          {"f2:n:begin", "f3:n:end"}},
-        {"end of frame, after LateUpdate", 1.f,
+        {"end of frame, after LateUpdate",
+         1.f,
          [](Host& h) {
              h.onUpdate = [](Host& self) {
-                 if (ec::Time::frameCount() == 2) self.StartCoroutine(AwaitOnce(ec::WaitForEndOfFrame{}, "e"));
+                 if (ec::Time::frameCount() == 2)
+                     self.StartCoroutine(AwaitOnce(ec::WaitForEndOfFrame{}, "e"));
              };
              h.noteLate = true;
          },
-         {"f1:late", "f2:e:begin", "f2:late", "f2:e:end", "f3:late", "f4:late", "f5:late", "f6:late", "f7:late",
-          "f8:late", "f9:late", "f10:late", "f11:late", "f12:late"}},
-        {"until a predicate holds", 1.f,
+         {"f1:late", "f2:e:begin", "f2:late", "f2:e:end", "f3:late", "f4:late", "f5:late",
+          "f6:late", "f7:late", "f8:late", "f9:late", "f10:late", "f11:late", "f12:late"}},
+        {"until a predicate holds",
+         1.f,
          [](Host& h) {
-             h.StartCoroutine(AwaitOnce(ec::WaitUntil{[] { return ec::Time::frameCount() >= 3; }}, "u"));
+             h.StartCoroutine(
+                 AwaitOnce(ec::WaitUntil{[] { return ec::Time::frameCount() >= 3; }}, "u"));
          },
          {"f0:u:begin", "f3:u:end"}},
-        {"while a predicate holds", 1.f,
+        {"while a predicate holds",
+         1.f,
          [](Host& h) {
-             h.StartCoroutine(AwaitOnce(ec::WaitWhile{[] { return ec::Time::time() < 1.25f; }}, "w"));
+             h.StartCoroutine(
+                 AwaitOnce(ec::WaitWhile{[] { return ec::Time::time() < 1.25f; }}, "w"));
          },
          {"f0:w:begin", "f5:w:end"}},
-        {"nested routine", 1.f, [](Host& h) { h.StartCoroutine(Outer(2)); },
+        {"nested routine",
+         1.f,
+         [](Host& h) { h.StartCoroutine(Outer(2)); },
          {"f0:outer:begin", "f0:inner:begin", "f2:inner:end", "f2:outer:after", "f3:outer:end"}},
-        {"nested routine without waits runs straight through", 1.f, [](Host& h) { h.StartCoroutine(Outer(0)); },
+        {"nested routine without waits runs straight through",
+         1.f,
+         [](Host& h) { h.StartCoroutine(Outer(0)); },
          {"f0:outer:begin", "f0:inner:begin", "f0:inner:end", "f0:outer:after", "f1:outer:end"}},
-        {"waiting for another routine", 1.f,
+        {"waiting for another routine",
+         1.f,
          [](Host& h) {
              ec::RoutineHandle first = h.StartCoroutine(AwaitOnce(ec::WaitForSeconds{1.f}, "a"));
              h.StartCoroutine(AwaitOnce(first, "b"));
@@ -192,10 +219,11 @@ TEST(RoutineOwners, RoutinesEndWithTheirObject) {
     const Case cases[] = {
         {"object destroyed", [](Host& h) { ec::Destroy(&h.gameObject()); }, false},
         {"component destroyed", [](Host& h) { ec::Destroy(&h); }, false},
-        {"parent destroyed",
-         [](Host& h) { ec::Destroy(&h.transform().parent()->gameObject()); }, false},
+        {"parent destroyed", [](Host& h) { ec::Destroy(&h.transform().parent()->gameObject()); },
+         false},
         {"object deactivated", [](Host& h) { h.gameObject().SetActive(false); }, true},
-        {"parent deactivated", [](Host& h) { h.transform().parent()->gameObject().SetActive(false); }, true},
+        {"parent deactivated",
+         [](Host& h) { h.transform().parent()->gameObject().SetActive(false); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +245,8 @@ TEST(RoutineOwners, RoutinesEndWithTheirObject) {
         EXPECT_EQ(live, 0);
         Frames(1);
         // A deferred destroy lets the routine run through the rest of that frame.
-        const std::vector<std::string> atOnce = {"f0:t", "f1:t"}, deferred = {"f0:t", "f1:t", "f2:t"};
+        const std::vector<std::string> atOnce = {"f0:t", "f1:t"},
+                                       deferred = {"f0:t", "f1:t", "f2:t"};
         EXPECT_EQ(g_log, c.endsAtOnce ? atOnce : deferred);
         if (c.endsAtOnce) {
             // Coming back does not resume the routine, and an inactive object starts none.
@@ -329,7 +358,11 @@ TEST_F(Routines, AnExceptionEndsTheRoutineWithALogLine) {
 
 TEST_F(Routines, InvokeAndCancel) {
     std::vector<std::string> fired;
-    auto note = [&](const char* what) { return [&fired, what] { fired.push_back("f" + std::to_string(ec::Time::frameCount()) + ":" + what); }; };
+    auto note = [&](const char* what) {
+        return [&fired, what] {
+            fired.push_back("f" + std::to_string(ec::Time::frameCount()) + ":" + what);
+        };
+    };
     host->Invoke("once", 1.f, note("once"));
     host->Invoke("cancelled", 0.5f, note("cancelled"));
     host->InvokeRepeating("repeat", 0.5f, 0.25f, note("repeat"));

@@ -25,7 +25,9 @@ public:
     std::map<std::string, std::function<void(ec::World&)>, std::less<>> scenes;
     std::vector<std::string> built;
 
-    bool HasScene(std::string_view name) const override { return scenes.find(name) != scenes.end(); }
+    bool HasScene(std::string_view name) const override {
+        return scenes.find(name) != scenes.end();
+    }
     void BuildScene(std::string_view name, ec::World& world) override {
         built.emplace_back(name);
         scenes.find(name)->second(world);
@@ -66,7 +68,8 @@ protected:
             child->AddComponent<Doomed>();
         };
         source.scenes["B"] = [](ec::World& w) { w.CreateGameObject("b1"); };
-        engine.world().scenes().sceneLoaded.Add([this](ec::Scene& s) { loaded.push_back(s.name()); });
+        engine.world().scenes().sceneLoaded.Add(
+            [this](ec::Scene& s) { loaded.push_back(s.name()); });
     }
     ~SceneLoading() override { g_destroyed.clear(); }
 
@@ -145,7 +148,8 @@ TEST_F(SceneLoading, BackgroundLoadWaitsForActivationAndKeepsWhatIsKept) {
     EXPECT_EQ(kept->scene()->name(), "DontDestroyOnLoad");
     EXPECT_EQ(keptLate->scene(), &scenes().dontDestroyOnLoadScene());
     EXPECT_THAT(Names(scenes().activeScene().GetRootGameObjects()), ElementsAre("b1"));
-    EXPECT_THAT(Names(scenes().dontDestroyOnLoadScene().GetRootGameObjects()), ElementsAre("keeper"));
+    EXPECT_THAT(Names(scenes().dontDestroyOnLoadScene().GetRootGameObjects()),
+                ElementsAre("keeper"));
 
     // The kept object survives a second load too.
     ASSERT_TRUE(scenes().LoadScene("A"));
@@ -190,7 +194,9 @@ TEST_F(SceneLoading, ObjectsMadeWhileTheOldSceneIsTornDownLiveInTheNewOne) {
     // An OnDestroy that spawns something (an effect, a lazily made manager) during the unload.
     ASSERT_TRUE(scenes().LoadSceneNow("A"));
     ec::World& world = engine.world();
-    Find("a1")->GetComponent<Doomed>()->onDestroy = [&world] { world.CreateGameObject("spawnedOnUnload"); };
+    Find("a1")->GetComponent<Doomed>()->onDestroy = [&world] {
+        world.CreateGameObject("spawnedOnUnload");
+    };
     ASSERT_TRUE(scenes().LoadScene("B"));
     engine.Frame(1.f / 60);
 
@@ -198,7 +204,8 @@ TEST_F(SceneLoading, ObjectsMadeWhileTheOldSceneIsTornDownLiveInTheNewOne) {
     ASSERT_NE(spawned, nullptr);
     ASSERT_NE(spawned->scene(), nullptr);
     EXPECT_EQ(spawned->scene()->name(), "B");
-    EXPECT_THAT(Names(scenes().activeScene().GetRootGameObjects()), ElementsAre("spawnedOnUnload", "b1"));
+    EXPECT_THAT(Names(scenes().activeScene().GetRootGameObjects()),
+                ElementsAre("spawnedOnUnload", "b1"));
     engine.Frame(1.f / 60);
 }
 

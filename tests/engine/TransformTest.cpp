@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Math.h"
@@ -19,18 +19,22 @@ using ec::math::Euler;
 
 ::testing::AssertionResult Near(const glm::vec3& got, const glm::vec3& want, float eps = 1e-4f) {
     if (glm::length(got - want) <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << ") want ("
-                                         << want.x << ", " << want.y << ", " << want.z << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << got.x << ", " << got.y << ", " << got.z << ") want (" << want.x << ", "
+           << want.y << ", " << want.z << ")";
 }
 
 // Same rotation: q and -q are the same rotation.
-::testing::AssertionResult SameRotation(const glm::quat& got, const glm::quat& want, float eps = 1e-4f) {
-    const float d = std::min(glm::length(glm::vec4(got.x - want.x, got.y - want.y, got.z - want.z, got.w - want.w)),
-                             glm::length(glm::vec4(got.x + want.x, got.y + want.y, got.z + want.z, got.w + want.w)));
+::testing::AssertionResult SameRotation(const glm::quat& got, const glm::quat& want,
+                                        float eps = 1e-4f) {
+    const float d = std::min(
+        glm::length(glm::vec4(got.x - want.x, got.y - want.y, got.z - want.z, got.w - want.w)),
+        glm::length(glm::vec4(got.x + want.x, got.y + want.y, got.z + want.z, got.w + want.w)));
     if (d <= eps) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rotations differ by " << d << ": got (" << got.w << ", " << got.x
-                                         << ", " << got.y << ", " << got.z << ") want (" << want.w << ", "
-                                         << want.x << ", " << want.y << ", " << want.z << ")";
+    return ::testing::AssertionFailure()
+           << "rotations differ by " << d << ": got (" << got.w << ", " << got.x << ", " << got.y
+           << ", " << got.z << ") want (" << want.w << ", " << want.x << ", " << want.y << ", "
+           << want.z << ")";
 }
 
 class TransformTest : public ::testing::Test {
@@ -56,7 +60,12 @@ TEST_F(TransformTest, SetParentKeepsWorldOrLocalPlacement) {
     const glm::quat parentRot = Euler(0, 90, 0);
     const glm::quat childRot = Euler(10, 20, 30);
     const Case cases[] = {
-        {true, {-3.5f, 0.f, -18.f}, {1, 2, 3}, {0.5f, 1.f, 2.f}, glm::inverse(parentRot) * childRot, childRot},
+        {true,
+         {-3.5f, 0.f, -18.f},
+         {1, 2, 3},
+         {0.5f, 1.f, 2.f},
+         glm::inverse(parentRot) * childRot,
+         childRot},
         {false, {1, 2, 3}, {11.5f, 4.f, -6.f}, {1, 1, 1}, childRot, parentRot * childRot},
     };
     for (const Case& c : cases) {
@@ -103,7 +112,7 @@ TEST_F(TransformTest, SiblingOrder) {
     struct Step {
         const char* what;
         std::function<void()> act;
-        const char* p, *q;
+        const char *p, *q;
     };
     const Step steps[] = {
         {"c to the front", [&] { c.SetSiblingIndex(0); }, "cab", ""},
@@ -134,7 +143,8 @@ TEST_F(TransformTest, SiblingOrder) {
 
 // The world matrix rebuilt from the local values up the chain, independent of the cache.
 glm::mat4 ExpectedWorld(const ec::Transform& t) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+    const glm::mat4 local = glm::translate(glm::mat4(1.f), t.localPosition()) *
+                            glm::mat4_cast(t.localRotation()) *
                             glm::scale(glm::mat4(1.f), t.localScale());
     return t.parent() ? ExpectedWorld(*t.parent()) * local : local;
 }
@@ -196,7 +206,8 @@ TEST_F(TransformTest, WorldLocalRoundTripsUnderRotatedNonUniformParents) {
             top->SetLocalPosition(top->localPosition() + glm::vec3(1, 2, 3));
             const glm::mat4 want = ExpectedWorld(child);
             EXPECT_TRUE(Near(child.position(), glm::vec3(want[3])));
-            EXPECT_TRUE(Near(child.TransformPoint({1, 1, 1}), glm::vec3(want * glm::vec4(1, 1, 1, 1))));
+            EXPECT_TRUE(
+                Near(child.TransformPoint({1, 1, 1}), glm::vec3(want * glm::vec4(1, 1, 1, 1))));
             if (end != top) {
                 (void)child.position();
                 end->SetLocalScale({1, 2, 3});
@@ -228,21 +239,31 @@ TEST(MathEuler, RoundTripsThroughQuaternions) {
     EXPECT_TRUE(Near(Euler(0, 90, 0) * ec::math::kForward, {1, 0, 0}));
     EXPECT_TRUE(Near(Euler(90, 0, 0) * ec::math::kForward, {0, -1, 0}));
     EXPECT_TRUE(Near(Euler(0, 0, 90) * ec::math::kUp, {-1, 0, 0}));
-    EXPECT_TRUE(SameRotation(Euler(30, 40, 50), Euler(0, 40, 0) * Euler(30, 0, 0) * Euler(0, 0, 50)));
+    EXPECT_TRUE(
+        SameRotation(Euler(30, 40, 50), Euler(0, 40, 0) * Euler(30, 0, 0) * Euler(0, 0, 50)));
 
     struct Case {
         glm::vec3 angles;
         bool exact;  // ToEuler gives these numbers back (inside its ranges, away from ±90° pitch)
     };
     const Case cases[] = {
-        {{0, 0, 0}, true},          {{45, 30, 40}, true},       {{10, 200, 350}, true},
-        {{300, 10, 20}, true},      {{-30, -40, -50}, false},   {{120, 0, 0}, false},
-        {{90, 30, 0}, false},       {{270, 15, 0}, false},      {{89.8f, 30, 40}, false},
-        {{89.99f, 120, 300}, false}, {{-89.9f, 10, 70}, false}, {{270.01f, 5, 6}, false},
+        {{0, 0, 0}, true},
+        {{45, 30, 40}, true},
+        {{10, 200, 350}, true},
+        {{300, 10, 20}, true},
+        {{-30, -40, -50}, false},
+        {{120, 0, 0}, false},
+        {{90, 30, 0}, false},
+        {{270, 15, 0}, false},
+        {{89.8f, 30, 40}, false},
+        {{89.99f, 120, 300}, false},
+        {{-89.9f, 10, 70}, false},
+        {{270.01f, 5, 6}, false},
         {{359.99f, 359.99f, 359.99f}, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.angles.x << ", " << c.angles.y << ", " << c.angles.z);
+        SCOPED_TRACE(::testing::Message()
+                     << c.angles.x << ", " << c.angles.y << ", " << c.angles.z);
         const glm::quat q = Euler(c.angles);
         const glm::vec3 back = ec::math::ToEuler(q);
         EXPECT_TRUE(SameRotation(Euler(back), q, 2e-5f));
