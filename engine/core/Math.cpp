@@ -21,16 +21,16 @@ glm::quat Euler(const glm::vec3& d) { return Euler(d.x, d.y, d.z); }
 glm::vec3 ToEuler(const glm::quat& q) {
     // R = Ry * Rx * Rz; glm matrices are column-major, so m[c][r].
     const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    const float sx = std::clamp(-m[2][1], -1.f, 1.f);
-    float x = std::asin(sx), y, z;
-    if (std::abs(sx) < 0.99999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        // Looking straight up or down: yaw and roll share an axis, put it all into yaw.
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.f;
-    }
+    // Pitch from atan2 of its sine and cosine: asin loses precision near ±90°. Roll comes from
+    // the y axis; yaw is then read from the x axis with the roll taken out (R·Rz(-z) = Ry·Rx,
+    // whose first column holds yaw alone), which stays accurate as pitch nears ±90°, where yaw
+    // and roll share an axis. At exactly ±90° the roll is put into yaw.
+    const float sx = -m[2][1];
+    const float cx = std::hypot(m[0][1], m[1][1]);
+    const float x = std::atan2(sx, cx);
+    const float z = cx > 1e-6f ? std::atan2(m[0][1], m[1][1]) : 0.f;
+    const glm::vec3 xAxisNoRoll = std::cos(z) * m[0] - std::sin(z) * m[1];
+    const float y = std::atan2(-xAxisNoRoll.z, xAxisNoRoll.x);
     auto wrap = [](float rad) {
         float d = glm::degrees(rad);
         d = std::fmod(d, 360.f);

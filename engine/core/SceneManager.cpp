@@ -68,10 +68,13 @@ void SceneManager::Update() {
 
 void SceneManager::Activate(const std::string& name) {
     Scene* old = active_;
-    // The old scene goes first, so its single instances are gone before the new ones wake up.
-    for (GameObject* root : old->GetRootGameObjects()) world_.DestroyNow(*root);
+    // The new scene is active before the old one is torn down: anything an OnDestroy creates
+    // during the teardown lands in it instead of in the scene about to be deleted.
     scenes_.push_back(std::make_unique<Scene>(world_, nextHandle_++, name));
     active_ = scenes_.back().get();
+    // The old scene's objects go before the new ones are built, so its single instances are gone
+    // before the new ones wake up.
+    for (GameObject* root : old->GetRootGameObjects()) world_.DestroyNow(*root);
     old->loaded_ = false;
     std::erase_if(scenes_, [old](const std::unique_ptr<Scene>& s) { return s.get() == old; });
     world_.PurgeDestroyed();

@@ -25,11 +25,18 @@ World::~World() {
 
 void World::Shutdown() {
     // Shut down in reverse creation order so OnDestroy handlers still find the objects they rely on.
-    std::vector<GameObject*> roots;
-    for (auto& go : objects_)
-        if (go->IsAlive() && !go->transform().parent()) roots.push_back(go.get());
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        if ((*it)->IsAlive()) DestroyNow(**it);
+    // What those handlers create meanwhile is torn down in a further pass, so it too gets its
+    // OnDestroy (and drops its subscriptions to static events, which outlive this world). A few
+    // passes at most: a handler that always spawns a replacement must not keep us here forever.
+    constexpr int kMaxPasses = 4;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        std::vector<GameObject*> roots;
+        for (auto& go : objects_)
+            if (go->IsAlive() && !go->transform().parent()) roots.push_back(go.get());
+        if (roots.empty()) break;
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+            if ((*it)->IsAlive()) DestroyNow(**it);
+    }
     objects_.clear();
 }
 
@@ -326,16 +333,19 @@ void World::DestroyNow(GameObject& root) {
     std::vector<GameObject*> all;
     CollectSubtree(root, all);
     for (GameObject* go : all) go->pendingDestroy_ = true;
-    // Disable first (OnDisable everywhere), then OnDestroy, parents before children.
+    // Disable first (OnDisable everywhere), then OnDestroy, parents before children. Index loops:
+    // a callback may add components to an object being torn down (they never wake).
     for (GameObject* go : all) {
         if (go->activeInHierarchy_) {
             go->activeInHierarchy_ = false;
-            for (auto& c : go->components_)
-                if (c->life_.enabledCalled) DisableComponent(*c);
+            for (size_t i = 0; i < go->components_.size(); ++i) {
+                Component& c = *go->components_[i];
+                if (c.life_.enabledCalled) DisableComponent(c);
+            }
         }
-        for (auto& c : go->components_) {
-            routines_.StopAll(c.get());
-            routines_.CancelAllInvokes(c.get());
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            routines_.StopAll(go->components_[i].get());
+            routines_.CancelAllInvokes(go->components_[i].get());
         }
     }
     for (GameObject* go : all) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -12,7 +13,8 @@ namespace ec {
 
 namespace {
 
-void ReportError(Routine::Handle h, const Component* owner) {
+void ReportError(Routine::Handle h, const Component* owner,
+                 const std::shared_ptr<const Liveness>& ownerLife) {
     if (!h.promise().error) return;
     std::string what = "unknown exception";
     try {
@@ -21,8 +23,24 @@ void ReportError(Routine::Handle h, const Component* owner) {
         what = ex.what();
     } catch (...) {
     }
-    Log::Error("Routine on '" + (owner ? owner->gameObject().name() : std::string("?")) +
+    const bool known = owner && ownerLife && ownerLife->alive;
+    Log::Error("Routine on '" + (known ? owner->gameObject().name() : std::string("?")) +
                "' stopped by an exception: " + what);
+}
+
+void RemoveId(std::unordered_map<const Component*, std::vector<uint64_t>>& index,
+              const Component* owner, uint64_t id) {
+    auto it = index.find(owner);
+    if (it == index.end()) return;
+    std::erase(it->second, id);
+    if (it->second.empty()) index.erase(it);
+}
+
+template <class List>
+auto FindById(List& list, uint64_t id) -> decltype(list.data()) {
+    auto it = std::lower_bound(list.begin(), list.end(), id,
+                               [](const auto& e, uint64_t v) { return e.id < v; });
+    return it != list.end() && it->id == id ? &*it : nullptr;
 }
 
 }  // namespace
@@ -32,56 +50,86 @@ RoutineScheduler::~RoutineScheduler() {
         if (e.handle) e.handle.destroy();
 }
 
+RoutineScheduler::Entry* RoutineScheduler::FindRoutine(uint64_t id) {
+    return FindById(routines_, id);
+}
+const RoutineScheduler::Entry* RoutineScheduler::FindRoutine(uint64_t id) const {
+    return FindById(routines_, id);
+}
+RoutineScheduler::PendingInvoke* RoutineScheduler::FindInvoke(uint64_t id) {
+    return FindById(invokes_, id);
+}
+
 RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
     const uint64_t id = nextId_++;
     routines_.push_back(Entry{id, owner, owner ? owner->liveness() : nullptr, h});
+    routinesByOwner_[owner].push_back(id);
     // Run synchronously up to the first wait. The vector may grow while it runs (the routine may
     // start others), so look the entry up again by index afterwards.
     const size_t index = routines_.size() - 1;
     routines_[index].running = true;
     ++ticking_;
-    const bool done = ResumeChain(h);
+    const bool done = ResumeChain(h, index);
     --ticking_;
     Entry& e = routines_[index];
     e.running = false;
     if (done || e.stopped) {
-        if (done) ReportError(h, owner);
+        if (done) ReportError(h, e.owner, e.ownerLife);
         Finish(e);
     }
     Compact();
     return RoutineHandle{id};
 }
 
-void RoutineScheduler::Finish(Entry& e) {
-    if (e.handle) e.handle.destroy();
-    e.handle = {};
+void RoutineScheduler::MarkStopped(Entry& e) {
+    if (e.stopped) return;
     e.stopped = true;
+    ++ended_;
+    RemoveId(routinesByOwner_, e.owner, e.id);
+}
+
+void RoutineScheduler::MarkCancelled(PendingInvoke& inv) {
+    if (inv.cancelled) return;
+    inv.cancelled = true;
+    ++ended_;
+    RemoveId(invokesByOwner_, inv.owner, inv.id);
+}
+
+void RoutineScheduler::Finish(Entry& e) {
+    // Bookkeeping first: destroying the frame runs its locals' destructors, which may start
+    // routines and so move the entries; `e` is not touched afterwards.
+    const Routine::Handle h = std::exchange(e.handle, {});
+    MarkStopped(e);
+    if (h) h.destroy();
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
-    for (auto& e : routines_) {
-        if (e.id != handle.id || e.stopped) continue;
-        e.stopped = true;
-        if (!e.running) Finish(e);
-    }
+    Entry* e = FindRoutine(handle.id);
+    if (!e || e->stopped) return;
+    MarkStopped(*e);
+    if (!e->running) Finish(*e);
     Compact();
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    for (auto& e : routines_) {
-        if (e.owner != owner || e.stopped) continue;
-        e.stopped = true;
-        if (!e.running) Finish(e);
+    auto it = routinesByOwner_.find(owner);
+    if (it == routinesByOwner_.end()) return;
+    const std::vector<uint64_t> ids = std::move(it->second);
+    routinesByOwner_.erase(it);
+    for (uint64_t id : ids) {
+        Entry* e = FindRoutine(id);
+        if (!e || e->stopped) continue;
+        MarkStopped(*e);
+        if (!e->running) Finish(*e);
     }
     Compact();
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
-    for (auto& e : routines_)
-        if (e.id == handle.id) return !e.stopped;
-    return false;
+    const Entry* e = FindRoutine(handle.id);
+    return e && !e->stopped;
 }
 
 size_t RoutineScheduler::RunningCount() const {
@@ -107,31 +155,38 @@ bool RoutineScheduler::Ready(const RoutineWait& w, Phase phase) const {
 }
 
 // Resumes h and keeps going through nested routines until something parks on a wait that is not
-// over yet. Returns true when h has run to its end.
-bool RoutineScheduler::ResumeChain(Routine::Handle h) {
+// over yet. Returns true when h has run to its end. A routine stopped while it runs (its object
+// deactivated, StopCoroutine on itself) goes no further than the wait it reaches next: in
+// particular a nested routine it then awaits is never started. `entry` is an index, not a
+// reference: the routine may start others and so grow the list.
+bool RoutineScheduler::ResumeChain(Routine::Handle h, size_t entry) {
     for (;;) {
         h.resume();
         if (h.done()) return true;
         auto& p = h.promise();
-        if (p.wait.kind != RoutineWait::Kind::Child) return false;
-        if (!ResumeChain(p.child)) return false;
-        ReportError(p.child, nullptr);
-        p.child.destroy();
-        p.child = {};
+        if (p.wait.kind != RoutineWait::Kind::Child || routines_[entry].stopped) return false;
+        if (!ResumeChain(p.child, entry)) return false;
+        EndChild(p, entry);
+        if (routines_[entry].stopped) return false;
     }
 }
 
-bool RoutineScheduler::TickChain(Routine::Handle h, Phase phase) {
+bool RoutineScheduler::TickChain(Routine::Handle h, Phase phase, size_t entry) {
     auto& p = h.promise();
     if (p.wait.kind == RoutineWait::Kind::Child) {
-        if (!TickChain(p.child, phase)) return false;
-        ReportError(p.child, nullptr);
-        p.child.destroy();
-        p.child = {};
-        return ResumeChain(h);
+        if (!TickChain(p.child, phase, entry)) return false;
+        EndChild(p, entry);
+        if (routines_[entry].stopped) return false;
+        return ResumeChain(h, entry);
     }
     if (!Ready(p.wait, phase)) return false;
-    return ResumeChain(h);
+    return ResumeChain(h, entry);
+}
+
+void RoutineScheduler::EndChild(Routine::promise_type& parent, size_t entry) {
+    ReportError(parent.child, routines_[entry].owner, routines_[entry].ownerLife);
+    parent.child.destroy();
+    parent.child = {};
 }
 
 void RoutineScheduler::Tick(Phase phase) {
@@ -145,10 +200,10 @@ void RoutineScheduler::Tick(Phase phase) {
         }
         routines_[i].running = true;
         const Routine::Handle h = routines_[i].handle;
-        const bool done = TickChain(h, phase);
+        const bool done = TickChain(h, phase, i);
         Entry& e = routines_[i];
         e.running = false;
-        if (done) ReportError(h, e.owner);
+        if (done) ReportError(h, e.owner, e.ownerLife);
         if (done || e.stopped) Finish(e);
     }
 
@@ -157,50 +212,66 @@ void RoutineScheduler::Tick(Phase phase) {
         for (size_t i = 0; i < invokeCount; ++i) {
             if (invokes_[i].cancelled) continue;
             if (!invokes_[i].ownerLife || !invokes_[i].ownerLife->alive) {
-                invokes_[i].cancelled = true;
+                MarkCancelled(invokes_[i]);
                 continue;
             }
             if (Time::time() < invokes_[i].fireAt) continue;
             auto fn = invokes_[i].fn;  // the vector may grow during the call
             if (invokes_[i].interval < 0.f)
-                invokes_[i].cancelled = true;
+                MarkCancelled(invokes_[i]);
             else
                 invokes_[i].fireAt += std::max(invokes_[i].interval, 1e-4f);
             fn();
         }
     }
     --ticking_;
-    Compact();
+    Compact(true);
 }
 
 void RoutineScheduler::Invoke(Component* owner, std::string name, float delay, float interval,
                               std::function<void()> fn) {
-    invokes_.push_back(PendingInvoke{owner, owner ? owner->liveness() : nullptr, std::move(name),
+    const uint64_t id = nextId_++;
+    invokes_.push_back(PendingInvoke{id, owner, owner ? owner->liveness() : nullptr, std::move(name),
                                      Time::time() + std::max(0.f, delay), interval, std::move(fn)});
+    invokesByOwner_[owner].push_back(id);
 }
 
 void RoutineScheduler::CancelInvoke(const Component* owner, std::string_view name) {
-    for (auto& inv : invokes_)
-        if (inv.owner == owner && inv.name == name) inv.cancelled = true;
+    auto it = invokesByOwner_.find(owner);
+    if (it == invokesByOwner_.end()) return;
+    const std::vector<uint64_t> ids = it->second;
+    for (uint64_t id : ids)
+        if (PendingInvoke* inv = FindInvoke(id); inv && inv->name == name) MarkCancelled(*inv);
     Compact();
 }
 
 void RoutineScheduler::CancelAllInvokes(const Component* owner) {
-    for (auto& inv : invokes_)
-        if (inv.owner == owner) inv.cancelled = true;
+    auto it = invokesByOwner_.find(owner);
+    if (it == invokesByOwner_.end()) return;
+    const std::vector<uint64_t> ids = std::move(it->second);
+    invokesByOwner_.erase(it);
+    for (uint64_t id : ids)
+        if (PendingInvoke* inv = FindInvoke(id)) MarkCancelled(*inv);
     Compact();
 }
 
 bool RoutineScheduler::IsInvoking(const Component* owner, std::string_view name) const {
-    for (auto& inv : invokes_)
-        if (inv.owner == owner && inv.name == name && !inv.cancelled) return true;
+    auto it = invokesByOwner_.find(owner);
+    if (it == invokesByOwner_.end()) return false;
+    for (uint64_t id : it->second) {
+        const PendingInvoke* inv = FindById(invokes_, id);
+        const bool live = inv && !inv->cancelled && inv->ownerLife && inv->ownerLife->alive;
+        if (live && inv->name == name) return true;
+    }
     return false;
 }
 
-void RoutineScheduler::Compact() {
-    if (ticking_ > 0) return;
+void RoutineScheduler::Compact(bool always) {
+    if (ticking_ > 0 || ended_ == 0) return;
+    if (!always && ended_ * 2 < routines_.size() + invokes_.size()) return;
     std::erase_if(routines_, [](const Entry& e) { return e.stopped && !e.handle; });
     std::erase_if(invokes_, [](const PendingInvoke& i) { return i.cancelled; });
+    ended_ = 0;
 }
 
 }  // namespace ec

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -40,6 +41,9 @@ public:
     void Tick(Phase phase);
 
 private:
+    // Both lists are kept in id order (ids only grow and removal keeps the order), so an entry is
+    // found by binary search; byOwner maps each component to the ids it still has pending, so
+    // stopping everything of one component costs what it owns, not what the whole world runs.
     struct Entry {
         uint64_t id;
         const Component* owner;
@@ -49,6 +53,7 @@ private:
         bool running = false;
     };
     struct PendingInvoke {
+        uint64_t id;
         const Component* owner;
         std::shared_ptr<const Liveness> ownerLife;
         std::string name;
@@ -57,15 +62,25 @@ private:
         std::function<void()> fn;
         bool cancelled = false;
     };
+    using OwnerIndex = std::unordered_map<const Component*, std::vector<uint64_t>>;
 
     bool Ready(const RoutineWait& wait, Phase phase) const;
-    bool ResumeChain(Routine::Handle h);
-    bool TickChain(Routine::Handle h, Phase phase);
+    bool ResumeChain(Routine::Handle h, size_t entry);
+    bool TickChain(Routine::Handle h, Phase phase, size_t entry);
+    void EndChild(Routine::promise_type& parent, size_t entry);
+    Entry* FindRoutine(uint64_t id);
+    const Entry* FindRoutine(uint64_t id) const;
+    PendingInvoke* FindInvoke(uint64_t id);
+    void MarkStopped(Entry& e);
+    void MarkCancelled(PendingInvoke& inv);
     void Finish(Entry& e);
-    void Compact();
+    // Drops ended entries; unless `always`, only once they make up half of the lists.
+    void Compact(bool always = false);
 
     std::vector<Entry> routines_;
     std::vector<PendingInvoke> invokes_;
+    OwnerIndex routinesByOwner_, invokesByOwner_;
+    size_t ended_ = 0;  // stopped routines and cancelled invokes still in the lists
     uint64_t nextId_ = 1;
     int ticking_ = 0;
 };
