@@ -47,7 +47,9 @@ void Engine::AddPhaseHandler(FramePhase phase, PhaseHandler handler) {
 }
 
 void Engine::RunPhase(FramePhase phase) {
-    for (auto& h : handlers_[static_cast<size_t>(phase)]) h();
+    // Index loop: a handler may add handlers to its own phase.
+    auto& handlers = handlers_[static_cast<size_t>(phase)];
+    for (size_t i = 0; i < handlers.size(); ++i) handlers[i]();
 }
 
 void Engine::Frame(float dt) {
