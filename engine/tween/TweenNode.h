@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/tween/AnimationCurve.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/TweenTrack.h"
+
+namespace ec {
+
+// How a looping tween or sequence starts its next loop: from the beginning again, or by playing
+// the previous loop backwards (back and forth).
+enum class LoopType : uint8_t { Restart, Yoyo };
+
+// Names one tween or sequence of the tween system. Serials are never reused, so a handle to a
+// finished tween simply finds nothing.
+struct TweenId {
+    uint32_t index = 0;
+    uint32_t serial = 0;
+};
+
+// One entry of a sequence's timeline: a nested tween or sequence, or a callback.
+struct SequenceItem {
+    static constexpr uint32_t kCallback = std::numeric_limits<uint32_t>::max();
+    double at = 0.0;
+    uint32_t child = kCallback;
+    std::function<void()> callback;
+};
+
+// The tween system's record of a tween or a sequence. Game code holds Tween/Sequence handles and
+// never keeps a pointer to one of these.
+struct TweenNode {
+    enum class State : uint8_t { Free, Alive, Killed };
+    // A control asked for while the node's own step is running; done when the step ends.
+    enum class Pending : uint8_t { None, Complete, CompleteWithCallbacks, Restart };
+
+    uint32_t serial = 0;
+    State state = State::Free;
+    Pending pending = Pending::None;
+    bool killAfterPending = false;
+    bool isSequence = false;
+    bool nested = false;  // owned by a sequence, which drives its time
+    bool busy = false;    // its step is running (callbacks may try to control it)
+    bool paused = false;
+    bool started = false;  // start values captured (tween) / first step taken (sequence)
+    bool complete = false;
+    bool autoKill = true;
+    bool ignoreTimeScale = false;
+    bool relative = false;
+    bool delayDone = true;
+    Ease ease = Ease::OutQuad;
+    LoopType loopType = LoopType::Restart;
+    int loops = 1;         // -1: forever
+    float duration = 0.f;  // one loop; for a sequence the end of its last item
+    float delay = 0.f;
+    double delayElapsed = 0.0;
+    double elapsed =
+        0.0;  // since the delay ended, all loops; a sequence reads -1 before its first step
+    double lastInsertAt = 0.0;  // where Join puts the next item
+    const void* target = nullptr;
+    std::shared_ptr<const Liveness> targetLife;  // the target's, when it is an engine object
+    std::shared_ptr<const Liveness> link;        // the object whose destruction kills the tween
+    std::unique_ptr<TweenTrack> track;           // none for delayed calls and sequences
+    std::unique_ptr<AnimationCurve> curve;       // used as the ease when set
+    std::function<void()> onUpdate;
+    std::function<void()> onComplete;
+    std::vector<SequenceItem> items;  // sequences: sorted by time, ties in insertion order
+
+    bool alive() const { return state == State::Alive; }
+    bool endless() const { return loops < 0 && duration > 0.f; }
+    // Time from the end of the delay to the end of the last loop (infinite for endless loops).
+    double fullDuration() const {
+        if (duration <= 0.f) return 0.0;
+        if (loops < 0) return std::numeric_limits<double>::infinity();
+        return static_cast<double>(duration) * (loops < 1 ? 1 : loops);
+    }
+    bool linksAlive() const { return (!targetLife || targetLife->alive) && (!link || link->alive); }
+};
+
+}  // namespace ec
