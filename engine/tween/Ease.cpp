@@ -11,6 +11,12 @@ constexpr float kBack = 1.70158f;  // ~10% overshoot
 constexpr float kBackInOut = kBack * 1.525f;
 constexpr float kElastic = 2.f * kPi / 3.f;  // period 0.3 of the tween
 constexpr float kElasticInOut = 2.f * kPi / 4.5f;
+constexpr float Sq(float x) {
+    return x * x;
+}
+constexpr float Cube(float x) {
+    return x * x * x;
+}
 }  // namespace
 
 float EvaluateEase(Ease ease, float t) {
@@ -30,27 +36,27 @@ float EvaluateEase(Ease ease, float t) {
         case Ease::OutQuad:
             return 1.f - (1.f - t) * (1.f - t);
         case Ease::InOutQuad:
-            return t < 0.5f ? 2.f * t * t : 1.f - std::pow(-2.f * t + 2.f, 2.f) / 2.f;
+            return t < 0.5f ? 2.f * t * t : 1.f - Sq(-2.f * t + 2.f) / 2.f;
         case Ease::InCubic:
             return t * t * t;
         case Ease::OutCubic:
-            return 1.f - std::pow(1.f - t, 3.f);
+            return 1.f - (1.f - t) * (1.f - t) * (1.f - t);
         case Ease::InOutCubic:
-            return t < 0.5f ? 4.f * t * t * t : 1.f - std::pow(-2.f * t + 2.f, 3.f) / 2.f;
+            return t < 0.5f ? 4.f * t * t * t : 1.f - Cube(-2.f * t + 2.f) / 2.f;
         case Ease::InExpo:
-            return std::pow(2.f, 10.f * t - 10.f);
+            return std::exp2(10.f * t - 10.f);
         case Ease::OutExpo:
-            return 1.f - std::pow(2.f, -10.f * t);
+            return 1.f - std::exp2(-10.f * t);
         case Ease::InOutExpo:
-            return t < 0.5f ? std::pow(2.f, 20.f * t - 10.f) / 2.f
-                            : (2.f - std::pow(2.f, -20.f * t + 10.f)) / 2.f;
+            return t < 0.5f ? std::exp2(20.f * t - 10.f) / 2.f
+                            : (2.f - std::exp2(-20.f * t + 10.f)) / 2.f;
         case Ease::InCirc:
             return 1.f - std::sqrt(1.f - t * t);
         case Ease::OutCirc:
             return std::sqrt(1.f - (t - 1.f) * (t - 1.f));
         case Ease::InOutCirc:
             return t < 0.5f ? (1.f - std::sqrt(1.f - 4.f * t * t)) / 2.f
-                            : (std::sqrt(1.f - std::pow(-2.f * t + 2.f, 2.f)) + 1.f) / 2.f;
+                            : (std::sqrt(1.f - Sq(-2.f * t + 2.f)) + 1.f) / 2.f;
         case Ease::InBack:
             return (kBack + 1.f) * t * t * t - kBack * t * t;
         case Ease::OutBack: {
@@ -66,14 +72,14 @@ float EvaluateEase(Ease ease, float t) {
                              2.f;
         }
         case Ease::InElastic:
-            return -std::pow(2.f, 10.f * t - 10.f) * std::sin((t * 10.f - 10.75f) * kElastic);
+            return -std::exp2(10.f * t - 10.f) * std::sin((t * 10.f - 10.75f) * kElastic);
         case Ease::OutElastic:
-            return std::pow(2.f, -10.f * t) * std::sin((t * 10.f - 0.75f) * kElastic) + 1.f;
+            return std::exp2(-10.f * t) * std::sin((t * 10.f - 0.75f) * kElastic) + 1.f;
         case Ease::InOutElastic:
-            return t < 0.5f ? -(std::pow(2.f, 20.f * t - 10.f) *
+            return t < 0.5f ? -(std::exp2(20.f * t - 10.f) *
                                 std::sin((20.f * t - 11.125f) * kElasticInOut)) /
                                   2.f
-                            : (std::pow(2.f, -20.f * t + 10.f) *
+                            : (std::exp2(-20.f * t + 10.f) *
                                std::sin((20.f * t - 11.125f) * kElasticInOut)) /
                                       2.f +
                                   1.f;

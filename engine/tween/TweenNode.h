@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -32,6 +35,46 @@ struct SequenceItem {
     std::function<void()> callback;
 };
 
+// A node's track, kept inside the node when it is small (most are), so that updating a tween
+// reads one stretch of memory instead of chasing a pointer per tween.
+class TrackSlot {
+public:
+    static constexpr size_t kInline = 96;
+
+    TrackSlot() = default;
+    ~TrackSlot() { Reset(); }
+    TrackSlot(const TrackSlot&) = delete;
+    TrackSlot& operator=(const TrackSlot&) = delete;
+
+    template <class T, class... Args>
+    void Emplace(Args&&... args) {
+        Reset();
+        if constexpr (sizeof(T) <= kInline && alignof(T) <= alignof(std::max_align_t)) {
+            ptr_ = new (buffer_) T(std::forward<Args>(args)...);
+            inline_ = true;
+        } else {
+            ptr_ = new T(std::forward<Args>(args)...);
+            inline_ = false;
+        }
+    }
+    void Reset() {
+        if (!ptr_) return;
+        if (inline_)
+            ptr_->~TweenTrack();
+        else
+            delete ptr_;
+        ptr_ = nullptr;
+    }
+    TweenTrack* get() const { return ptr_; }
+    TweenTrack* operator->() const { return ptr_; }
+    explicit operator bool() const { return ptr_ != nullptr; }
+
+private:
+    TweenTrack* ptr_ = nullptr;
+    bool inline_ = false;
+    alignas(std::max_align_t) std::byte buffer_[kInline];
+};
+
 // The tween system's record of a tween or a sequence. Game code holds Tween/Sequence handles and
 // never keeps a pointer to one of these.
 struct TweenNode {
@@ -39,6 +82,7 @@ struct TweenNode {
     // A control asked for while the node's own step is running; done when the step ends.
     enum class Pending : uint8_t { None, Complete, CompleteWithCallbacks, Restart };
 
+    // Read every frame: kept together at the front.
     uint32_t serial = 0;
     State state = State::Free;
     Pending pending = Pending::None;
@@ -59,17 +103,23 @@ struct TweenNode {
     float duration = 0.f;  // one loop; for a sequence the end of its last item
     float delay = 0.f;
     double delayElapsed = 0.0;
-    double elapsed =
-        0.0;  // since the delay ended, all loops; a sequence reads -1 before its first step
-    double lastInsertAt = 0.0;  // where Join puts the next item
-    const void* target = nullptr;
+    // Since the delay ended, all loops; a sequence reads -1 before its first step.
+    double elapsed = 0.0;
+    std::unique_ptr<AnimationCurve> curve;       // used as the ease when set
     std::shared_ptr<const Liveness> targetLife;  // the target's, when it is an engine object
     std::shared_ptr<const Liveness> link;        // the object whose destruction kills the tween
-    std::unique_ptr<TweenTrack> track;           // none for delayed calls and sequences
-    std::unique_ptr<AnimationCurve> curve;       // used as the ease when set
     std::function<void()> onUpdate;
+    TrackSlot track;  // empty for delayed calls and sequences
+
+    // Read when controlling it.
+    const void* target = nullptr;
+    double lastInsertAt = 0.0;  // where Join puts the next item
     std::function<void()> onComplete;
     std::vector<SequenceItem> items;  // sequences: sorted by time, ties in insertion order
+
+    TweenNode() = default;
+    TweenNode(const TweenNode&) = delete;
+    TweenNode& operator=(const TweenNode&) = delete;
 
     bool alive() const { return state == State::Alive; }
     bool endless() const { return loops < 0 && duration > 0.f; }

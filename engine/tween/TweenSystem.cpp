@@ -103,7 +103,8 @@ void TweenSystem::Free(uint32_t index) {
     for (const SequenceItem& item : n.items)
         if (item.child != SequenceItem::kCallback) Free(item.child);
     (n.isSequence ? liveSequences_ : liveTweens_)--;
-    n = TweenNode{};
+    n.~TweenNode();
+    new (&n) TweenNode();
     free_.push_back(index);
 }
 
@@ -111,10 +112,9 @@ void TweenSystem::Register(uint32_t index) {
     (ticking_ ? pending_ : roots_).push_back(index);
 }
 
-TweenId TweenSystem::Create(std::unique_ptr<TweenTrack> track, float duration) {
+TweenId TweenSystem::Create(float duration) {
     const uint32_t index = Allocate(false);
     TweenNode& n = Node(index);
-    n.track = std::move(track);
     n.duration = std::max(duration, 0.f);
     n.ease = defaultEase_;
     Register(index);
@@ -139,6 +139,7 @@ TweenNode* TweenSystem::Find(TweenId id) {
 void TweenSystem::MarkKilled(TweenNode& n) {
     if (n.state != TweenNode::State::Alive) return;
     n.state = TweenNode::State::Killed;
+    rootsChanged_ = true;
     for (const SequenceItem& item : n.items)
         if (item.child != SequenceItem::kCallback) MarkKilled(Node(item.child));
 }
@@ -192,7 +193,7 @@ void TweenSystem::RestartNow(uint32_t index) {
         Rewind(n);
         n.elapsed = -1.0;
     } else {
-        if (n.started) ApplyTween(n, 0.0);
+        if (n.started && n.linksAlive()) ApplyTween(n, 0.0);
         n.elapsed = 0.0;
     }
     n.delayElapsed = 0.0;
@@ -232,6 +233,7 @@ bool TweenSystem::AddToSequence(TweenId sequence, TweenId child, double at) {
         c->loops = 1;
     }
     c->nested = true;
+    rootsChanged_ = true;
     c->delayDone = true;  // the sequence handles the delay as part of the child's span
     if (c->isSequence) c->elapsed = -1.0;
     at = std::max(at, 0.0);
@@ -335,7 +337,13 @@ void TweenSystem::Tick() {
         Advance(index, std::max(n.elapsed, 0.0) + dt, true);
     }
     ticking_ = false;
+    if (rootsChanged_) Compact();
+    roots_.insert(roots_.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+}
 
+void TweenSystem::Compact() {
+    rootsChanged_ = false;
     size_t kept = 0;
     for (uint32_t index : roots_) {
         TweenNode& n = Node(index);
@@ -347,8 +355,6 @@ void TweenSystem::Tick() {
         roots_[kept++] = index;
     }
     roots_.resize(kept);
-    roots_.insert(roots_.end(), pending_.begin(), pending_.end());
-    pending_.clear();
 }
 
 void TweenSystem::Advance(uint32_t index, double to, bool callbacks) {
@@ -380,27 +386,25 @@ void TweenSystem::Finish(uint32_t index) {
     if (done) done();
 }
 
+// Callers have checked that the node's target and link are alive.
 void TweenSystem::ApplyTween(TweenNode& n, double t) {
     if (!n.track) {
         n.started = true;
         return;
     }
-    if (!n.linksAlive()) return;
     if (!n.started) {
         n.track->Capture(n.relative);
         n.started = true;
     }
     int64_t loop;
     double p;
-    if (n.duration <= 0.f) {
-        loop = std::max(n.loops, 1) - 1;
-        p = 1.0;
-    } else if (n.loops >= 0 && t >= n.fullDuration()) {
+    const double loops = n.duration > 0.f ? t / n.duration : 0.0;  // t >= 0
+    if (n.duration <= 0.f || (n.loops >= 0 && loops >= std::max(n.loops, 1))) {
         loop = std::max(n.loops, 1) - 1;
         p = 1.0;
     } else {
-        loop = static_cast<int64_t>(std::floor(t / n.duration));
-        p = std::clamp((t - static_cast<double>(loop) * n.duration) / n.duration, 0.0, 1.0);
+        loop = static_cast<int64_t>(loops);
+        p = std::min(loops - static_cast<double>(loop), 1.0);
     }
     if (n.loopType == LoopType::Yoyo && (loop & 1)) p = 1.0 - p;
     const auto linear = static_cast<float>(p);
@@ -526,7 +530,7 @@ void TweenSystem::Rewind(TweenNode& s) {
         const uint32_t child = s.items[i].child;
         if (child == SequenceItem::kCallback) continue;
         TweenNode& c = Node(child);
-        if (!c.started) continue;
+        if (!c.started || !c.linksAlive()) continue;
         if (c.isSequence) {
             Rewind(c);
             c.elapsed = -1.0;

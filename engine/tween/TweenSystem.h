@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Engine.h"
@@ -43,8 +44,14 @@ public:
     void SetDefaultEase(Ease ease) { defaultEase_ = ease; }
     Ease defaultEase() const { return defaultEase_; }
 
-    // A playing tween of `duration` seconds (track may be null: a timer that only calls back).
-    TweenId Create(std::unique_ptr<TweenTrack> track, float duration);
+    // A playing tween of `duration` seconds; without a track it is a timer that only calls back.
+    TweenId Create(float duration);
+    template <class Track, class... Args>
+    TweenId Create(float duration, Args&&... args) {
+        const TweenId id = Create(duration);
+        Find(id)->track.Emplace<Track>(std::forward<Args>(args)...);
+        return id;
+    }
     TweenId CreateSequence();
     // The live (not killed, not finished-and-killed) node, or null.
     TweenNode* Find(TweenId id);
@@ -78,6 +85,8 @@ private:
     void Reserve(size_t nodes);
     void GrowIfFull(bool sequence);
     void Register(uint32_t index);
+    // Drops killed and nested nodes from roots_ (and frees the killed ones).
+    void Compact();
     std::vector<uint32_t> RootsWithTarget(const void* target) const;
 
     void Advance(uint32_t index, double to, bool callbacks);
@@ -100,6 +109,7 @@ private:
     std::vector<uint32_t> roots_;    // top-level nodes in creation order
     std::vector<uint32_t> pending_;  // made during Tick, join roots_ after it
     bool ticking_ = false;
+    bool rootsChanged_ = false;  // a root was killed or nested since the last Compact
     uint32_t nextSerial_ = 1;
     int tweenCapacity_ = 500;
     int sequenceCapacity_ = 300;

@@ -64,17 +64,29 @@ public:
         // Beyond360 blends these numbers as they are: from 0 to -360 is a whole turn.
         if (relative) endEuler_ = startEuler_ + endEuler_;
         endQ_ = math::Euler(endEuler_);
+        // The arc between the two rotations, worked out once instead of in every update.
+        float cosTheta = glm::dot(startQ_, endQ_);
+        if (cosTheta < 0.f) {
+            endQ_ = -endQ_;
+            cosTheta = -cosTheta;
+        }
+        theta_ = std::acos(std::min(cosTheta, 1.f));
+        sinTheta_ = std::sin(theta_);
     }
     void Apply(float eased, float) override {
         glm::quat q;
-        if (eased == 0.f)
+        if (eased == 0.f) {
             q = startQ_;
-        else if (eased == 1.f && mode_ == RotateMode::Fast)
-            q = endQ_;
-        else if (mode_ == RotateMode::Fast)
-            q = glm::slerp(startQ_, endQ_, eased);
-        else
+        } else if (mode_ == RotateMode::Beyond360) {
             q = math::Euler(startEuler_ * (1.f - eased) + endEuler_ * eased);
+        } else if (eased == 1.f) {
+            q = endQ_;
+        } else if (sinTheta_ < 1e-4f) {
+            q = glm::normalize(startQ_ * (1.f - eased) + endQ_ * eased);
+        } else {
+            q = startQ_ * (std::sin((1.f - eased) * theta_) / sinTheta_) +
+                endQ_ * (std::sin(eased * theta_) / sinTheta_);
+        }
         local_ ? t_->SetLocalRotation(q) : t_->SetRotation(q);
     }
 
@@ -86,6 +98,8 @@ private:
     glm::vec3 startEuler_{0.f};
     glm::quat startQ_{1.f, 0.f, 0.f, 0.f};
     glm::quat endQ_{1.f, 0.f, 0.f, 0.f};
+    float theta_ = 0.f;
+    float sinTheta_ = 0.f;
 };
 
 class JumpTrack final : public TweenTrack {
@@ -169,10 +183,11 @@ private:
     std::vector<glm::vec3> points_;
 };
 
-Tween FromTrack(Transform& t, std::unique_ptr<TweenTrack> track, float duration) {
+template <class Track, class... Args>
+Tween FromTrack(Transform& t, float duration, Args&&... args) {
     TweenSystem* s = TweenSystem::Current();
     if (!s) return {};
-    return OnTransform(Tween(s->Create(std::move(track), duration)), t);
+    return OnTransform(Tween(s->Create<Track>(duration, t, std::forward<Args>(args)...)), t);
 }
 
 }  // namespace
@@ -210,11 +225,11 @@ Tween Tweens::LocalMoveZ(Transform& t, float to, float d) {
 }
 
 Tween Tweens::Jump(Transform& t, const glm::vec3& to, float power, int jumps, float duration) {
-    return FromTrack(t, std::make_unique<JumpTrack>(t, false, to, power, jumps), duration);
+    return FromTrack<JumpTrack>(t, duration, false, to, power, jumps);
 }
 
 Tween Tweens::LocalJump(Transform& t, const glm::vec3& to, float power, int jumps, float duration) {
-    return FromTrack(t, std::make_unique<JumpTrack>(t, true, to, power, jumps), duration);
+    return FromTrack<JumpTrack>(t, duration, true, to, power, jumps);
 }
 
 Tween Tweens::Scale(Transform& t, const glm::vec3& to, float duration) {
@@ -239,19 +254,17 @@ Tween Tweens::ScaleZ(Transform& t, float to, float d) {
 }
 
 Tween Tweens::Rotate(Transform& t, const glm::vec3& euler, float duration, RotateMode mode) {
-    return FromTrack(t, std::make_unique<RotationTrack>(t, false, euler, mode), duration);
+    return FromTrack<RotationTrack>(t, duration, false, euler, mode);
 }
 
 Tween Tweens::LocalRotate(Transform& t, const glm::vec3& euler, float duration, RotateMode mode) {
-    return FromTrack(t, std::make_unique<RotationTrack>(t, true, euler, mode), duration);
+    return FromTrack<RotationTrack>(t, duration, true, euler, mode);
 }
 
 Tween Tweens::ShakePosition(Transform& t, float duration, const glm::vec3& strength, int vibrato,
                             float randomness, bool snapping, bool fadeOut) {
-    return FromTrack(t,
-                     std::make_unique<ShakeTrack>(t, duration, strength, vibrato, randomness,
-                                                  snapping, fadeOut),
-                     duration)
+    return FromTrack<ShakeTrack>(t, duration, duration, strength, vibrato, randomness, snapping,
+                                 fadeOut)
         .SetEase(Ease::Linear);
 }
 
@@ -265,7 +278,7 @@ Sequence Tweens::ScalePulse(Transform& t, float peak, float upTime, float downTi
 Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale) {
     TweenSystem* s = TweenSystem::Current();
     if (!s) return {};
-    return Tween(s->Create(nullptr, 0.f))
+    return Tween(s->Create(0.f))
         .SetDelay(delay)
         .SetIgnoreTimeScale(ignoreTimeScale)
         .OnComplete(std::move(fn));

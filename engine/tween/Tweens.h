@@ -71,8 +71,8 @@ public:
     static Tween To(Get get, Set set, std::type_identity_t<T> end, float duration) {
         TweenSystem* s = TweenSystem::Current();
         if (!s) return {};
-        auto track = std::make_unique<ValueTrack<T, Get, Set>>(std::move(get), std::move(set), end);
-        return Tween(s->Create(std::move(track), duration));
+        return Tween(
+            s->Create<ValueTrack<T, Get, Set>>(duration, std::move(get), std::move(set), end));
     }
     // A field of an object; an engine object becomes the target.
     template <class O, Tweenable T>
