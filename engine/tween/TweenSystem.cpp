@@ -337,9 +337,9 @@ void TweenSystem::Tick() {
         Advance(index, std::max(n.elapsed, 0.0) + dt, true);
     }
     ticking_ = false;
-    if (rootsChanged_) Compact();
     roots_.insert(roots_.end(), pending_.begin(), pending_.end());
     pending_.clear();
+    if (rootsChanged_) Compact();
 }
 
 void TweenSystem::Compact() {

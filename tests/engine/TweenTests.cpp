@@ -413,6 +413,11 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweensWhileTheyRun) {
     engine.Frame(kDt);
     EXPECT_FALSE(self.IsActive());
     EXPECT_FALSE(bob.IsActive());
+
+    // Made and killed inside one callback: its slot is given back in the same frame.
+    Tweens::DelayedCall(0.f, [&] { Tweens::Scale(tr(), 2.f, 1.f).Kill(); });
+    engine.Frame(kDt);
+    EXPECT_EQ(ec::TweenSystem::Current()->liveTweens(), 0);
 }
 
 }  // namespace
