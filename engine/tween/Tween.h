@@ -151,7 +151,8 @@ public:
     }
 };
 
-// A timeline of tweens and callbacks. Tweens placed in it are driven by it: their own delay
+// A timeline of tweens and callbacks, filled before it starts (in the frame it is made). Tweens
+// placed in it must not have started either; they are driven by it: their own delay
 // shifts them inside the timeline, controls called on them do nothing, and an endless tween
 // plays once. Callbacks at the same time run in the order they were added; a callback at time t
 // runs in the first frame whose timeline time reaches t.

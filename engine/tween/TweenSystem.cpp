@@ -11,6 +11,8 @@ namespace ec {
 
 namespace {
 TweenSystem* g_current = nullptr;
+// Process-wide, so that a handle kept from an earlier engine never finds a node of a later one.
+uint32_t g_nextSerial = 1;
 
 const bool kRegistered =
     Engine::RegisterSubsystem([](Engine& engine) { return std::make_unique<TweenSystem>(engine); });
@@ -88,8 +90,8 @@ uint32_t TweenSystem::Allocate(bool sequence) {
         index = used_++;
     }
     TweenNode& n = Node(index);
-    n.serial = nextSerial_++;
-    if (nextSerial_ == 0) nextSerial_ = 1;
+    n.serial = g_nextSerial++;
+    if (g_nextSerial == 0) g_nextSerial = 1;
     n.state = TweenNode::State::Alive;
     n.isSequence = sequence;
     (sequence ? liveSequences_ : liveTweens_)++;
@@ -228,6 +230,14 @@ bool TweenSystem::AddToSequence(TweenId sequence, TweenId child, double at) {
     TweenNode* s = Find(sequence);
     TweenNode* c = Find(child);
     if (!s || !c || !s->isSequence || s == c || c->nested) return false;
+    if (s->started || c->started) {
+        // Its timeline (or the tween's own time) is already running: placing it now would
+        // replay or skip parts of it.
+        Log::Write(
+            "Tweens: only tweens and sequences that have not started can be put in a sequence, "
+            "before it starts");
+        return false;
+    }
     if (c->loops < 0) {
         Log::Write("Tweens: an endless tween inside a sequence plays once");
         c->loops = 1;
@@ -251,6 +261,10 @@ bool TweenSystem::AddToSequence(TweenId sequence, TweenId child, double at) {
 void TweenSystem::AddCallback(TweenId sequence, double at, std::function<void()> callback) {
     TweenNode* s = Find(sequence);
     if (!s || !s->isSequence) return;
+    if (s->started) {
+        Log::Write("Tweens: a sequence takes no new callbacks once it has started");
+        return;
+    }
     at = std::max(at, 0.0);
     SequenceItem item;
     item.at = at;

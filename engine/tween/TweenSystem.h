@@ -60,8 +60,9 @@ public:
     void Complete(TweenId id, bool withCallbacks);
     void Restart(TweenId id);
     // Moves a live root tween or sequence into `sequence` at time `at`; false if either is gone,
-    // the child is already nested, or the child is the sequence itself.
+    // either has started playing, the child is already nested, or it is the sequence itself.
     bool AddToSequence(TweenId sequence, TweenId child, double at);
+    // Ignored (with a log line) once the sequence has started.
     void AddCallback(TweenId sequence, double at, std::function<void()> callback);
 
     // Every live root tween or sequence whose target is `target`. They return how many there were.
@@ -110,7 +111,6 @@ private:
     std::vector<uint32_t> pending_;  // made during Tick, join roots_ after it
     bool ticking_ = false;
     bool rootsChanged_ = false;  // a root was killed or nested since the last Compact
-    uint32_t nextSerial_ = 1;
     int tweenCapacity_ = 500;
     int sequenceCapacity_ = 300;
     int liveTweens_ = 0;

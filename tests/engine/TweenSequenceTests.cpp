@@ -298,4 +298,15 @@ TEST_F(SequenceTest, NestedSequencesFollowTheirParent) {
     inner.Kill();  // controls on a nested sequence do nothing
 }
 
+TEST_F(SequenceTest, ARunningSequenceTakesNoNewItems) {
+    Sequence s = Tweens::NewSequence().AppendInterval(1.f);
+    ec::Tween late = Tweens::LocalMoveX(tr(), 5.f, 0.25f);
+    Run(0.125f);  // both have started
+    s.Append(late).AppendCallback(Note("late"));
+    EXPECT_FLOAT_EQ(s.Duration(), 1.f);
+    Run(1.f);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(tr().localPosition().x, 5.f);  // it went on playing by itself
+}
+
 }  // namespace

@@ -420,4 +420,18 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweensWhileTheyRun) {
     EXPECT_EQ(ec::TweenSystem::Current()->liveTweens(), 0);
 }
 
+TEST(TweenHandleTest, AHandleFromAnEarlierEngineFindsNothing) {
+    Tween old;
+    {
+        ec::Engine first;
+        old = Tweens::LocalMoveX(first.world().CreateGameObject("a")->transform(), 1.f, 1.f);
+        EXPECT_TRUE(old.IsPlaying());
+    }
+    ec::Engine second;
+    Tween fresh = Tweens::LocalMoveX(second.world().CreateGameObject("b")->transform(), 1.f, 1.f);
+    EXPECT_FALSE(old.IsActive());
+    old.Kill();
+    EXPECT_TRUE(fresh.IsPlaying());
+}
+
 }  // namespace
