@@ -68,6 +68,7 @@ public:
         if (TweenNode* n = node()) {
             n->target = &target;
             n->targetLife = target.liveness();
+            n->life = n->targetLife.get();
         }
         return self();
     }
@@ -75,17 +76,24 @@ public:
         if (TweenNode* n = node()) {
             n->target = key;
             n->targetLife.reset();
+            n->life = nullptr;
         }
         return self();
     }
     // Killed (without callbacks) once `owner` is destroyed.
     Self& SetLink(const Object& owner) {
-        if (TweenNode* n = node()) n->link = owner.liveness();
+        if (TweenNode* n = node()) {
+            n->link = owner.liveness();
+            n->hasLink = true;
+        }
         return self();
     }
     // After every update that moved it.
     Self& OnUpdate(std::function<void()> fn) {
-        if (TweenNode* n = node()) n->onUpdate = std::move(fn);
+        if (TweenNode* n = node()) {
+            n->hasOnUpdate = static_cast<bool>(fn);
+            n->onUpdate = std::move(fn);
+        }
         return self();
     }
     // When its last loop ends (also when completed or killed with completion).
@@ -136,12 +144,16 @@ public:
         if (TweenNode* n = node()) {
             n->ease = ease;
             n->curve.reset();
+            n->hasCurve = false;
         }
         return *this;
     }
     // The curve's value over the tween's progress is the eased progress (0 = start, 1 = end).
     Tween& SetEase(const AnimationCurve& curve) {
-        if (TweenNode* n = node()) n->curve = std::make_unique<AnimationCurve>(curve);
+        if (TweenNode* n = node()) {
+            n->curve = std::make_unique<AnimationCurve>(curve);
+            n->hasCurve = true;
+        }
         return *this;
     }
     // The end value given at creation is added to the start value.

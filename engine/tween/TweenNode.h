@@ -77,12 +77,13 @@ private:
 
 // The tween system's record of a tween or a sequence. Game code holds Tween/Sequence handles and
 // never keeps a pointer to one of these.
-struct TweenNode {
+struct alignas(64) TweenNode {
     enum class State : uint8_t { Free, Alive, Killed };
     // A control asked for while the node's own step is running; done when the step ends.
     enum class Pending : uint8_t { None, Complete, CompleteWithCallbacks, Restart };
 
-    // Read every frame: kept together at the front.
+    // What a frame's update reads sits in the first two cache lines: this header, then the
+    // track kept in place.
     uint32_t serial = 0;
     State state = State::Free;
     Pending pending = Pending::None;
@@ -97,21 +98,25 @@ struct TweenNode {
     bool ignoreTimeScale = false;
     bool relative = false;
     bool delayDone = true;
+    bool hasCurve = false;     // `curve` is set
+    bool hasLink = false;      // `link` is set
+    bool hasOnUpdate = false;  // `onUpdate` is set
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     int loops = 1;         // -1: forever
     float duration = 0.f;  // one loop; for a sequence the end of its last item
     float delay = 0.f;
-    double delayElapsed = 0.0;
     // Since the delay ended, all loops; a sequence reads -1 before its first step.
     double elapsed = 0.0;
+    const Liveness* life = nullptr;  // targetLife's, read without touching the shared pointer
+    TrackSlot track;                 // empty for delayed calls and sequences
+
+    // The rest is read when a tween starts, calls back or is controlled.
+    double delayElapsed = 0.0;
     std::unique_ptr<AnimationCurve> curve;       // used as the ease when set
     std::shared_ptr<const Liveness> targetLife;  // the target's, when it is an engine object
     std::shared_ptr<const Liveness> link;        // the object whose destruction kills the tween
     std::function<void()> onUpdate;
-    TrackSlot track;  // empty for delayed calls and sequences
-
-    // Read when controlling it.
     const void* target = nullptr;
     double lastInsertAt = 0.0;  // where Join puts the next item
     std::function<void()> onComplete;
@@ -129,7 +134,7 @@ struct TweenNode {
         if (loops < 0) return std::numeric_limits<double>::infinity();
         return static_cast<double>(duration) * (loops < 1 ? 1 : loops);
     }
-    bool linksAlive() const { return (!targetLife || targetLife->alive) && (!link || link->alive); }
+    bool linksAlive() const { return (!life || life->alive) && (!hasLink || link->alive); }
 };
 
 }  // namespace ec

@@ -383,7 +383,7 @@ void TweenSystem::Advance(uint32_t index, double to, bool callbacks) {
         ApplyTween(n, to);
     if (n.alive()) {
         n.elapsed = to;
-        if (callbacks && n.onUpdate) n.onUpdate();
+        if (callbacks && n.hasOnUpdate) n.onUpdate();
     }
     n.busy = false;
     if (!n.alive()) return;
@@ -423,7 +423,7 @@ void TweenSystem::ApplyTween(TweenNode& n, double t) {
     if (n.loopType == LoopType::Yoyo && (loop & 1)) p = 1.0 - p;
     const auto linear = static_cast<float>(p);
     const float eased =
-        n.curve ? n.curve->EvaluateNormalized(linear) : EvaluateEase(n.ease, linear);
+        n.hasCurve ? n.curve->EvaluateNormalized(linear) : EvaluateEase(n.ease, linear);
     n.track->Apply(eased, linear);
 }
 
@@ -526,7 +526,7 @@ void TweenSystem::GotoChild(TweenNode& c, double local, bool callbacks) {
         ApplyTween(c, t);
     if (!c.alive()) return;
     c.elapsed = t;
-    if (callbacks && c.onUpdate) c.onUpdate();
+    if (callbacks && c.hasOnUpdate) c.onUpdate();
     if (!c.alive()) return;
     if (finished && !c.complete) {
         c.complete = true;
