@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/Object.h"
 #include "engine/tween/TweenSystem.h"
@@ -71,6 +72,11 @@ public:
             n->life = n->targetLife.get();
         }
         return self();
+    }
+    template <class T>
+    requires std::is_base_of_v<Object, T> Self& SetTarget(const T* target) {
+        return target ? SetTarget(static_cast<const Object&>(*target))
+                      : SetTarget(static_cast<const void*>(nullptr));
     }
     Self& SetTarget(const void* key) {
         if (TweenNode* n = node()) {

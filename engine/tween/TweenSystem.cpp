@@ -275,13 +275,13 @@ void TweenSystem::AddCallback(TweenId sequence, double at, std::function<void()>
     s->duration = std::max(s->duration, static_cast<float>(at));
 }
 
-std::vector<uint32_t> TweenSystem::RootsWithTarget(const void* target) const {
-    std::vector<uint32_t> out;
+std::vector<TweenId> TweenSystem::RootsWithTarget(const void* target) const {
+    std::vector<TweenId> out;
     for (const auto* list : {&roots_, &pending_})
         for (uint32_t index : *list) {
             const TweenNode& n = Node(index);
             if (n.alive() && !n.nested && (target == nullptr || n.target == target))
-                out.push_back(index);
+                out.push_back({index, n.serial});
         }
     return out;
 }
@@ -289,10 +289,9 @@ std::vector<uint32_t> TweenSystem::RootsWithTarget(const void* target) const {
 int TweenSystem::KillTarget(const void* target, bool complete) {
     if (!target) return 0;
     int count = 0;
-    for (uint32_t index : RootsWithTarget(target)) {
-        TweenNode& n = Node(index);
-        if (!n.alive()) continue;  // an earlier kill's callback took it
-        Kill({index, n.serial}, complete);
+    for (TweenId id : RootsWithTarget(target)) {
+        if (!Find(id)) continue;  // an earlier kill's callback took it
+        Kill(id, complete);
         ++count;
     }
     return count;
@@ -301,10 +300,10 @@ int TweenSystem::KillTarget(const void* target, bool complete) {
 int TweenSystem::CompleteTarget(const void* target, bool withCallbacks) {
     if (!target) return 0;
     int count = 0;
-    for (uint32_t index : RootsWithTarget(target)) {
-        TweenNode& n = Node(index);
-        if (!n.alive() || n.endless() || n.complete) continue;
-        Complete({index, n.serial}, withCallbacks);
+    for (TweenId id : RootsWithTarget(target)) {
+        const TweenNode* n = Find(id);
+        if (!n || n->endless() || n->complete) continue;
+        Complete(id, withCallbacks);
         ++count;
     }
     return count;
@@ -312,17 +311,16 @@ int TweenSystem::CompleteTarget(const void* target, bool withCallbacks) {
 
 bool TweenSystem::IsTweening(const void* target) const {
     if (!target) return false;
-    for (uint32_t index : RootsWithTarget(target))
-        if (!Node(index).complete) return true;
+    for (TweenId id : RootsWithTarget(target))
+        if (!Node(id.index).complete) return true;
     return false;
 }
 
 int TweenSystem::KillAll(bool complete) {
     int count = 0;
-    for (uint32_t index : RootsWithTarget(nullptr)) {
-        TweenNode& n = Node(index);
-        if (!n.alive()) continue;
-        Kill({index, n.serial}, complete);
+    for (TweenId id : RootsWithTarget(nullptr)) {
+        if (!Find(id)) continue;
+        Kill(id, complete);
         ++count;
     }
     return count;

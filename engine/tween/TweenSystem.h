@@ -88,7 +88,7 @@ private:
     void Register(uint32_t index);
     // Drops killed and nested nodes from roots_ (and frees the killed ones).
     void Compact();
-    std::vector<uint32_t> RootsWithTarget(const void* target) const;
+    std::vector<TweenId> RootsWithTarget(const void* target) const;  // null: all
 
     void Advance(uint32_t index, double to, bool callbacks);
     void Finish(uint32_t index);

@@ -91,22 +91,35 @@ public:
 
     // Every running tween or sequence with this target (not those inside sequences).
     static int Kill(const Object& target, bool complete = false) {
-        return Kill(static_cast<const void*>(&target), complete);
+        return Kill(Key(&target), complete);
     }
     static int Kill(const void* target, bool complete = false);
     static int Complete(const Object& target, bool withCallbacks = false) {
-        return Complete(static_cast<const void*>(&target), withCallbacks);
+        return Complete(Key(&target), withCallbacks);
     }
     static int Complete(const void* target, bool withCallbacks = false);
-    static bool IsTweening(const Object& target) {
-        return IsTweening(static_cast<const void*>(&target));
-    }
+    static bool IsTweening(const Object& target) { return IsTweening(Key(&target)); }
     static bool IsTweening(const void* target);
+    template <class T>
+    requires std::is_base_of_v<Object, T>
+    static int Kill(const T* target, bool complete = false) { return Kill(Key(target), complete); }
+    template <class T>
+    requires std::is_base_of_v<Object, T>
+    static int Complete(const T* target, bool withCallbacks = false) {
+        return Complete(Key(target), withCallbacks);
+    }
+    template <class T>
+    requires std::is_base_of_v<Object, T>
+    static bool IsTweening(const T* target) { return IsTweening(Key(target)); }
     static int KillAll(bool complete = false);
 
     static void SetCapacity(int tweens, int sequences);
     // The ease new tweens start with (OutQuad unless changed).
     static void SetDefaultEase(Ease ease);
+
+private:
+    // Engine objects are keyed by their Object address, whatever pointer type names them.
+    static const void* Key(const Object* o) { return o; }
 };
 
 }  // namespace ec

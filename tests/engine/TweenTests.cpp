@@ -236,7 +236,8 @@ TEST_F(TweenTest, KillByTargetTouchesOnlyThatTarget) {
     Tween kept = Tweens::LocalMoveX(other->transform(), 10.f, 1.f);
     Run(0.25f);
     EXPECT_TRUE(Tweens::IsTweening(tr()));
-    EXPECT_EQ(Tweens::Kill(tr()), 2);
+    EXPECT_TRUE(Tweens::IsTweening(&tr()));
+    EXPECT_EQ(Tweens::Kill(&tr()), 2);
     EXPECT_FALSE(Tweens::IsTweening(tr()));
     EXPECT_TRUE(kept.IsPlaying());
     EXPECT_EQ(Tweens::Kill(tr()), 0);
