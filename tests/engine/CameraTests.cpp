@@ -279,4 +279,29 @@ TEST(CameraBrainTest, TheLensAndAspectAreReadableAndTheOutputCanBeAnyObject) {
     EXPECT_EQ(rig.brain.liveCamera(), nullptr);
 }
 
+TEST(CameraContentTest, ASceneSetsUpCamerasFromItsFile) {
+    ec::Engine engine;
+    ec::ContentErrors errors;
+    const bool ok =
+        engine.assets().LoadFiles({{"scenes/Level.json", R"({"kind": "scene", "objects": [
+            {"name": "Runner", "position": [2, 0, 0]},
+            {"name": "Main Camera", "components": [{"type": "CameraBrainTarget"}]},
+            {"name": "GameCam", "components": [{"type": "VirtualCamera", "fields": {
+                "priority": 2, "follow": "Runner", "followOffset": [0, 5, -8],
+                "followSpace": "TargetYaw",
+                "lens": {"orthographic": true, "orthographicSize": 10}}}]}
+          ]})"}},
+                                  "/content", errors);
+    ASSERT_TRUE(ok) << (errors.empty() ? "" : errors[0].ToString());
+    ASSERT_TRUE(engine.StartScene("Level"));
+    engine.Frame(kDt);
+    const ec::CameraBrain& brain = *ec::CameraBrain::Current();
+    ASSERT_NE(brain.liveCamera(), nullptr);
+    EXPECT_EQ(brain.liveCamera()->priority, 2);
+    EXPECT_EQ(brain.liveCamera()->followSpace, ec::FollowSpace::TargetYaw);
+    EXPECT_EQ(brain.orthographicSize(), 10.f);
+    EXPECT_EQ(engine.world().Find("Main Camera")->transform().position(),
+              glm::vec3(2.f, 5.f, -8.f));
+}
+
 }  // namespace
