@@ -7,8 +7,7 @@
 namespace ec {
 
 // The shapes a tween can follow from its start to its end value (the usual Penner set).
-// A new tween takes the tween system's default ease, OutQuad unless changed
-// (TweenSystem::SetDefaultEase).
+// A new tween takes the engine's default ease: OutQuad unless changed (Tweens::SetDefaultEase).
 enum class Ease : uint8_t {
     Linear,
     InSine,

@@ -84,6 +84,18 @@ public:
         return t;
     }
 
+    // A property read and written through member functions; an engine object becomes the target:
+    //   Tweens::To(*group, &CanvasGroup::alpha, &CanvasGroup::SetAlpha, 0.f, 0.15f);
+    template <class O, class G, class S, Tweenable T = std::decay_t<G>>
+    static Tween To(O& object, G (O::*get)() const, void (O::*set)(S), std::type_identity_t<T> end,
+                    float duration) {
+        O* o = &object;
+        Tween t = To([o, get]() -> T { return (o->*get)(); }, [o, set](T v) { (o->*set)(v); }, end,
+                     duration);
+        if constexpr (std::is_base_of_v<Object, O>) t.SetTarget(object);
+        return t;
+    }
+
     // Calls `fn` after `delay` seconds (game time, or real time with ignoreTimeScale).
     static Tween DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale = false);
     // An empty playing timeline; fill it before the next tween phase.

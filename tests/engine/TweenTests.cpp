@@ -26,6 +26,15 @@ public:
     glm::vec2 size{0.f};
     glm::vec4 rect{0.f};
     ec::Color color = ec::Color::white();
+
+    float alpha() const { return alpha_; }
+    void SetAlpha(float a) { alpha_ = a; }
+    const glm::vec3& tint() const { return tint_; }
+    void SetTint(const glm::vec3& t) { tint_ = t; }
+
+private:
+    float alpha_ = 1.f;
+    glm::vec3 tint_{0.f};
 };
 
 class TweenTest : public ::testing::Test {
@@ -118,6 +127,14 @@ TEST_F(TweenTest, EveryKindOfTweenEndsExactlyOnItsEndValue) {
              return Tweens::To(*swatch, &Swatch::rect, glm::vec4(0.1f, 0.2f, 0.3f, 0.7f), 0.3f);
          },
          [&] { EXPECT_EQ(swatch->rect, glm::vec4(0.1f, 0.2f, 0.3f, 0.7f)); }},
+        {"float through member functions",
+         [&] { return Tweens::To(*swatch, &Swatch::alpha, &Swatch::SetAlpha, 0.15f, 0.3f); },
+         [&] { EXPECT_EQ(swatch->alpha(), 0.15f); }},
+        {"vector through member functions taking references",
+         [&] {
+             return Tweens::To(*swatch, &Swatch::tint, &Swatch::SetTint, glm::vec3(0.3f), 0.3f);
+         },
+         [&] { EXPECT_EQ(swatch->tint(), glm::vec3(0.3f)); }},
         {"colour through getter and setter",
          [&] {
              return Tweens::To([swatch] { return swatch->color; },
