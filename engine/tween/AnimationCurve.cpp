@@ -44,6 +44,12 @@ float AnimationCurve::Evaluate(float time) const {
     return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
 }
 
+float AnimationCurve::EvaluateNormalized(float t) const {
+    if (keys_.empty()) return t;
+    const float first = keys_.front().time, last = keys_.back().time;
+    return Evaluate(first + (last - first) * t);
+}
+
 void Codec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& v, ReadContext& c) {
     if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array())
         return c.Error("expected a curve {\"keys\": [[time, value], ...]}");
@@ -56,7 +62,8 @@ void Codec<AnimationCurve>::Read(const nlohmann::json& j, AnimationCurve& v, Rea
         float f[4] = {};
         size_t n = 0;
         if (!detail::ReadFloats(list[i], f, 2, 4, n, c)) return;
-        if (n == 3) return c.Error("a key is [time, value] or [time, value, inTangent, outTangent]");
+        if (n == 3)
+            return c.Error("a key is [time, value] or [time, value, inTangent, outTangent]");
         keys.push_back({f[0], f[1], f[2], f[3]});
         hasTangents.push_back(n == 4);
     }

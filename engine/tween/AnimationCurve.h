@@ -26,6 +26,9 @@ public:
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1);
 
     float Evaluate(float time) const;
+    // The curve with its first-to-last-key span mapped onto 0..1: how a curve serves as a
+    // tween's ease (a tween's progress 1 reads the last key).
+    float EvaluateNormalized(float t) const;
     const std::vector<Keyframe>& keys() const { return keys_; }
     int length() const { return static_cast<int>(keys_.size()); }
     void AddKey(const Keyframe& key);

@@ -1,0 +1,557 @@
+#include "engine/tween/TweenSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace ec {
+
+namespace {
+TweenSystem* g_current = nullptr;
+// Process-wide, so that a handle kept from an earlier engine never finds a node of a later one.
+uint32_t g_nextSerial = 1;
+
+const bool kRegistered =
+    Engine::RegisterSubsystem([](Engine& engine) { return std::make_unique<TweenSystem>(engine); });
+
+// Loop index and position inside that loop for a time since the start (floor-based: a time on a
+// loop boundary belongs to the loop that begins there). Before the start: loop 0, position -1.
+struct LoopPoint {
+    int64_t loop;
+    double pos;
+};
+LoopPoint Split(const TweenNode& n, double t) {
+    const double d = n.duration;
+    if (t < 0.0) return {0, -1.0};
+    if (d <= 0.0) return {0, 0.0};
+    if (n.loops >= 0 && t >= n.fullDuration()) return {std::max(n.loops, 1) - 1, d};
+    const auto loop = static_cast<int64_t>(std::floor(t / d));
+    return {loop, std::clamp(t - static_cast<double>(loop) * d, 0.0, d)};
+}
+
+// Position within the timeline of a loop: yoyo loops with an odd index run backwards.
+double LocalPos(const TweenNode& n, int64_t loop, double pos) {
+    if (pos < 0.0) return pos;
+    return (n.loopType == LoopType::Yoyo && (loop & 1)) ? n.duration - pos : pos;
+}
+
+double SpanOf(const TweenNode& child) {
+    return child.delay + child.fullDuration();
+}
+}  // namespace
+
+TweenSystem::TweenSystem(Engine& engine) {
+    g_current = this;
+    Reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
+    engine.AddPhaseHandler(FramePhase::Tweens, [this] { Tick(); });
+}
+
+TweenSystem::~TweenSystem() {
+    if (g_current == this) g_current = nullptr;
+}
+
+TweenSystem* TweenSystem::Current() {
+    return g_current;
+}
+
+void TweenSystem::SetCapacity(int tweens, int sequences) {
+    tweenCapacity_ = std::max(tweens, 1);
+    sequenceCapacity_ = std::max(sequences, 1);
+    Reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
+}
+
+void TweenSystem::Reserve(size_t nodes) {
+    while (chunks_.size() * kChunkSize < nodes)
+        chunks_.push_back(std::make_unique<TweenNode[]>(kChunkSize));
+}
+
+void TweenSystem::GrowIfFull(bool sequence) {
+    int& capacity = sequence ? sequenceCapacity_ : tweenCapacity_;
+    const int live = sequence ? liveSequences_ : liveTweens_;
+    if (live <= capacity) return;
+    const int grown = std::max(capacity * 2, live);
+    Log::Write(std::string("Tweens: more than ") + std::to_string(capacity) +
+               (sequence ? " sequences" : " tweens") + " alive at once, capacity raised to " +
+               std::to_string(grown));
+    capacity = grown;
+    Reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
+}
+
+uint32_t TweenSystem::Allocate(bool sequence) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        Reserve(used_ + 1);
+        index = used_++;
+    }
+    TweenNode& n = Node(index);
+    n.serial = g_nextSerial++;
+    if (g_nextSerial == 0) g_nextSerial = 1;
+    n.state = TweenNode::State::Alive;
+    n.isSequence = sequence;
+    (sequence ? liveSequences_ : liveTweens_)++;
+    GrowIfFull(sequence);
+    return index;
+}
+
+void TweenSystem::Free(uint32_t index) {
+    TweenNode& n = Node(index);
+    if (n.state == TweenNode::State::Free) return;
+    for (const SequenceItem& item : n.items)
+        if (item.child != SequenceItem::kCallback) Free(item.child);
+    (n.isSequence ? liveSequences_ : liveTweens_)--;
+    n.~TweenNode();
+    new (&n) TweenNode();
+    free_.push_back(index);
+}
+
+void TweenSystem::Register(uint32_t index) {
+    (ticking_ ? pending_ : roots_).push_back(index);
+}
+
+TweenId TweenSystem::Create(float duration) {
+    const uint32_t index = Allocate(false);
+    TweenNode& n = Node(index);
+    n.duration = std::max(duration, 0.f);
+    n.ease = defaultEase_;
+    Register(index);
+    return {index, n.serial};
+}
+
+TweenId TweenSystem::CreateSequence() {
+    const uint32_t index = Allocate(true);
+    TweenNode& n = Node(index);
+    n.ease = Ease::Linear;
+    n.elapsed = -1.0;
+    Register(index);
+    return {index, n.serial};
+}
+
+TweenNode* TweenSystem::Find(TweenId id) {
+    if (id.serial == 0 || id.index >= used_) return nullptr;
+    TweenNode& n = Node(id.index);
+    return n.serial == id.serial && n.alive() ? &n : nullptr;
+}
+
+void TweenSystem::MarkKilled(TweenNode& n) {
+    if (n.state != TweenNode::State::Alive) return;
+    n.state = TweenNode::State::Killed;
+    rootsChanged_ = true;
+    for (const SequenceItem& item : n.items)
+        if (item.child != SequenceItem::kCallback) MarkKilled(Node(item.child));
+}
+
+void TweenSystem::Kill(TweenId id, bool complete) {
+    TweenNode* n = Find(id);
+    if (!n || n->nested) return;
+    if (complete && !n->endless() && !n->complete && n->linksAlive()) {
+        if (n->busy) {
+            n->pending = TweenNode::Pending::Complete;
+            n->killAfterPending = true;
+            return;
+        }
+        CompleteNow(id.index, false);
+    }
+    MarkKilled(*n);
+}
+
+void TweenSystem::Complete(TweenId id, bool withCallbacks) {
+    TweenNode* n = Find(id);
+    if (!n || n->nested || n->endless() || n->complete) return;
+    if (n->busy) {
+        n->pending = withCallbacks ? TweenNode::Pending::CompleteWithCallbacks
+                                   : TweenNode::Pending::Complete;
+        return;
+    }
+    CompleteNow(id.index, withCallbacks);
+}
+
+void TweenSystem::Restart(TweenId id) {
+    TweenNode* n = Find(id);
+    if (!n || n->nested) return;
+    if (n->busy) {
+        n->pending = TweenNode::Pending::Restart;
+        return;
+    }
+    RestartNow(id.index);
+}
+
+void TweenSystem::CompleteNow(uint32_t index, bool withCallbacks) {
+    TweenNode& n = Node(index);
+    if (!n.linksAlive()) return MarkKilled(n);
+    n.delayDone = true;
+    n.paused = false;
+    Advance(index, n.fullDuration(), withCallbacks);
+}
+
+void TweenSystem::RestartNow(uint32_t index) {
+    TweenNode& n = Node(index);
+    if (n.isSequence) {
+        Rewind(n);
+        n.elapsed = -1.0;
+    } else {
+        if (n.started && n.linksAlive()) ApplyTween(n, 0.0);
+        n.elapsed = 0.0;
+    }
+    n.delayElapsed = 0.0;
+    n.delayDone = n.delay <= 0.f;
+    n.complete = false;
+    n.paused = false;
+}
+
+void TweenSystem::RunPending(uint32_t index) {
+    TweenNode& n = Node(index);
+    const TweenNode::Pending op = n.pending;
+    const bool kill = n.killAfterPending;
+    n.pending = TweenNode::Pending::None;
+    n.killAfterPending = false;
+    switch (op) {
+        case TweenNode::Pending::Complete:
+            CompleteNow(index, false);
+            break;
+        case TweenNode::Pending::CompleteWithCallbacks:
+            CompleteNow(index, true);
+            break;
+        case TweenNode::Pending::Restart:
+            RestartNow(index);
+            break;
+        case TweenNode::Pending::None:
+            break;
+    }
+    if (kill) MarkKilled(n);
+}
+
+bool TweenSystem::AddToSequence(TweenId sequence, TweenId child, double at) {
+    TweenNode* s = Find(sequence);
+    TweenNode* c = Find(child);
+    if (!s || !c || !s->isSequence || s == c || c->nested) return false;
+    if (s->started || c->started) {
+        // Its timeline (or the tween's own time) is already running: placing it now would
+        // replay or skip parts of it.
+        Log::Write(
+            "Tweens: only tweens and sequences that have not started can be put in a sequence, "
+            "before it starts");
+        return false;
+    }
+    if (c->loops < 0) {
+        Log::Write("Tweens: an endless tween inside a sequence plays once");
+        c->loops = 1;
+    }
+    c->nested = true;
+    rootsChanged_ = true;
+    c->delayDone = true;  // the sequence handles the delay as part of the child's span
+    if (c->isSequence) c->elapsed = -1.0;
+    at = std::max(at, 0.0);
+    SequenceItem item;
+    item.at = at;
+    item.child = child.index;
+    auto pos = std::upper_bound(s->items.begin(), s->items.end(), at,
+                                [](double t, const SequenceItem& i) { return t < i.at; });
+    s->items.insert(pos, std::move(item));
+    s->lastInsertAt = at;
+    s->duration = std::max(s->duration, static_cast<float>(at + SpanOf(*c)));
+    return true;
+}
+
+void TweenSystem::AddCallback(TweenId sequence, double at, std::function<void()> callback) {
+    TweenNode* s = Find(sequence);
+    if (!s || !s->isSequence) return;
+    if (s->started) {
+        Log::Write("Tweens: a sequence takes no new callbacks once it has started");
+        return;
+    }
+    at = std::max(at, 0.0);
+    SequenceItem item;
+    item.at = at;
+    item.callback = std::move(callback);
+    auto pos = std::upper_bound(s->items.begin(), s->items.end(), at,
+                                [](double t, const SequenceItem& i) { return t < i.at; });
+    s->items.insert(pos, std::move(item));
+    s->duration = std::max(s->duration, static_cast<float>(at));
+}
+
+std::vector<TweenId> TweenSystem::RootsWithTarget(const void* target) const {
+    std::vector<TweenId> out;
+    for (const auto* list : {&roots_, &pending_})
+        for (uint32_t index : *list) {
+            const TweenNode& n = Node(index);
+            if (n.alive() && !n.nested && (target == nullptr || n.target == target))
+                out.push_back({index, n.serial});
+        }
+    return out;
+}
+
+int TweenSystem::KillTarget(const void* target, bool complete) {
+    if (!target) return 0;
+    int count = 0;
+    for (TweenId id : RootsWithTarget(target)) {
+        if (!Find(id)) continue;  // an earlier kill's callback took it
+        Kill(id, complete);
+        ++count;
+    }
+    return count;
+}
+
+int TweenSystem::CompleteTarget(const void* target, bool withCallbacks) {
+    if (!target) return 0;
+    int count = 0;
+    for (TweenId id : RootsWithTarget(target)) {
+        const TweenNode* n = Find(id);
+        if (!n || n->endless() || n->complete) continue;
+        Complete(id, withCallbacks);
+        ++count;
+    }
+    return count;
+}
+
+bool TweenSystem::IsTweening(const void* target) const {
+    if (!target) return false;
+    for (TweenId id : RootsWithTarget(target))
+        if (!Node(id.index).complete) return true;
+    return false;
+}
+
+int TweenSystem::KillAll(bool complete) {
+    int count = 0;
+    for (TweenId id : RootsWithTarget(nullptr)) {
+        if (!Find(id)) continue;
+        Kill(id, complete);
+        ++count;
+    }
+    return count;
+}
+
+void TweenSystem::Tick() {
+    const double scaled = Time::deltaTime();
+    const double unscaled = Time::unscaledDeltaTime();
+    ticking_ = true;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        const uint32_t index = roots_[i];
+        TweenNode& n = Node(index);
+        if (!n.alive() || n.nested) continue;
+        if (!n.linksAlive()) {
+            MarkKilled(n);
+            continue;
+        }
+        if (n.paused || n.complete) continue;
+        double dt = n.ignoreTimeScale ? unscaled : scaled;
+        if (!n.delayDone) {
+            n.delayElapsed += dt;
+            if (n.delayElapsed < n.delay) continue;
+            dt = n.delayElapsed - n.delay;
+            n.delayDone = true;
+        }
+        Advance(index, std::max(n.elapsed, 0.0) + dt, true);
+    }
+    ticking_ = false;
+    roots_.insert(roots_.end(), pending_.begin(), pending_.end());
+    pending_.clear();
+    if (rootsChanged_) Compact();
+}
+
+void TweenSystem::Compact() {
+    rootsChanged_ = false;
+    size_t kept = 0;
+    for (uint32_t index : roots_) {
+        TweenNode& n = Node(index);
+        if (n.state == TweenNode::State::Free || n.nested) continue;
+        if (n.state == TweenNode::State::Killed) {
+            Free(index);
+            continue;
+        }
+        roots_[kept++] = index;
+    }
+    roots_.resize(kept);
+}
+
+void TweenSystem::Advance(uint32_t index, double to, bool callbacks) {
+    TweenNode& n = Node(index);
+    const double full = n.fullDuration();
+    const bool finished = to >= full;
+    if (finished) to = full;
+    n.busy = true;
+    if (n.isSequence)
+        StepSequence(n, n.elapsed, to, callbacks);
+    else
+        ApplyTween(n, to);
+    if (n.alive()) {
+        n.elapsed = to;
+        if (callbacks && n.hasOnUpdate) n.onUpdate();
+    }
+    n.busy = false;
+    if (!n.alive()) return;
+    if (n.pending != TweenNode::Pending::None) return RunPending(index);
+    if (finished) Finish(index);
+}
+
+void TweenSystem::Finish(uint32_t index) {
+    TweenNode& n = Node(index);
+    n.complete = true;
+    const bool kill = n.autoKill;
+    std::function<void()> done = kill ? std::move(n.onComplete) : n.onComplete;
+    if (kill) MarkKilled(n);
+    if (done) done();
+}
+
+// Callers have checked that the node's target and link are alive.
+void TweenSystem::ApplyTween(TweenNode& n, double t) {
+    if (!n.track) {
+        n.started = true;
+        return;
+    }
+    if (!n.started) {
+        n.track->Capture(n.relative);
+        n.started = true;
+    }
+    int64_t loop;
+    double p;
+    const double loops = n.duration > 0.f ? t / n.duration : 0.0;  // t >= 0
+    if (n.duration <= 0.f || (n.loops >= 0 && loops >= std::max(n.loops, 1))) {
+        loop = std::max(n.loops, 1) - 1;
+        p = 1.0;
+    } else {
+        loop = static_cast<int64_t>(loops);
+        p = std::min(loops - static_cast<double>(loop), 1.0);
+    }
+    if (n.loopType == LoopType::Yoyo && (loop & 1)) p = 1.0 - p;
+    const auto linear = static_cast<float>(p);
+    const float eased =
+        n.hasCurve ? n.curve->EvaluateNormalized(linear) : EvaluateEase(n.ease, linear);
+    n.track->Apply(eased, linear);
+}
+
+void TweenSystem::StepSequence(TweenNode& s, double from, double to, bool callbacks) {
+    s.started = true;
+    const double d = s.duration;
+    if (d <= 0.0) {
+        if (from < 0.0) StepForward(s, -1.0, 0.0, callbacks);
+        return;
+    }
+    const LoopPoint f = Split(s, from);
+    const LoopPoint t = Split(s, to);
+    if (to < from) {
+        // Going back (a yoyo parent playing its backward leg). Within one loop it is an ordinary
+        // step; across loops the timeline is rebuilt silently from its start.
+        if (f.loop == t.loop)
+            return StepForward(s, LocalPos(s, f.loop, f.pos), LocalPos(s, t.loop, t.pos),
+                               callbacks);
+        Rewind(s);
+        StepForward(s, -1.0, LocalPos(s, t.loop, t.pos), false);
+        return;
+    }
+    for (int64_t loop = f.loop;;) {
+        double a;
+        if (loop == f.loop) {
+            a = LocalPos(s, loop, f.pos);
+        } else if (s.loopType == LoopType::Restart) {
+            Rewind(s);
+            a = -1.0;
+        } else {
+            a = (loop & 1) ? d : 0.0;
+        }
+        const double b = LocalPos(s, loop, loop == t.loop ? t.pos : d);
+        if (b >= a)
+            StepForward(s, a, b, callbacks);
+        else
+            StepBackward(s, a, b, callbacks);
+        if (!s.alive() || loop == t.loop) return;
+        // Whole loops skipped in one frame are not played; the last one starts afresh.
+        loop = t.loop - loop > 1 ? t.loop : loop + 1;
+    }
+}
+
+void TweenSystem::StepForward(TweenNode& s, double a, double b, bool callbacks) {
+    if (b < a) return StepBackward(s, a, b, callbacks);
+    for (size_t i = 0; i < s.items.size(); ++i) {
+        const double at = s.items[i].at;
+        if (at > b) break;
+        const uint32_t child = s.items[i].child;
+        if (child == SequenceItem::kCallback) {
+            if (at > a && callbacks) {
+                // A copy: the callback may add to this very timeline.
+                const std::function<void()> fn = s.items[i].callback;
+                if (fn) fn();
+                if (!s.alive()) return;
+            }
+            continue;
+        }
+        TweenNode& c = Node(child);
+        const double span = SpanOf(c);
+        if (at + span <= a) continue;
+        GotoChild(c, std::clamp(b - at, 0.0, span), callbacks);
+        if (!s.alive()) return;
+    }
+}
+
+void TweenSystem::StepBackward(TweenNode& s, double a, double b, bool callbacks) {
+    for (size_t i = s.items.size(); i-- > 0;) {
+        if (i >= s.items.size()) continue;
+        const double at = s.items[i].at;
+        if (at > a) continue;
+        const uint32_t child = s.items[i].child;
+        if (child == SequenceItem::kCallback) {
+            if (at >= b && at < a && callbacks) {
+                const std::function<void()> fn = s.items[i].callback;
+                if (fn) fn();
+                if (!s.alive()) return;
+            }
+            continue;
+        }
+        TweenNode& c = Node(child);
+        const double span = SpanOf(c);
+        if (!c.started || at + span < b) continue;
+        GotoChild(c, std::clamp(b - at, 0.0, span), callbacks);
+        if (!s.alive()) return;
+    }
+}
+
+void TweenSystem::GotoChild(TweenNode& c, double local, bool callbacks) {
+    if (!c.alive() || !c.linksAlive()) return;
+    double t = local - c.delay;
+    if (t < 0.0) {
+        if (!c.started) return;
+        t = 0.0;
+    }
+    const bool finished = t >= c.fullDuration();
+    if (c.isSequence)
+        StepSequence(c, c.elapsed, t, callbacks);
+    else
+        ApplyTween(c, t);
+    if (!c.alive()) return;
+    c.elapsed = t;
+    if (callbacks && c.hasOnUpdate) c.onUpdate();
+    if (!c.alive()) return;
+    if (finished && !c.complete) {
+        c.complete = true;
+        if (callbacks && c.onComplete) {
+            const std::function<void()> fn = c.onComplete;
+            fn();
+        }
+    } else if (!finished) {
+        c.complete = false;
+    }
+}
+
+void TweenSystem::Rewind(TweenNode& s) {
+    for (size_t i = s.items.size(); i-- > 0;) {
+        const uint32_t child = s.items[i].child;
+        if (child == SequenceItem::kCallback) continue;
+        TweenNode& c = Node(child);
+        if (!c.started || !c.linksAlive()) continue;
+        if (c.isSequence) {
+            Rewind(c);
+            c.elapsed = -1.0;
+        } else {
+            ApplyTween(c, 0.0);
+            c.elapsed = 0.0;
+        }
+        c.complete = false;
+    }
+}
+
+}  // namespace ec
