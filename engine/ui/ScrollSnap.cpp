@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Codec.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiAction.h"
 
 namespace ec {
 
@@ -124,4 +125,11 @@ void ScrollSnap::Update() {
     SetContentX(next);
 }
 
+}  // namespace ec
+
+namespace ec {
+namespace {
+const bool kActions = UiActions::Register(&ScrollSnap::NextPage, "NextPage") &&
+                      UiActions::Register(&ScrollSnap::PreviousPage, "PreviousPage");
+}  // namespace
 }  // namespace ec
