@@ -111,22 +111,26 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
 
     const glm::mat4 m4 = screen_ ? t.localToWorldMatrix() : toCanvas_ * t.localToWorldMatrix();
     Item item{nullptr, 0, {m4[0][0], m4[0][1], m4[1][0], m4[1][1], m4[3][0], m4[3][1]}, alpha, clip};
-    if (rt->rectMask()) clip = Intersect(clip, Bounds(item.m, r));
-
     if (Graphic* g = rt->graphic(); g && alpha > 0.f) {
         g->UpdateMesh(r, pixelSize_);
         bool visible = !g->mesh().indices.empty();
+        UiClip itemClip = clip;
         if (visible && clip.enabled) {
-            const glm::vec4 b = Bounds(item.m, r);
+            // Culled when wholly outside the clip; not clipped (so it can share a command with
+            // unclipped neighbours) when wholly inside.
+            const glm::vec4 b = Bounds(item.m, g->meshBounds());
             visible = b.x < clip.rect.z && b.z > clip.rect.x && b.y < clip.rect.w && b.w > clip.rect.y;
+            if (b.x >= clip.rect.x && b.y >= clip.rect.y && b.z <= clip.rect.z && b.w <= clip.rect.w) itemClip = UiClip{};
         }
         if (visible) {
             item.graphic = g;
             item.meshRevision = g->meshRevision();
-            item.clip = clip;
+            item.clip = itemClip;
             items_.push_back(item);
         }
     }
+    // A mask clips what is below it, not its own graphic.
+    if (rt->rectMask()) clip = Intersect(clip, Bounds(item.m, r));
     for (Transform* child : t.children()) Walk(*child, r, alpha, clip, false);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/ui/Graphic.h"
 
+#include <glm/common.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
@@ -39,6 +41,10 @@ const UiMesh& Graphic::UpdateMesh(const UiRect& rect, float pixelSize) {
         built_ = true;
         mesh_.Clear();
         BuildMesh(mesh_, rect, pixelSize);
+        glm::vec2 lo(0.f), hi(0.f);
+        if (!mesh_.vertices.empty()) lo = hi = mesh_.vertices[0].position;
+        for (const UiVertex& v : mesh_.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+        meshBounds_ = {lo, hi - lo};
         meshRevision_ = g_nextMeshRevision++;
     }
     return mesh_;

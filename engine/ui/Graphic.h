@@ -45,6 +45,8 @@ public:
     const UiMesh& UpdateMesh(const UiRect& rect, float pixelSize);
     const UiMesh& mesh() const { return mesh_; }
     uint64_t meshRevision() const { return meshRevision_; }
+    // Bounds of the mesh's vertices in local space (empty rect when there are none).
+    const UiRect& meshBounds() const { return meshBounds_; }
     // Forces a rebuild at the next pass.
     void SetDirty() { built_ = false; }
 
@@ -61,6 +63,7 @@ protected:
 private:
     UiMesh mesh_;
     UiRect builtRect_;
+    UiRect meshBounds_;
     Color builtColor_;
     float builtPixelSize_ = 0.f;
     bool built_ = false;

@@ -245,6 +245,7 @@ void Image::ApplyFill(UiMesh& mesh, const UiRect& rect) {
 
 void Image::BuildMesh(UiMesh& out, const UiRect& rect, float pixelSize) {
     out.texture = built_.texture;
+    if (color.a <= 0.f) return;  // invisible (it can still catch pointers)
     BuildShape(out, rect, pixelSize, out.texture);
     ApplyFill(out, rect);
 }

@@ -31,7 +31,20 @@ void UiSystem::SetScreenSize(glm::vec2 size) {
     if (size.x > 0.f && size.y > 0.f) screenSize_ = size;
 }
 
-Font& UiSystem::defaultFont() { return customFont_ ? *customFont_ : builtinFont_; }
+Font& UiSystem::defaultFont() {
+    if (customFont_) return *customFont_;
+    // The content's first font when it has one (so labels naming it and plain shapes share one
+    // atlas), looked up again only when the set of loaded assets changed.
+    AssetDatabase* db = AssetDatabase::Current();
+    const size_t count = db ? db->assets().size() : 0;
+    if (db != cachedDb_ || count != cachedCount_ || (cachedFont_ && !cachedLife_->alive)) {
+        cachedDb_ = db;
+        cachedCount_ = count;
+        cachedFont_ = db ? db->FindFirstOfType<Font>() : nullptr;
+        cachedLife_ = cachedFont_ ? cachedFont_->liveness() : nullptr;
+    }
+    return cachedFont_ ? *cachedFont_ : builtinFont_;
+}
 
 void UiSystem::Register(Canvas* canvas) {
     if (std::find(registered_.begin(), registered_.end(), canvas) == registered_.end()) registered_.push_back(canvas);

@@ -26,6 +26,7 @@ namespace {
 
 using ec::GameObject;
 using ec::RectTransform;
+using ec::Transform;
 
 class UiTest : public ::testing::Test {
 protected:
@@ -526,6 +527,60 @@ TEST_F(ScrollSnapTest, DragStartedOnAButtonScrollsWithoutClickingIt) {
     EXPECT_EQ(snap->currentPage(), 1);
     // The first page is now outside the viewport: it is clipped away and cannot be hit.
     EXPECT_NE(ui.events().Raycast({270, 480}).graphic, pageButton->GetComponent<ec::Image>());
+}
+
+}  // namespace
+
+namespace {
+
+// The demo screen from the content folder, at two window sizes.
+TEST(UiDemoTest, DemoScreenKeepsItsLayoutAcrossWindowSizesAndItsButtonTurnsThePage) {
+    for (glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(1080, 1920)}) {
+        const std::string what = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        ec::Engine engine;
+        ec::ContentErrors errors;
+        ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors)) << (errors.empty() ? "" : errors[0].ToString());
+        ec::UiSystem& ui = *ec::UiSystem::Current();
+        ui.SetScreenSize(screen);
+        auto* prefab = engine.assets().Find<ec::Prefab>("UiDemoScreen");
+        ASSERT_NE(prefab, nullptr);
+        GameObject* root = ec::Instantiate(*prefab);
+        engine.Frame(1.f / 60.f);
+
+        const float s = screen.x / 1080.f;
+        Transform* panel = root->transform().Find("Panel");
+        ASSERT_NE(panel, nullptr);
+        glm::vec2 c[4];
+        panel->gameObject().GetComponent<RectTransform>()->GetWorldCorners(c);
+        EXPECT_NEAR(c[0].x, screen.x / 2 - 470 * s, 0.01f) << what;
+        EXPECT_NEAR(c[2].y, screen.y / 2 + 750 * s, 0.01f) << what;
+
+        // Panels, bar, pages and outlined labels share the font atlas: one command.
+        const ec::UiDrawList& list = root->GetComponent<ec::Canvas>()->drawList();
+        ASSERT_EQ(list.commands.size(), 1u) << what;
+        EXPECT_GT(list.indices.size(), 1000u) << what;
+        auto* fill = panel->Find("FillBar/Fill")->gameObject().GetComponent<ec::Image>();
+        EXPECT_FLOAT_EQ(fill->GetFillAmount(), 0.65f);
+        auto* title = panel->Find("Title")->gameObject().GetComponent<ec::Text>();
+        EXPECT_EQ(title->layout().lines().size(), 1u) << what;
+        EXPECT_GT(title->outlineWidth, 0.f);
+
+        // The button squashes while held and its click (bound in content) turns the page.
+        auto* snap = panel->Find("ScrollView")->gameObject().GetComponent<ec::ScrollSnap>();
+        std::vector<int> pages;
+        snap->onPageChanged.Add([&](int p) { pages.push_back(p); });
+        Transform* button = panel->Find("NextButton");
+        const glm::vec2 at(button->position());
+        const glm::vec2 press = at + glm::vec2(0, 85 * s);  // the pivot is the bottom edge
+        ui.events().PointerDown(press);
+        for (int i = 0; i < 20; ++i) engine.Frame(1.f / 60.f);
+        EXPECT_LT(button->localScale().x, 0.95f) << what;
+        ui.events().PointerUp(press);
+        for (int i = 0; i < 60; ++i) engine.Frame(1.f / 60.f);
+        EXPECT_NEAR(button->localScale().x, 1.f, 1e-3f) << what;
+        EXPECT_EQ(pages, std::vector<int>{1}) << what;
+        EXPECT_TRUE(snap->isSettled());
+    }
 }
 
 }  // namespace
