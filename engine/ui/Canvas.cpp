@@ -135,27 +135,40 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
 }
 
 void Canvas::BuildList() {
-    list_.vertices.clear();
-    list_.indices.clear();
+    // Sized once, then written in place: this runs for every changed frame of an animated screen.
+    size_t vertexCount = 0, indexCount = 0;
+    for (const Item& item : items_) {
+        vertexCount += item.graphic->mesh().vertices.size();
+        indexCount += item.graphic->mesh().indices.size();
+    }
+    list_.vertices.resize(vertexCount);
+    list_.indices.resize(indexCount);
     list_.commands.clear();
+    UiVertex* vout = list_.vertices.data();
+    uint32_t* iout = list_.indices.data();
+    uint32_t base = 0, firstIndex = 0;
     for (const Item& item : items_) {
         const UiMesh& mesh = item.graphic->mesh();
         if (list_.commands.empty() || !(list_.commands.back().texture == mesh.texture) ||
             !(list_.commands.back().clip == item.clip))
-            list_.commands.push_back({mesh.texture, item.clip, static_cast<uint32_t>(list_.indices.size()), 0});
-        const auto base = static_cast<uint32_t>(list_.vertices.size());
+            list_.commands.push_back({mesh.texture, item.clip, firstIndex, 0});
         const float* m = item.m;
         const bool fade = item.alpha < 1.f;
+        const float alpha = item.alpha;
         for (const UiVertex& v : mesh.vertices) {
-            UiVertex out{{m[0] * v.position.x + m[2] * v.position.y + m[4], m[1] * v.position.x + m[3] * v.position.y + m[5]},
-                         v.uv, v.color};
+            vout->position = {m[0] * v.position.x + m[2] * v.position.y + m[4],
+                              m[1] * v.position.x + m[3] * v.position.y + m[5]};
+            vout->uv = v.uv;
+            vout->color = v.color;
             if (fade) {
-                const auto a = static_cast<uint32_t>(std::lround(float(v.color >> 24) * item.alpha));
-                out.color = (v.color & 0x00FFFFFFu) | (std::min(a, 255u) << 24);
+                const auto a = static_cast<uint32_t>(float(v.color >> 24) * alpha + 0.5f);
+                vout->color = (v.color & 0x00FFFFFFu) | (std::min(a, 255u) << 24);
             }
-            list_.vertices.push_back(out);
+            ++vout;
         }
-        for (uint32_t i : mesh.indices) list_.indices.push_back(base + i);
+        for (uint32_t i : mesh.indices) *iout++ = base + i;
+        base += static_cast<uint32_t>(mesh.vertices.size());
+        firstIndex += static_cast<uint32_t>(mesh.indices.size());
         list_.commands.back().indexCount += static_cast<uint32_t>(mesh.indices.size());
     }
     ++list_.revision;

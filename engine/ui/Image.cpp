@@ -33,17 +33,15 @@ EC_COMPONENT(Image, "Image") {
 
 namespace {
 
-struct Vtx {
-    glm::vec2 p, uv;
-    glm::vec4 c;
-};
-
-Vtx Unpack(const UiVertex& v) {
-    const Color c = UnpackColor(v.color);
-    return {v.position, v.uv, {c.r, c.g, c.b, c.a}};
+// The point a fraction `s` of the way from `a` to `b`, colour included.
+UiVertex Lerp(const UiVertex& a, const UiVertex& b, float s) {
+    uint32_t color = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const float ca = float((a.color >> shift) & 0xFFu), cb = float((b.color >> shift) & 0xFFu);
+        color |= static_cast<uint32_t>(ca + (cb - ca) * s + 0.5f) << shift;
+    }
+    return {a.position + (b.position - a.position) * s, a.uv + (b.uv - a.uv) * s, color};
 }
-
-UiVertex Pack(const Vtx& v) { return {v.p, v.uv, PackColor(Color(v.c.r, v.c.g, v.c.b, v.c.a))}; }
 
 // A plane keeps the points with dot(n, p) <= d.
 struct Plane {
@@ -53,30 +51,44 @@ struct Plane {
 
 // Clips every triangle of `in` by all `planes` and appends the pieces to `out`.
 void ClipTriangles(const UiMesh& in, const Plane* planes, int planeCount, UiMesh& out) {
-    Vtx a[12], b[12];
+    UiVertex a[12], b[12];
     for (size_t t = 0; t + 2 < in.indices.size(); t += 3) {
+        // Most triangles lie wholly inside or wholly outside: those skip the clipping.
+        const UiVertex* tri[3] = {&in.vertices[in.indices[t]], &in.vertices[in.indices[t + 1]],
+                                  &in.vertices[in.indices[t + 2]]};
+        bool inside = true, outside = false;
+        for (int pi = 0; pi < planeCount && !outside; ++pi) {
+            int outsideCount = 0;
+            for (const UiVertex* v : tri) outsideCount += glm::dot(planes[pi].n, v->position) > planes[pi].d;
+            inside = inside && outsideCount == 0;
+            outside = outsideCount == 3;
+        }
+        if (outside) continue;
+        if (inside) {
+            const auto base = static_cast<uint32_t>(out.vertices.size());
+            for (const UiVertex* v : tri) out.vertices.push_back(*v);
+            for (uint32_t k : {0u, 1u, 2u}) out.indices.push_back(base + k);
+            continue;
+        }
         int n = 3;
-        for (int k = 0; k < 3; ++k) a[k] = Unpack(in.vertices[in.indices[t + size_t(k)]]);
+        for (int k = 0; k < 3; ++k) a[k] = *tri[k];
         for (int pi = 0; pi < planeCount && n > 0; ++pi) {
             const Plane& pl = planes[pi];
             int m = 0;
             for (int i = 0; i < n; ++i) {
-                const Vtx& cur = a[i];
-                const Vtx& nxt = a[(i + 1) % n];
-                const float dc = glm::dot(pl.n, cur.p) - pl.d;
-                const float dn = glm::dot(pl.n, nxt.p) - pl.d;
+                const UiVertex& cur = a[i];
+                const UiVertex& nxt = a[(i + 1) % n];
+                const float dc = glm::dot(pl.n, cur.position) - pl.d;
+                const float dn = glm::dot(pl.n, nxt.position) - pl.d;
                 if (dc <= 0.f) b[m++] = cur;
-                if ((dc <= 0.f) != (dn <= 0.f)) {
-                    const float s = dc / (dc - dn);
-                    b[m++] = {cur.p + (nxt.p - cur.p) * s, cur.uv + (nxt.uv - cur.uv) * s, cur.c + (nxt.c - cur.c) * s};
-                }
+                if ((dc <= 0.f) != (dn <= 0.f)) b[m++] = Lerp(cur, nxt, dc / (dc - dn));
             }
             n = m;
             for (int i = 0; i < n; ++i) a[i] = b[i];
         }
         if (n < 3) continue;
         const auto base = static_cast<uint32_t>(out.vertices.size());
-        for (int i = 0; i < n; ++i) out.vertices.push_back(Pack(a[i]));
+        for (int i = 0; i < n; ++i) out.vertices.push_back(a[i]);
         for (int i = 1; i + 1 < n; ++i) {
             out.indices.push_back(base);
             out.indices.push_back(base + uint32_t(i));
@@ -154,11 +166,16 @@ void Image::BuildShape(UiMesh& out, const UiRect& rect, float pixelSize, const U
     }
 
     // Convex outline, counter-clockwise.
+    // Segments about every 6 screen pixels along curves, within fixed bounds.
+    auto segmentsFor = [&](float arcLength, int fewest, int most) {
+        const float pixels = arcLength / std::max(pixelSize, 1e-4f);
+        return std::clamp(static_cast<int>(std::ceil(pixels / 6.f)), fewest, most);
+    };
     glm::vec2 outline[4 * 17 + 64];
     int n = 0;
     const glm::vec2 center = rect.center();
     if (shape == ImageShape::Circle) {
-        const int segments = 64;
+        const int segments = segmentsFor(glm::pi<float>() * (rect.size.x + rect.size.y) * 0.5f, 12, 64);
         for (int i = 0; i < segments; ++i) {
             const float a = glm::two_pi<float>() * float(i) / float(segments);
             outline[n++] = center + glm::vec2(std::cos(a), std::sin(a)) * rect.size * 0.5f;
@@ -166,7 +183,7 @@ void Image::BuildShape(UiMesh& out, const UiRect& rect, float pixelSize, const U
     } else {
         const float r = std::min({cornerRadius, rect.size.x * 0.5f, rect.size.y * 0.5f});
         const glm::vec2 corners[4] = {{hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
-        const int steps = 16;
+        const int steps = segmentsFor(r * glm::half_pi<float>(), 2, 16);
         for (int c = 0; c < 4; ++c) {
             const float start = glm::half_pi<float>() * float(c) - glm::half_pi<float>();
             for (int i = 0; i <= steps; ++i) {

@@ -57,26 +57,34 @@ void Text::BuildMesh(UiMesh& out, const UiRect& rect, float /*pixelSize*/) {
     layout_.Build(*a, text, settings, rect.size);
 
     const float scale = fontSize / a->bakeSize();
+    const bool outlined = outlineWidth > 0.f && outlineColor.a > 0.f;
+    const size_t quads = layout_.glyphs().size() * (outlined ? 5u : 1u);
+    out.vertices.resize(quads * 4);
+    out.indices.resize(quads * 6);
+    UiVertex* v = out.vertices.data();
+    uint32_t* idx = out.indices.data();
+    uint32_t base = 0;
     auto emit = [&](glm::vec2 offset, uint32_t col) {
         for (const PlacedGlyph& pg : layout_.glyphs()) {
             const Glyph& g = *pg.glyph;
             const glm::vec2 o = rect.min + pg.pen + offset;
             const glm::vec2 p0 = o + glm::vec2(g.box.x, g.box.y) * scale;
             const glm::vec2 p1 = o + glm::vec2(g.box.z, g.box.w) * scale;
-            const auto base = static_cast<uint32_t>(out.vertices.size());
-            out.vertices.push_back({p0, {g.uv.x, g.uv.y}, col});
-            out.vertices.push_back({{p0.x, p1.y}, {g.uv.x, g.uv.w}, col});
-            out.vertices.push_back({p1, {g.uv.z, g.uv.w}, col});
-            out.vertices.push_back({{p1.x, p0.y}, {g.uv.z, g.uv.y}, col});
-            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + i);
+            *v++ = {p0, {g.uv.x, g.uv.y}, col};
+            *v++ = {{p0.x, p1.y}, {g.uv.x, g.uv.w}, col};
+            *v++ = {p1, {g.uv.z, g.uv.w}, col};
+            *v++ = {{p1.x, p0.y}, {g.uv.z, g.uv.y}, col};
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) *idx++ = base + i;
+            base += 4;
         }
     };
-    if (outlineWidth > 0.f && outlineColor.a > 0.f) {
-        // Eight copies around the text, behind it.
+    if (outlined) {
+        // Four diagonal copies behind the text: as thick as the width along the axes and a
+        // little thicker on the diagonals, for half the geometry of eight.
         const Color oc(outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a);
         const uint32_t col = PackColor(oc);
-        const float w = outlineWidth, d = outlineWidth * 0.7071f;
-        const glm::vec2 offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        const float w = outlineWidth;
+        const glm::vec2 offsets[4] = {{w, w}, {-w, w}, {w, -w}, {-w, -w}};
         for (const glm::vec2& off : offsets) emit(off, col);
     }
     emit({0.f, 0.f}, PackColor(color));

@@ -6,7 +6,7 @@
 namespace ec {
 
 namespace {
-uint32_t Byte(float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint32_t Byte(float v) { return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 }  // namespace
 
 uint32_t PackColor(const Color& c) { return Byte(c.r) | (Byte(c.g) << 8) | (Byte(c.b) << 16) | (Byte(c.a) << 24); }
