@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include <stb/stb_truetype.h>
 
@@ -122,6 +123,13 @@ const Glyph& FontAtlas::GetGlyph(uint32_t codepoint) {
 
 float FontAtlas::Kerning(const Glyph& left, const Glyph& right, float size) {
     if (!face_ || left.index == 0 || right.index == 0) return 0.f;
+    // Most text is ASCII: a flat table spares the hashing.
+    if (left.codepoint < 128 && right.codepoint < 128) {
+        if (asciiKerning_.empty()) asciiKerning_.assign(128 * 128, std::numeric_limits<float>::quiet_NaN());
+        float& k = asciiKerning_[left.codepoint * 128 + right.codepoint];
+        if (std::isnan(k)) k = float(stbtt_GetGlyphKernAdvance(&face_->info, left.index, right.index)) * face_->emScale;
+        return k * size;
+    }
     const uint64_t key = (uint64_t(uint32_t(left.index)) << 32) | uint32_t(right.index);
     auto it = kerning_.find(key);
     if (it == kerning_.end()) {

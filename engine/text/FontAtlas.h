@@ -86,6 +86,7 @@ private:
     const Glyph* latin_[256] = {};
     std::unordered_map<uint32_t, Glyph> glyphs_;
     std::unordered_map<uint64_t, float> kerning_;  // per pair of glyph indices, in em units
+    std::vector<float> asciiKerning_;              // the same for pairs of ASCII letters; NaN: not looked up yet
 };
 
 }  // namespace ec

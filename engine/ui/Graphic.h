@@ -47,8 +47,8 @@ public:
     uint64_t meshRevision() const { return meshRevision_; }
     // Bounds of the mesh's vertices in local space (empty rect when there are none).
     const UiRect& meshBounds() const { return meshBounds_; }
-    // Forces a rebuild at the next pass.
-    void SetDirty() { built_ = false; }
+    // Forces a full rebuild (text layout included) at the next pass.
+    virtual void SetDirty() { built_ = false; }
 
     void Awake() override;
     void OnEnable() override;

@@ -37,10 +37,14 @@ glm::vec2 Text::PreferredSize(float maxWidth) const {
 
 bool Text::InputsChanged() {
     const Inputs now{atlas(), fontSize, alignment, wrap, lineSpacing, outlineColor, outlineWidth};
-    const bool changed = !(now == built_) || text != builtText_;
+    const Inputs layoutPart{now.atlas, now.fontSize, now.alignment, now.wrap, now.lineSpacing, {}, 0.f};
+    const Inputs builtLayoutPart{built_.atlas, built_.fontSize, built_.alignment, built_.wrap, built_.lineSpacing, {}, 0.f};
+    const bool relayout = !(layoutPart == builtLayoutPart) || text != builtText_;
+    const bool changed = relayout || !(now == built_);
     if (changed) {
         built_ = now;
         builtText_ = text;
+        layoutValid_ = layoutValid_ && !relayout;
     }
     return changed;
 }
@@ -54,7 +58,12 @@ void Text::BuildMesh(UiMesh& out, const UiRect& rect, float /*pixelSize*/) {
     settings.align = alignment;
     settings.wrap = wrap;
     settings.lineSpacing = lineSpacing;
-    layout_.Build(*a, text, settings, rect.size);
+    // A change of colour or outline only re-emits the quads.
+    if (!layoutValid_ || layoutBox_ != rect.size) {
+        layout_.Build(*a, text, settings, rect.size);
+        layoutBox_ = rect.size;
+        layoutValid_ = true;
+    }
 
     const float scale = fontSize / a->bakeSize();
     const bool outlined = outlineWidth > 0.f && outlineColor.a > 0.f;

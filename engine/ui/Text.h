@@ -35,6 +35,11 @@ public:
     // The size the text needs on one line (or wrapped at `maxWidth`).
     glm::vec2 PreferredSize(float maxWidth = std::numeric_limits<float>::infinity()) const;
 
+    void SetDirty() override {
+        Graphic::SetDirty();
+        layoutValid_ = false;
+    }
+
 protected:
     bool InputsChanged() override;
     void BuildMesh(UiMesh& out, const UiRect& rect, float pixelSize) override;
@@ -53,6 +58,8 @@ private:
     Inputs built_;
     std::string builtText_;
     TextLayout layout_;
+    glm::vec2 layoutBox_{0.f};
+    bool layoutValid_ = false;
 };
 
 }  // namespace ec

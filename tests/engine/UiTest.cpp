@@ -166,6 +166,8 @@ TEST_F(UiTest, DrawListMergesElementsAndIsRebuiltOnlyWhenSomethingChanged) {
     const Change changes[] = {
         {"colour", [&] { panel->GetComponent<ec::Image>()->SetColor({1, 0, 0, 1}); }},
         {"text", [&] { text->SetText("Hello!"); }},
+        {"text colour", [&] { text->SetColor({0, 0, 1, 1}); }},
+        {"outline", [&] { text->outlineWidth = 3.f; }},
         {"scale", [&] { badge->transform().SetLocalScale({2, 2, 1}); }},
         {"anchored position", [&] { Rt(panel).SetAnchoredPosition({10, 0}); }},
         {"size", [&] { Rt(label).SetSizeDelta({400, 100}); }},
@@ -183,6 +185,11 @@ TEST_F(UiTest, DrawListMergesElementsAndIsRebuiltOnlyWhenSomethingChanged) {
         Step();
         EXPECT_EQ(list.revision, after) << c.what << " (settled)";
     }
+
+    // The label was re-coloured without being laid out again: its quads carry the new colour.
+    const uint32_t blue = ec::PackColor({0, 0, 1, 0.5f});  // under the half-alpha group
+    EXPECT_TRUE(std::any_of(list.vertices.begin(), list.vertices.end(),
+                            [&](const ec::UiVertex& v) { return v.color == blue; }));
 
     // A sprite of its own texture splits the batch around it.
     ec::Texture texture;
