@@ -30,11 +30,21 @@ size_t g_allocatedBytes = 0;
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -64,14 +74,16 @@ struct Screen {
         root->AddComponent<ec::RectTransform>();
         canvas = root->AddComponent<ec::Canvas>();
         const std::string letters = "Gold 1234 Dragon Egg";  // 20 characters, 18 with ink
-        const std::string label = "GoldCoins1234Dragon!";   // 20 characters, all with ink
+        const std::string label = "GoldCoins1234Dragon!";    // 20 characters, all with ink
         for (int row = 0; row < 20; ++row) {
-            ec::GameObject* panel = Add(root, {0.5f, 1.f}, {0.f, -20.f - 95.f * float(row)}, {1040, 90});
+            ec::GameObject* panel =
+                Add(root, {0.5f, 1.f}, {0.f, -20.f - 95.f * float(row)}, {1040, 90});
             auto* bg = panel->AddComponent<ec::Image>();
             bg->shape = ec::ImageShape::RoundedRectangle;
             graphics.push_back(bg);
             for (int i = 0; i < 4; ++i) {
-                ec::GameObject* shape = Add(panel, {0.f, 0.5f}, {10.f + 60.f * float(i), 0.f}, {50, 50});
+                ec::GameObject* shape =
+                    Add(panel, {0.f, 0.5f}, {10.f + 60.f * float(i), 0.f}, {50, 50});
                 auto* img = shape->AddComponent<ec::Image>();
                 img->shape = i % 2 ? ec::ImageShape::Circle : ec::ImageShape::Rectangle;
                 img->color = {0.2f * float(i), 0.5f, 0.8f, 1.f};
@@ -83,7 +95,8 @@ struct Screen {
                 if (!firstImage) firstImage = img;
             }
             for (int i = 0; i < 5; ++i) {
-                ec::GameObject* t = Add(panel, {0.f, 0.5f}, {260.f + 150.f * float(i), 0.f}, {150, 80});
+                ec::GameObject* t =
+                    Add(panel, {0.f, 0.5f}, {260.f + 150.f * float(i), 0.f}, {150, 80});
                 auto* text = t->AddComponent<ec::Text>();
                 text->text = label;
                 text->fontSize = 12.f;

@@ -13,7 +13,8 @@ EC_ASSET(Font, "Font") {
 FontAtlas& Font::atlas() {
     if (!atlas_) {
         atlas_ = std::make_unique<FontAtlas>(bakeSize > 0.f ? bakeSize : 64.f);
-        if (!atlas_->LoadFile(file.absolute.empty() ? std::filesystem::path(file.relative) : file.absolute))
+        if (!atlas_->LoadFile(file.absolute.empty() ? std::filesystem::path(file.relative)
+                                                    : file.absolute))
             Log::Error("Font '" + name() + "': " + atlas_->error());
     }
     return *atlas_;

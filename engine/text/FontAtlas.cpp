@@ -30,7 +30,9 @@ FontAtlas::FontAtlas(float bakeSize) : bakeSize_(bakeSize), pixels_(size_t(kSize
 
 FontAtlas::~FontAtlas() = default;
 
-bool FontAtlas::loaded() const { return face_ != nullptr; }
+bool FontAtlas::loaded() const {
+    return face_ != nullptr;
+}
 
 bool FontAtlas::LoadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -38,7 +40,8 @@ bool FontAtlas::LoadFile(const std::filesystem::path& file) {
         error_ = "cannot open font file '" + file.string() + "'";
         return false;
     }
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     if (!LoadMemory(std::move(data))) {
         error_ += " ('" + file.string() + "')";
         return false;
@@ -102,13 +105,14 @@ Glyph FontAtlas::Bake(uint32_t codepoint) {
         ++dropped_;
         return g;
     }
-    stbtt_MakeGlyphBitmap(&info, &pixels_[size_t(ay + kPad) * kSize + size_t(ax + kPad)], w, h, kSize, s, s,
-                          g.index);
+    stbtt_MakeGlyphBitmap(&info, &pixels_[size_t(ay + kPad) * kSize + size_t(ax + kPad)], w, h,
+                          kSize, s, s, g.index);
     ++revision_;
     // The quad includes the clear border, so scaled-up text keeps its soft edge.
     g.box = {float(x0 - kPad), float(-y1 - kPad), float(x1 + kPad), float(-y0 + kPad)};
     const float inv = 1.f / float(kSize);
-    g.uv = {float(ax) * inv, float(ay + h + 2 * kPad) * inv, float(ax + w + 2 * kPad) * inv, float(ay) * inv};
+    g.uv = {float(ax) * inv, float(ay + h + 2 * kPad) * inv, float(ax + w + 2 * kPad) * inv,
+            float(ay) * inv};
     g.visible = true;
     return g;
 }
@@ -125,9 +129,12 @@ float FontAtlas::Kerning(const Glyph& left, const Glyph& right, float size) {
     if (!face_ || left.index == 0 || right.index == 0) return 0.f;
     // Most text is ASCII: a flat table spares the hashing.
     if (left.codepoint < 128 && right.codepoint < 128) {
-        if (asciiKerning_.empty()) asciiKerning_.assign(128 * 128, std::numeric_limits<float>::quiet_NaN());
+        if (asciiKerning_.empty())
+            asciiKerning_.assign(128 * 128, std::numeric_limits<float>::quiet_NaN());
         float& k = asciiKerning_[left.codepoint * 128 + right.codepoint];
-        if (std::isnan(k)) k = float(stbtt_GetGlyphKernAdvance(&face_->info, left.index, right.index)) * face_->emScale;
+        if (std::isnan(k))
+            k = float(stbtt_GetGlyphKernAdvance(&face_->info, left.index, right.index)) *
+                face_->emScale;
         return k * size;
     }
     const uint64_t key = (uint64_t(uint32_t(left.index)) << 32) | uint32_t(right.index);

@@ -16,11 +16,11 @@ namespace ec {
 // size / bakeSize() for text of another size.
 struct Glyph {
     uint32_t codepoint = 0;
-    int index = 0;             // glyph index in the font (0: the font's missing-glyph shape)
-    float advance = 0.f;       // pen advance
-    glm::vec4 box{0.f};        // quad corners relative to the pen on the baseline, y up: x0, y0, x1, y1
-    glm::vec4 uv{0.f};         // atlas coordinates of those corners: u0, v(y0), u1, v(y1)
-    bool visible = false;      // has ink (a space has none)
+    int index = 0;         // glyph index in the font (0: the font's missing-glyph shape)
+    float advance = 0.f;   // pen advance
+    glm::vec4 box{0.f};    // quad corners relative to the pen on the baseline, y up: x0, y0, x1, y1
+    glm::vec4 uv{0.f};     // atlas coordinates of those corners: u0, v(y0), u1, v(y1)
+    bool visible = false;  // has ink (a space has none)
 };
 
 // A TrueType font and the single-channel coverage atlas its glyphs are rasterised into.
@@ -86,7 +86,8 @@ private:
     const Glyph* latin_[256] = {};
     std::unordered_map<uint32_t, Glyph> glyphs_;
     std::unordered_map<uint64_t, float> kerning_;  // per pair of glyph indices, in em units
-    std::vector<float> asciiKerning_;              // the same for pairs of ASCII letters; NaN: not looked up yet
+    std::vector<float>
+        asciiKerning_;  // the same for pairs of ASCII letters; NaN: not looked up yet
 };
 
 }  // namespace ec

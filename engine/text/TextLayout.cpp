@@ -79,7 +79,8 @@ size_t TextLayout::FindLineEnd(FontAtlas& font, size_t start, float size, float 
     return n;
 }
 
-void TextLayout::Build(FontAtlas& font, std::string_view utf8, const TextSettings& settings, glm::vec2 box) {
+void TextLayout::Build(FontAtlas& font, std::string_view utf8, const TextSettings& settings,
+                       glm::vec2 box) {
     codepoints_.clear();
     glyphs_.clear();
     lines_.clear();
@@ -113,7 +114,8 @@ void TextLayout::Build(FontAtlas& font, std::string_view utf8, const TextSetting
         lines_.push_back(line);
         if (next >= n) {
             // Text ending in a newline ends with an empty line.
-            if (end < n && codepoints_[end] == '\n') lines_.push_back({static_cast<uint32_t>(glyphs_.size()), 0, 0.f, 0.f});
+            if (end < n && codepoints_[end] == '\n')
+                lines_.push_back({static_cast<uint32_t>(glyphs_.size()), 0, 0.f, 0.f});
             break;
         }
         start = next;

@@ -13,13 +13,19 @@ namespace ec {
 
 // Where a block of text sits in its box: vertical part (upper, middle, lower), then horizontal.
 enum class TextAlign : uint8_t {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 struct TextSettings {
-    float size = 32.f;        // pixels per em
+    float size = 32.f;  // pixels per em
     TextAlign align = TextAlign::UpperLeft;
     bool wrap = true;         // break lines at spaces (or inside a word too long for a line)
     float lineSpacing = 1.f;  // multiple of the font's line height
@@ -34,8 +40,8 @@ struct PlacedGlyph {
 struct TextLine {
     uint32_t firstGlyph = 0;  // into glyphs()
     uint32_t glyphCount = 0;
-    float width = 0.f;        // without trailing spaces
-    float baseline = 0.f;     // y in the box's space
+    float width = 0.f;     // without trailing spaces
+    float baseline = 0.f;  // y in the box's space
 };
 
 // Lays UTF-8 text out in a box whose lower-left corner is the origin (y up). Lines end at '\n'

@@ -17,7 +17,9 @@ public:
     std::vector<UiCall> onClickCalls;
     Event<> onClick;
 
-    bool HandlesPointer(PointerEventKind kind) const override { return kind == PointerEventKind::Click; }
+    bool HandlesPointer(PointerEventKind kind) const override {
+        return kind == PointerEventKind::Click;
+    }
     void OnPointerEvent(PointerEventKind kind, PointerEventData& data) override;
     // Runs the click actions as if clicked.
     void Click(PointerEventData* data = nullptr);

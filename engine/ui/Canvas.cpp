@@ -29,7 +29,9 @@ namespace {
 
 UiClip Intersect(const UiClip& a, const glm::vec4& r) {
     if (!a.enabled) return {true, r};
-    return {true, {std::max(a.rect.x, r.x), std::max(a.rect.y, r.y), std::min(a.rect.z, r.z), std::min(a.rect.w, r.w)}};
+    return {true,
+            {std::max(a.rect.x, r.x), std::max(a.rect.y, r.y), std::min(a.rect.z, r.z),
+             std::min(a.rect.w, r.w)}};
 }
 
 glm::vec4 Bounds(const float m[6], const UiRect& r) {
@@ -45,8 +47,8 @@ glm::vec4 Bounds(const float m[6], const UiRect& r) {
 }  // namespace
 
 bool Canvas::Item::operator==(const Item& o) const {
-    return graphic == o.graphic && meshRevision == o.meshRevision && alpha == o.alpha && clip == o.clip &&
-           std::equal(m, m + 6, o.m);
+    return graphic == o.graphic && meshRevision == o.meshRevision && alpha == o.alpha &&
+           clip == o.clip && std::equal(m, m + 6, o.m);
 }
 
 float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
@@ -60,17 +62,20 @@ float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match)
 float Canvas::scaleFactor() const {
     if (renderMode == CanvasRenderMode::WorldSpace) return 1.f;
     UiSystem* ui = UiSystem::Current();
-    return ScaleFactorFor(ui ? ui->screenSize() : referenceResolution, referenceResolution, matchWidthOrHeight);
+    return ScaleFactorFor(ui ? ui->screenSize() : referenceResolution, referenceResolution,
+                          matchWidthOrHeight);
 }
 
 bool Canvas::isRootCanvas() const {
     for (Transform* t = transform().parent(); t; t = t->parent())
-        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return false;
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled())
+            return false;
     return true;
 }
 
 void Canvas::Awake() {
-    if (!GetComponent<RectTransform>()) Log::Error("Canvas '" + gameObject().name() + "' has no RectTransform");
+    if (!GetComponent<RectTransform>())
+        Log::Error("Canvas '" + gameObject().name() + "' has no RectTransform");
 }
 
 void Canvas::OnEnable() {
@@ -98,7 +103,8 @@ void Canvas::DriveRoot(RectTransform& rt) {
     const glm::vec3 position(screen * 0.5f, 0.f), scale(s, s, 1.f);
     if (t.localPosition() != position) t.SetLocalPosition(position);
     if (t.localScale() != scale) t.SetLocalScale(scale);
-    if (t.localRotation() != glm::quat(1.f, 0.f, 0.f, 0.f)) t.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+    if (t.localRotation() != glm::quat(1.f, 0.f, 0.f, 0.f))
+        t.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
 }
 
 void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip clip, bool isRoot) {
@@ -110,7 +116,8 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
     if (CanvasGroup* group = rt->canvasGroup()) alpha *= group->alpha;
 
     const glm::mat4 m4 = screen_ ? t.localToWorldMatrix() : toCanvas_ * t.localToWorldMatrix();
-    Item item{nullptr, 0, {m4[0][0], m4[0][1], m4[1][0], m4[1][1], m4[3][0], m4[3][1]}, alpha, clip};
+    Item item{
+        nullptr, 0, {m4[0][0], m4[0][1], m4[1][0], m4[1][1], m4[3][0], m4[3][1]}, alpha, clip};
     if (Graphic* g = rt->graphic(); g && alpha > 0.f) {
         g->UpdateMesh(r, pixelSize_);
         bool visible = !g->mesh().indices.empty();
@@ -119,8 +126,11 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
             // Culled when wholly outside the clip; not clipped (so it can share a command with
             // unclipped neighbours) when wholly inside.
             const glm::vec4 b = Bounds(item.m, g->meshBounds());
-            visible = b.x < clip.rect.z && b.z > clip.rect.x && b.y < clip.rect.w && b.w > clip.rect.y;
-            if (b.x >= clip.rect.x && b.y >= clip.rect.y && b.z <= clip.rect.z && b.w <= clip.rect.w) itemClip = UiClip{};
+            visible =
+                b.x < clip.rect.z && b.z > clip.rect.x && b.y < clip.rect.w && b.w > clip.rect.y;
+            if (b.x >= clip.rect.x && b.y >= clip.rect.y && b.z <= clip.rect.z &&
+                b.w <= clip.rect.w)
+                itemClip = UiClip{};
         }
         if (visible) {
             item.graphic = g;

@@ -129,7 +129,8 @@ bool EventSystem::PointerMove(glm::vec2 pos) {
             }
             SendPointerEvent(drag, PointerEventKind::BeginDrag, data_);
         }
-        if (data_.dragging && drag_.get()) SendPointerEvent(drag_.get(), PointerEventKind::Drag, data_);
+        if (data_.dragging && drag_.get())
+            SendPointerEvent(drag_.get(), PointerEventKind::Drag, data_);
     }
     return true;
 }
@@ -146,7 +147,8 @@ bool EventSystem::PointerUp(glm::vec2 pos) {
         data_.hit = &hit.graphic->gameObject();
         SendPointerEvent(click_.get(), PointerEventKind::Click, data_);
     }
-    if (data_.dragging && drag_.get()) SendPointerEvent(drag_.get(), PointerEventKind::EndDrag, data_);
+    if (data_.dragging && drag_.get())
+        SendPointerEvent(drag_.get(), PointerEventKind::EndDrag, data_);
     press_ = click_ = drag_ = nullptr;
     data_.dragging = false;
     return hit.graphic != nullptr;

@@ -3,7 +3,8 @@
 #include "engine/reflect/Codec.h"
 
 EC_ENUM(ec::EventTriggerType, {"PointerDown", ec::EventTriggerType::PointerDown},
-        {"PointerUp", ec::EventTriggerType::PointerUp}, {"PointerClick", ec::EventTriggerType::PointerClick},
+        {"PointerUp", ec::EventTriggerType::PointerUp},
+        {"PointerClick", ec::EventTriggerType::PointerClick},
         {"BeginDrag", ec::EventTriggerType::BeginDrag}, {"Drag", ec::EventTriggerType::Drag},
         {"EndDrag", ec::EventTriggerType::EndDrag});
 
@@ -14,7 +15,9 @@ EC_RECORD(EventTriggerEntry, "EventTriggerEntry") {
     type.Field("calls", &EventTriggerEntry::calls);
 }
 
-EC_COMPONENT(EventTrigger, "EventTrigger") { type.Field("triggers", &EventTrigger::triggers); }
+EC_COMPONENT(EventTrigger, "EventTrigger") {
+    type.Field("triggers", &EventTrigger::triggers);
+}
 
 EventTriggerEntry& EventTrigger::GetEntry(EventTriggerType type) {
     for (auto& e : triggers)
@@ -24,7 +27,8 @@ EventTriggerEntry& EventTrigger::GetEntry(EventTriggerType type) {
     return triggers.back();
 }
 
-Event<PointerEventData&>::Id EventTrigger::AddListener(EventTriggerType type, std::function<void(PointerEventData&)> fn) {
+Event<PointerEventData&>::Id EventTrigger::AddListener(EventTriggerType type,
+                                                       std::function<void(PointerEventData&)> fn) {
     return GetEntry(type).callback.Add(std::move(fn));
 }
 
@@ -32,8 +36,10 @@ bool EventTrigger::HandlesPointer(PointerEventKind kind) const {
     switch (kind) {
         case PointerEventKind::Down:
         case PointerEventKind::Up:
-        case PointerEventKind::Click: return true;
-        default: break;
+        case PointerEventKind::Click:
+            return true;
+        default:
+            break;
     }
     for (auto& e : triggers)
         if (e.eventID == EventTriggerType::BeginDrag || e.eventID == EventTriggerType::Drag ||
@@ -44,12 +50,24 @@ bool EventTrigger::HandlesPointer(PointerEventKind kind) const {
 
 void EventTrigger::OnPointerEvent(PointerEventKind kind, PointerEventData& data) {
     switch (kind) {
-        case PointerEventKind::Down: OnPointerDown(data); break;
-        case PointerEventKind::Up: OnPointerUp(data); break;
-        case PointerEventKind::Click: OnPointerClick(data); break;
-        case PointerEventKind::BeginDrag: OnBeginDrag(data); break;
-        case PointerEventKind::Drag: OnDrag(data); break;
-        case PointerEventKind::EndDrag: OnEndDrag(data); break;
+        case PointerEventKind::Down:
+            OnPointerDown(data);
+            break;
+        case PointerEventKind::Up:
+            OnPointerUp(data);
+            break;
+        case PointerEventKind::Click:
+            OnPointerClick(data);
+            break;
+        case PointerEventKind::BeginDrag:
+            OnBeginDrag(data);
+            break;
+        case PointerEventKind::Drag:
+            OnDrag(data);
+            break;
+        case PointerEventKind::EndDrag:
+            OnEndDrag(data);
+            break;
     }
 }
 

@@ -10,7 +10,14 @@
 
 namespace ec {
 
-enum class EventTriggerType : uint8_t { PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };
+enum class EventTriggerType : uint8_t {
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    BeginDrag,
+    Drag,
+    EndDrag
+};
 
 // One entry of an event trigger: an event kind and what runs for it, the calls bound in content
 // first, then the handlers added by code.
@@ -32,11 +39,16 @@ public:
 
     // The first entry of that kind, added when there is none.
     EventTriggerEntry& GetEntry(EventTriggerType type);
-    Event<PointerEventData&>::Id AddListener(EventTriggerType type, std::function<void(PointerEventData&)> fn);
+    Event<PointerEventData&>::Id AddListener(EventTriggerType type,
+                                             std::function<void(PointerEventData&)> fn);
 
-    virtual void OnPointerDown(PointerEventData& data) { Execute(EventTriggerType::PointerDown, data); }
+    virtual void OnPointerDown(PointerEventData& data) {
+        Execute(EventTriggerType::PointerDown, data);
+    }
     virtual void OnPointerUp(PointerEventData& data) { Execute(EventTriggerType::PointerUp, data); }
-    virtual void OnPointerClick(PointerEventData& data) { Execute(EventTriggerType::PointerClick, data); }
+    virtual void OnPointerClick(PointerEventData& data) {
+        Execute(EventTriggerType::PointerClick, data);
+    }
     virtual void OnBeginDrag(PointerEventData& data) { Execute(EventTriggerType::BeginDrag, data); }
     virtual void OnDrag(PointerEventData& data) { Execute(EventTriggerType::Drag, data); }
     virtual void OnEndDrag(PointerEventData& data) { Execute(EventTriggerType::EndDrag, data); }

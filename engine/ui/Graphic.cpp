@@ -18,10 +18,13 @@ EC_COMPONENT(Graphic, "Graphic") {
     type.Field("raycastTarget", &Graphic::raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 void Graphic::Awake() {
-    if (!rectTransform()) Log::Error("UI element '" + gameObject().name() + "' has no RectTransform");
+    if (!rectTransform())
+        Log::Error("UI element '" + gameObject().name() + "' has no RectTransform");
 }
 
 void Graphic::OnEnable() {
@@ -34,7 +37,8 @@ void Graphic::OnDisable() {
 
 const UiMesh& Graphic::UpdateMesh(const UiRect& rect, float pixelSize) {
     const bool changed = InputsChanged();
-    if (!built_ || changed || rect != builtRect_ || color != builtColor_ || pixelSize != builtPixelSize_) {
+    if (!built_ || changed || rect != builtRect_ || color != builtColor_ ||
+        pixelSize != builtPixelSize_) {
         builtRect_ = rect;
         builtColor_ = color;
         builtPixelSize_ = pixelSize;
@@ -43,7 +47,8 @@ const UiMesh& Graphic::UpdateMesh(const UiRect& rect, float pixelSize) {
         BuildMesh(mesh_, rect, pixelSize);
         glm::vec2 lo(0.f), hi(0.f);
         if (!mesh_.vertices.empty()) lo = hi = mesh_.vertices[0].position;
-        for (const UiVertex& v : mesh_.vertices) lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
+        for (const UiVertex& v : mesh_.vertices)
+            lo = glm::min(lo, v.position), hi = glm::max(hi, v.position);
         meshBounds_ = {lo, hi - lo};
         meshRevision_ = g_nextMeshRevision++;
     }

@@ -59,7 +59,8 @@ void ClipTriangles(const UiMesh& in, const Plane* planes, int planeCount, UiMesh
         bool inside = true, outside = false;
         for (int pi = 0; pi < planeCount && !outside; ++pi) {
             int outsideCount = 0;
-            for (const UiVertex* v : tri) outsideCount += glm::dot(planes[pi].n, v->position) > planes[pi].d;
+            for (const UiVertex* v : tri)
+                outsideCount += glm::dot(planes[pi].n, v->position) > planes[pi].d;
             inside = inside && outsideCount == 0;
             outside = outsideCount == 3;
         }
@@ -120,8 +121,8 @@ Image::Inputs Image::Current() const {
     } else if (UiSystem* ui = UiSystem::Current()) {
         texture.atlas = &ui->defaultAtlas();
     }
-    return {sprite, shape, cornerRadius, type, sliceBorder, sliceUV, fillMethod, fillOrigin, fillClockwise,
-            fillAmount_, texture};
+    return {sprite,     shape,      cornerRadius,  type,        sliceBorder, sliceUV,
+            fillMethod, fillOrigin, fillClockwise, fillAmount_, texture};
 }
 
 bool Image::InputsChanged() {
@@ -131,7 +132,8 @@ bool Image::InputsChanged() {
     return true;
 }
 
-void Image::BuildShape(UiMesh& out, const UiRect& rect, float pixelSize, const UiTexture& texture) const {
+void Image::BuildShape(UiMesh& out, const UiRect& rect, float pixelSize,
+                       const UiTexture& texture) const {
     const uint32_t col = PackColor(color);
     // Where a point of the rectangle samples: the sprite's rectangle, or the atlas's white block.
     const bool textured = texture.texture != nullptr;
@@ -139,26 +141,33 @@ void Image::BuildShape(UiMesh& out, const UiRect& rect, float pixelSize, const U
     const glm::vec2 white = texture.atlas ? texture.atlas->whiteUV() : glm::vec2(0.f);
     auto uvAt = [&](glm::vec2 p) {
         if (!textured) return white;
-        const glm::vec2 f = rect.size.x > 0.f && rect.size.y > 0.f ? (p - rect.min) / rect.size : glm::vec2(0.f);
+        const glm::vec2 f =
+            rect.size.x > 0.f && rect.size.y > 0.f ? (p - rect.min) / rect.size : glm::vec2(0.f);
         return glm::vec2(sr.x, sr.y) + f * glm::vec2(sr.z, sr.w);
     };
     const glm::vec2 lo = rect.min, hi = rect.max();
 
-    if (shape == ImageShape::Rectangle || (shape == ImageShape::RoundedRectangle && cornerRadius <= 0.f)) {
+    if (shape == ImageShape::Rectangle ||
+        (shape == ImageShape::RoundedRectangle && cornerRadius <= 0.f)) {
         if (type == ImageType::Sliced && textured) {
             // Borders shrink together when the rectangle is smaller than both of them.
             glm::vec4 b = glm::max(sliceBorder, glm::vec4(0.f));
-            const float sx = b.x + b.z > rect.size.x && b.x + b.z > 0.f ? rect.size.x / (b.x + b.z) : 1.f;
-            const float sy = b.y + b.w > rect.size.y && b.y + b.w > 0.f ? rect.size.y / (b.y + b.w) : 1.f;
+            const float sx =
+                b.x + b.z > rect.size.x && b.x + b.z > 0.f ? rect.size.x / (b.x + b.z) : 1.f;
+            const float sy =
+                b.y + b.w > rect.size.y && b.y + b.w > 0.f ? rect.size.y / (b.y + b.w) : 1.f;
             b *= glm::vec4(sx, sy, sx, sy);
             const float xs[4] = {lo.x, lo.x + b.x, hi.x - b.z, hi.x};
             const float ys[4] = {lo.y, lo.y + b.y, hi.y - b.w, hi.y};
-            const float us[4] = {sr.x, sr.x + sliceUV.x * sr.z, sr.x + (1.f - sliceUV.z) * sr.z, sr.x + sr.z};
-            const float vs[4] = {sr.y, sr.y + sliceUV.y * sr.w, sr.y + (1.f - sliceUV.w) * sr.w, sr.y + sr.w};
+            const float us[4] = {sr.x, sr.x + sliceUV.x * sr.z, sr.x + (1.f - sliceUV.z) * sr.z,
+                                 sr.x + sr.z};
+            const float vs[4] = {sr.y, sr.y + sliceUV.y * sr.w, sr.y + (1.f - sliceUV.w) * sr.w,
+                                 sr.y + sr.w};
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 3; ++x)
                     if (xs[x + 1] > xs[x] && ys[y + 1] > ys[y])
-                        AddQuad(out, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, col);
+                        AddQuad(out, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]},
+                                {us[x + 1], vs[y + 1]}, col);
         } else {
             AddQuad(out, lo, hi, uvAt(lo), uvAt(hi), col);
         }
@@ -175,14 +184,16 @@ void Image::BuildShape(UiMesh& out, const UiRect& rect, float pixelSize, const U
     int n = 0;
     const glm::vec2 center = rect.center();
     if (shape == ImageShape::Circle) {
-        const int segments = segmentsFor(glm::pi<float>() * (rect.size.x + rect.size.y) * 0.5f, 12, 64);
+        const int segments =
+            segmentsFor(glm::pi<float>() * (rect.size.x + rect.size.y) * 0.5f, 12, 64);
         for (int i = 0; i < segments; ++i) {
             const float a = glm::two_pi<float>() * float(i) / float(segments);
             outline[n++] = center + glm::vec2(std::cos(a), std::sin(a)) * rect.size * 0.5f;
         }
     } else {
         const float r = std::min({cornerRadius, rect.size.x * 0.5f, rect.size.y * 0.5f});
-        const glm::vec2 corners[4] = {{hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
+        const glm::vec2 corners[4] = {
+            {hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
         const int steps = segmentsFor(r * glm::half_pi<float>(), 2, 16);
         for (int c = 0; c < 4; ++c) {
             const float start = glm::half_pi<float>() * float(c) - glm::half_pi<float>();
@@ -210,7 +221,8 @@ void Image::BuildShape(UiMesh& out, const UiRect& rect, float pixelSize, const U
     for (int i = 0; i < n; ++i) {
         const uint32_t in0 = base + 1 + 2 * uint32_t(i), out0 = in0 + 1;
         const uint32_t in1 = base + 1 + 2 * uint32_t((i + 1) % n), out1 = in1 + 1;
-        for (uint32_t k : {base, in0, in1, in0, out0, out1, in0, out1, in1}) out.indices.push_back(k);
+        for (uint32_t k : {base, in0, in1, in0, out0, out1, in0, out1, in1})
+            out.indices.push_back(k);
     }
 }
 

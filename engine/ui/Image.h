@@ -24,10 +24,10 @@ class Image final : public Graphic {
 public:
     Sprite* sprite = nullptr;
     ImageShape shape = ImageShape::Rectangle;
-    float cornerRadius = 24.f;     // for RoundedRectangle, local units
+    float cornerRadius = 24.f;  // for RoundedRectangle, local units
     ImageType type = ImageType::Simple;
-    glm::vec4 sliceBorder{0.f};    // left, bottom, right, top in local units
-    glm::vec4 sliceUV{0.f};        // the same borders as fractions of the sprite's rectangle
+    glm::vec4 sliceBorder{0.f};  // left, bottom, right, top in local units
+    glm::vec4 sliceUV{0.f};      // the same borders as fractions of the sprite's rectangle
     FillMethod fillMethod = FillMethod::None;
     int fillOrigin = 0;
     bool fillClockwise = true;
@@ -37,7 +37,7 @@ public:
     void SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.f, 1.f); }
 
     // For the content registration (the stored value is private so it stays clamped).
-    static float Image::* FillAmountField() { return &Image::fillAmount_; }
+    static float Image::*FillAmountField() { return &Image::fillAmount_; }
 
     void Awake() override;
 
@@ -60,7 +60,8 @@ private:
         bool operator==(const Inputs&) const = default;
     };
     Inputs Current() const;
-    void BuildShape(UiMesh& out, const UiRect& rect, float pixelSize, const UiTexture& texture) const;
+    void BuildShape(UiMesh& out, const UiRect& rect, float pixelSize,
+                    const UiTexture& texture) const;
     void ApplyFill(UiMesh& mesh, const UiRect& rect);
 
     float fillAmount_ = 1.f;

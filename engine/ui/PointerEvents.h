@@ -14,9 +14,9 @@ enum class PointerEventKind : uint8_t { Down, Up, Click, BeginDrag, Drag, EndDra
 struct PointerEventData {
     glm::vec2 position{0.f};
     glm::vec2 pressPosition{0.f};
-    glm::vec2 delta{0.f};           // since the previous pointer event
-    GameObject* pointerPress = nullptr;    // object that took the press
-    GameObject* hit = nullptr;      // object under the pointer at the press (or the release)
+    glm::vec2 delta{0.f};                // since the previous pointer event
+    GameObject* pointerPress = nullptr;  // object that took the press
+    GameObject* hit = nullptr;           // object under the pointer at the press (or the release)
     bool dragging = false;
     bool eligibleForClick = false;
 };

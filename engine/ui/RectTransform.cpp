@@ -40,7 +40,8 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
 
 UiRect RectTransform::ComputeIn(const UiRect& parentRect, glm::vec2& localXY) const {
     const glm::vec2 size = parentRect.size * (anchorMax - anchorMin) + sizeDelta;
-    const glm::vec2 anchorPoint = parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
+    const glm::vec2 anchorPoint =
+        parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
     localXY = anchorPoint + anchoredPosition;
     return {-pivot * size, size};
 }

@@ -18,7 +18,9 @@ EC_COMPONENT(ScrollSnap, "ScrollSnap") {
     type.Field("swipeThreshold", &ScrollSnap::swipeThreshold);
 }
 
-int ScrollSnap::pageCount() const { return content ? content->transform().childCount() : 0; }
+int ScrollSnap::pageCount() const {
+    return content ? content->transform().childCount() : 0;
+}
 
 float ScrollSnap::PageWidth() const {
     const RectTransform* rt = GetComponent<RectTransform>();
@@ -46,7 +48,9 @@ void ScrollSnap::LayoutPages() {
     }
 }
 
-float ScrollSnap::ContentX() const { return content ? content->anchoredPosition.x : 0.f; }
+float ScrollSnap::ContentX() const {
+    return content ? content->anchoredPosition.x : 0.f;
+}
 
 void ScrollSnap::SetContentX(float x) {
     if (content) content->anchoredPosition.x = x;
@@ -76,7 +80,8 @@ void ScrollSnap::Start() {
 }
 
 bool ScrollSnap::HandlesPointer(PointerEventKind kind) const {
-    return kind == PointerEventKind::BeginDrag || kind == PointerEventKind::Drag || kind == PointerEventKind::EndDrag;
+    return kind == PointerEventKind::BeginDrag || kind == PointerEventKind::Drag ||
+           kind == PointerEventKind::EndDrag;
 }
 
 void ScrollSnap::OnPointerEvent(PointerEventKind kind, PointerEventData& data) {
@@ -102,12 +107,14 @@ void ScrollSnap::OnPointerEvent(PointerEventKind kind, PointerEventData& data) {
             const float moved = ContentX() - dragStartX_;
             const int startPage = static_cast<int>(std::lround(-dragStartX_ / w));
             int target = static_cast<int>(std::lround(-ContentX() / w));
-            if (target == startPage && std::abs(moved) >= swipeThreshold * w) target += moved < 0.f ? 1 : -1;
+            if (target == startPage && std::abs(moved) >= swipeThreshold * w)
+                target += moved < 0.f ? 1 : -1;
             SetPage(target);
             settled_ = false;
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -4,11 +4,11 @@
 #include "engine/text/Font.h"
 #include "engine/ui/UiSystem.h"
 
-EC_ENUM(ec::TextAlign, {"UpperLeft", ec::TextAlign::UpperLeft}, {"UpperCenter", ec::TextAlign::UpperCenter},
-        {"UpperRight", ec::TextAlign::UpperRight}, {"MiddleLeft", ec::TextAlign::MiddleLeft},
-        {"MiddleCenter", ec::TextAlign::MiddleCenter}, {"MiddleRight", ec::TextAlign::MiddleRight},
-        {"LowerLeft", ec::TextAlign::LowerLeft}, {"LowerCenter", ec::TextAlign::LowerCenter},
-        {"LowerRight", ec::TextAlign::LowerRight});
+EC_ENUM(ec::TextAlign, {"UpperLeft", ec::TextAlign::UpperLeft},
+        {"UpperCenter", ec::TextAlign::UpperCenter}, {"UpperRight", ec::TextAlign::UpperRight},
+        {"MiddleLeft", ec::TextAlign::MiddleLeft}, {"MiddleCenter", ec::TextAlign::MiddleCenter},
+        {"MiddleRight", ec::TextAlign::MiddleRight}, {"LowerLeft", ec::TextAlign::LowerLeft},
+        {"LowerCenter", ec::TextAlign::LowerCenter}, {"LowerRight", ec::TextAlign::LowerRight});
 
 namespace ec {
 
@@ -37,8 +37,10 @@ glm::vec2 Text::PreferredSize(float maxWidth) const {
 
 bool Text::InputsChanged() {
     const Inputs now{atlas(), fontSize, alignment, wrap, lineSpacing, outlineColor, outlineWidth};
-    const Inputs layoutPart{now.atlas, now.fontSize, now.alignment, now.wrap, now.lineSpacing, {}, 0.f};
-    const Inputs builtLayoutPart{built_.atlas, built_.fontSize, built_.alignment, built_.wrap, built_.lineSpacing, {}, 0.f};
+    const Inputs layoutPart{now.atlas, now.fontSize, now.alignment, now.wrap, now.lineSpacing,
+                            {},        0.f};
+    const Inputs builtLayoutPart{
+        built_.atlas, built_.fontSize, built_.alignment, built_.wrap, built_.lineSpacing, {}, 0.f};
     const bool relayout = !(layoutPart == builtLayoutPart) || text != builtText_;
     const bool changed = relayout || !(now == built_);
     if (changed) {

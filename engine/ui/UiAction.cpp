@@ -46,9 +46,9 @@ void UiCall::Invoke(PointerEventData* data) const {
     }
 }
 
-
 void Codec<UiCall>::Read(const nlohmann::json& j, UiCall& v, ReadContext& c) {
-    if (!j.is_object()) return c.Error("expected {\"target\", \"component\", \"method\"}, got " + JsonKindName(j));
+    if (!j.is_object())
+        return c.Error("expected {\"target\", \"component\", \"method\"}, got " + JsonKindName(j));
     for (const char* key : {"target", "component", "method"})
         if (!j.contains(key)) return c.Error(std::string("missing \"") + key + "\"");
     {
@@ -56,10 +56,12 @@ void Codec<UiCall>::Read(const nlohmann::json& j, UiCall& v, ReadContext& c) {
         Codec<Ref<GameObject>>::Read(j["target"], v.target, c);
     }
     PointerScope scope(c, "method");
-    if (!j["component"].is_string() || !j["method"].is_string()) return c.Error("component and method must be strings");
+    if (!j["component"].is_string() || !j["method"].is_string())
+        return c.Error("component and method must be strings");
     v.component = j["component"].get<std::string>();
     v.method = j["method"].get<std::string>();
-    if (!TypeRegistry::Find(v.component)) return c.Error("unknown component type '" + v.component + "'");
+    if (!TypeRegistry::Find(v.component))
+        return c.Error("unknown component type '" + v.component + "'");
     if (!UiActions::Find(v.component, v.method))
         return c.Error("'" + v.method + "' is not a UI action of " + v.component);
     // The target's components may not all be read yet: check once the file is built.

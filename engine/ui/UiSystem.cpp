@@ -10,7 +10,8 @@ namespace ec {
 namespace {
 UiSystem* g_ui = nullptr;
 
-const bool kRegistered = Engine::RegisterSubsystem([](Engine& e) { return std::make_unique<UiSystem>(e); });
+const bool kRegistered =
+    Engine::RegisterSubsystem([](Engine& e) { return std::make_unique<UiSystem>(e); });
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : events_(*this) {
@@ -25,7 +26,9 @@ UiSystem::~UiSystem() {
     if (g_ui == this) g_ui = nullptr;
 }
 
-UiSystem* UiSystem::Current() { return g_ui; }
+UiSystem* UiSystem::Current() {
+    return g_ui;
+}
 
 void UiSystem::SetScreenSize(glm::vec2 size) {
     if (size.x > 0.f && size.y > 0.f) screenSize_ = size;
@@ -47,7 +50,8 @@ Font& UiSystem::defaultFont() {
 }
 
 void UiSystem::Register(Canvas* canvas) {
-    if (std::find(registered_.begin(), registered_.end(), canvas) == registered_.end()) registered_.push_back(canvas);
+    if (std::find(registered_.begin(), registered_.end(), canvas) == registered_.end())
+        registered_.push_back(canvas);
 }
 
 void UiSystem::Unregister(Canvas* canvas) {

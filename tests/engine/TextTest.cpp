@@ -11,13 +11,16 @@ class TextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         font_ = new ec::FontAtlas();
-        ASSERT_TRUE(font_->LoadFile(EC_SOURCE_DIR "/content/fonts/DejaVuSans-Bold.ttf")) << font_->error();
+        ASSERT_TRUE(font_->LoadFile(EC_SOURCE_DIR "/content/fonts/DejaVuSans-Bold.ttf"))
+            << font_->error();
     }
     static void TearDownTestSuite() {
         delete font_;
         font_ = nullptr;
     }
-    static float Width(const char* s, float size = 40.f) { return ec::MeasureText(*font_, s, size).x; }
+    static float Width(const char* s, float size = 40.f) {
+        return ec::MeasureText(*font_, s, size).x;
+    }
     static ec::FontAtlas* font_;
 };
 ec::FontAtlas* TextTest::font_ = nullptr;
@@ -51,7 +54,9 @@ TEST_F(TextTest, GlyphsAreBakedOnceIntoTheAtlasWithInkWhereTheirQuadIs) {
         inkRows += font_->pixels()[size_t(v) * size_t(font_->width()) + size_t(u)] > 128;
     EXPECT_GT(inkRows, 0);
     const glm::vec2 white = font_->whiteUV();
-    EXPECT_EQ(font_->pixels()[size_t(white.y * font_->height()) * size_t(font_->width()) + size_t(white.x * font_->width())], 255);
+    EXPECT_EQ(font_->pixels()[size_t(white.y * font_->height()) * size_t(font_->width()) +
+                              size_t(white.x * font_->width())],
+              255);
 }
 
 TEST_F(TextTest, MeasurementScalesWithSizeAndAppliesKerning) {
@@ -132,13 +137,9 @@ TEST(Utf8Test, DecodesAndReplacesBadBytes) {
         std::vector<uint32_t> expected;
     };
     const Case cases[] = {
-        {"A\xC3\xA9", {'A', 0xE9}},
-        {"\xE2\x82\xAC", {0x20AC}},
-        {"\xF0\x9F\x94\xA5", {0x1F525}},
-        {"\xFFx", {0xFFFD, 'x'}},
-        {"\xC3", {0xFFFD}},
-        {"\xC0\x80", {0xFFFD}},        // overlong
-        {"\xED\xA0\x80", {0xFFFD}},    // surrogate
+        {"A\xC3\xA9", {'A', 0xE9}}, {"\xE2\x82\xAC", {0x20AC}}, {"\xF0\x9F\x94\xA5", {0x1F525}},
+        {"\xFFx", {0xFFFD, 'x'}},   {"\xC3", {0xFFFD}},         {"\xC0\x80", {0xFFFD}},  // overlong
+        {"\xED\xA0\x80", {0xFFFD}},  // surrogate
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> out;

@@ -42,8 +42,8 @@ protected:
         return go;
     }
     // An element with equal anchors at `anchor`, pivot there too.
-    GameObject* Element(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size,
-                        bool image = true) {
+    GameObject* Element(GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                        glm::vec2 size, bool image = true) {
         GameObject* go = engine.world().CreateGameObject(name);
         go->transform().SetParent(&parent->transform(), false);
         auto* rt = go->AddComponent<RectTransform>();
@@ -66,7 +66,8 @@ protected:
 };
 
 void ExpectRect(glm::vec4 actual, glm::vec4 expected, const std::string& what) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(actual[i], expected[i], 0.01f) << what << " component " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 0.01f) << what << " component " << i;
 }
 
 TEST_F(UiTest, ScreenCanvasScalesFromTheReferenceResolutionAndAnchorsFollowTheWindow) {
@@ -95,19 +96,25 @@ TEST_F(UiTest, ScreenCanvasScalesFromTheReferenceResolutionAndAnchorsFollowTheWi
     GameObject* nested = Element(stretched, "Nested", {0, 0}, {5, 5}, {50, 50});
 
     for (const Case& c : cases) {
-        const std::string what = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y)) +
-                                 " match " + std::to_string(c.match);
+        const std::string what = std::to_string(int(c.screen.x)) + "x" +
+                                 std::to_string(int(c.screen.y)) + " match " +
+                                 std::to_string(c.match);
         ui.SetScreenSize(c.screen);
         canvas->matchWidthOrHeight = c.match;
         Step();
         const float s = c.scale;
         EXPECT_NEAR(canvas->scaleFactor(), s, 1e-4f) << what;
         EXPECT_NEAR(Rt(canvasGo).rect().size.x, c.screen.x / s, 0.01f) << what;
-        ExpectRect(ScreenRect(corner), {c.screen.x - 220 * s, c.screen.y - 120 * s, c.screen.x - 20 * s, c.screen.y - 20 * s},
-                   what + " corner");
-        ExpectRect(ScreenRect(centre), {c.screen.x / 2 - 50 * s, c.screen.y / 2 - 50 * s, c.screen.x / 2 + 50 * s, c.screen.y / 2 + 50 * s},
+        ExpectRect(
+            ScreenRect(corner),
+            {c.screen.x - 220 * s, c.screen.y - 120 * s, c.screen.x - 20 * s, c.screen.y - 20 * s},
+            what + " corner");
+        ExpectRect(ScreenRect(centre),
+                   {c.screen.x / 2 - 50 * s, c.screen.y / 2 - 50 * s, c.screen.x / 2 + 50 * s,
+                    c.screen.y / 2 + 50 * s},
                    what + " centre");
-        ExpectRect(ScreenRect(stretched), {10 * s, 10 * s, c.screen.x - 10 * s, c.screen.y - 10 * s}, what + " stretched");
+        ExpectRect(ScreenRect(stretched),
+                   {10 * s, 10 * s, c.screen.x - 10 * s, c.screen.y - 10 * s}, what + " stretched");
         ExpectRect(ScreenRect(nested), {15 * s, 15 * s, 65 * s, 65 * s}, what + " nested");
     }
     // Offsets are the corners relative to the anchors, whatever the pivot.
@@ -164,17 +171,35 @@ TEST_F(UiTest, DrawListMergesElementsAndIsRebuiltOnlyWhenSomethingChanged) {
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"colour", [&] { panel->GetComponent<ec::Image>()->SetColor({1, 0, 0, 1}); }},
+        {"colour",
+         [&] {
+             panel->GetComponent<ec::Image>()->SetColor({1, 0, 0, 1});
+         }},
         {"text", [&] { text->SetText("Hello!"); }},
-        {"text colour", [&] { text->SetColor({0, 0, 1, 1}); }},
+        {"text colour",
+         [&] {
+             text->SetColor({0, 0, 1, 1});
+         }},
         {"outline", [&] { text->outlineWidth = 3.f; }},
-        {"scale", [&] { badge->transform().SetLocalScale({2, 2, 1}); }},
-        {"anchored position", [&] { Rt(panel).SetAnchoredPosition({10, 0}); }},
-        {"size", [&] { Rt(label).SetSizeDelta({400, 100}); }},
+        {"scale",
+         [&] {
+             badge->transform().SetLocalScale({2, 2, 1});
+         }},
+        {"anchored position",
+         [&] {
+             Rt(panel).SetAnchoredPosition({10, 0});
+         }},
+        {"size",
+         [&] {
+             Rt(label).SetSizeDelta({400, 100});
+         }},
         {"sibling order", [&] { badge->transform().SetAsFirstSibling(); }},
         {"deactivation", [&] { badge->SetActive(false); }},
         {"group alpha", [&] { panel->AddComponent<ec::CanvasGroup>()->SetAlpha(0.5f); }},
-        {"window size", [&] { ui.SetScreenSize({540, 960}); }},
+        {"window size",
+         [&] {
+             ui.SetScreenSize({540, 960});
+         }},
     };
     for (const Change& c : changes) {
         const uint64_t before = list.revision;
@@ -234,19 +259,22 @@ TEST_F(UiTest, FillAmountIsClampedAndShowsThatShareOfTheImage) {
         const ec::UiMesh& m = image->UpdateMesh(Rt(bar).rect(), 1.f);
         float sum = 0.f;
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            const glm::vec2 a = m.vertices[m.indices[i]].position, b = m.vertices[m.indices[i + 1]].position,
+            const glm::vec2 a = m.vertices[m.indices[i]].position,
+                            b = m.vertices[m.indices[i + 1]].position,
                             c = m.vertices[m.indices[i + 2]].position;
             sum += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
         }
         return sum;
     };
     const float full = 300.f * 300.f;
-    for (ec::FillMethod method : {ec::FillMethod::Horizontal, ec::FillMethod::Vertical, ec::FillMethod::Radial360}) {
+    for (ec::FillMethod method :
+         {ec::FillMethod::Horizontal, ec::FillMethod::Vertical, ec::FillMethod::Radial360}) {
         image->fillMethod = method;
         // Eighths: there a sweep's share of the angle is also its share of a square's area.
         for (float amount : {0.f, 0.125f, 0.25f, 0.5f, 0.875f, 1.f}) {
             image->SetFillAmount(amount);
-            EXPECT_NEAR(area(), amount * full, full * 0.002f) << "method " << int(method) << " amount " << amount;
+            EXPECT_NEAR(area(), amount * full, full * 0.002f)
+                << "method " << int(method) << " amount " << amount;
         }
     }
     // On a circle every share of the sweep is that share of the disc.
@@ -257,15 +285,18 @@ TEST_F(UiTest, FillAmountIsClampedAndShowsThatShareOfTheImage) {
         EXPECT_NEAR(area(), amount * disc, disc * 0.01f) << "circle amount " << amount;
     }
     image->shape = ec::ImageShape::Rectangle;
-    // A horizontal fill from the left ends at that share of the width; from the right it starts there.
+    // A horizontal fill from the left ends at that share of the width; from the right it starts
+    // there.
     image->fillMethod = ec::FillMethod::Horizontal;
     image->SetFillAmount(0.25f);
     float maxX = -1e9f;
-    for (auto& v : image->UpdateMesh(Rt(bar).rect(), 1.f).vertices) maxX = std::max(maxX, v.position.x);
+    for (auto& v : image->UpdateMesh(Rt(bar).rect(), 1.f).vertices)
+        maxX = std::max(maxX, v.position.x);
     EXPECT_NEAR(maxX, -150.f + 75.f, 1e-3f);
     image->fillOrigin = 1;
     float minX = 1e9f;
-    for (auto& v : image->UpdateMesh(Rt(bar).rect(), 1.f).vertices) minX = std::min(minX, v.position.x);
+    for (auto& v : image->UpdateMesh(Rt(bar).rect(), 1.f).vertices)
+        minX = std::min(minX, v.position.x);
     EXPECT_NEAR(minX, 150.f - 75.f, 1e-3f);
     // A quarter sweep from the top, clockwise, covers the upper-right quadrant.
     image->fillMethod = ec::FillMethod::Radial360;
@@ -282,7 +313,8 @@ struct TriggerLog {
     void Attach(ec::EventTrigger& t) {
         t.AddListener(ec::EventTriggerType::PointerDown, [this](ec::PointerEventData&) { ++down; });
         t.AddListener(ec::EventTriggerType::PointerUp, [this](ec::PointerEventData&) { ++up; });
-        t.AddListener(ec::EventTriggerType::PointerClick, [this](ec::PointerEventData&) { ++click; });
+        t.AddListener(ec::EventTriggerType::PointerClick,
+                      [this](ec::PointerEventData&) { ++click; });
     }
 };
 
@@ -454,7 +486,8 @@ protected:
             GameObject* page = Element(contentGo, name, {0, 0}, {0, 0}, {0, 0});
             page->GetComponent<ec::Image>()->raycastTarget = false;
         }
-        pageButton = Element(&contentGo->transform().GetChild(0)->gameObject(), "PageButton", {0.5f, 0.5f}, {0, 0}, {200, 100});
+        pageButton = Element(&contentGo->transform().GetChild(0)->gameObject(), "PageButton",
+                             {0.5f, 0.5f}, {0, 0}, {200, 100});
         pageButton->AddComponent<ec::Button>()->onClick.Add([this] { ++buttonClicks; });
         snap = viewport->AddComponent<ec::ScrollSnap>();
         snap->content = contentGo->GetComponent<RectTransform>();
@@ -492,12 +525,12 @@ TEST_F(ScrollSnapTest, LaysPagesOutAndSnapsToThePageADragEndsNearest) {
         std::vector<int> reports;
     };
     const Case cases[] = {
-        {-50.f, 0, {}},        // too short: back to where it was
-        {-200.f, 1, {1}},      // past the threshold: the next page
-        {-1100.f, 2, {2}},     // far: the nearest page
-        {-600.f, 2, {}},       // past the last page: stays
-        {+1700.f, 0, {0}},     // back two pages
-        {+300.f, 0, {}},       // before the first page: stays
+        {-50.f, 0, {}},     // too short: back to where it was
+        {-200.f, 1, {1}},   // past the threshold: the next page
+        {-1100.f, 2, {2}},  // far: the nearest page
+        {-600.f, 2, {}},    // past the last page: stays
+        {+1700.f, 0, {0}},  // back two pages
+        {+300.f, 0, {}},    // before the first page: stays
     };
     for (const Case& c : cases) {
         reports.clear();
@@ -543,10 +576,12 @@ namespace {
 // The demo screen from the content folder, at two window sizes.
 TEST(UiDemoTest, DemoScreenKeepsItsLayoutAcrossWindowSizesAndItsButtonTurnsThePage) {
     for (glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(1080, 1920)}) {
-        const std::string what = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
+        const std::string what =
+            std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
         ec::Engine engine;
         ec::ContentErrors errors;
-        ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors)) << (errors.empty() ? "" : errors[0].ToString());
+        ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors))
+            << (errors.empty() ? "" : errors[0].ToString());
         ec::UiSystem& ui = *ec::UiSystem::Current();
         ui.SetScreenSize(screen);
         auto* prefab = engine.assets().Find<ec::Prefab>("UiDemoScreen");
