@@ -120,9 +120,14 @@ void ScrollSnap::OnPointerEvent(PointerEventKind kind, PointerEventData& data) {
 
 void ScrollSnap::Update() {
     LayoutPages();
-    if (dragging_ || settled_) return;
+    if (dragging_) return;
     const float target = -PageWidth() * float(page_);
     const float x = ContentX();
+    if (settled_) {
+        // Pages change width with the window: a settled view stays on its page.
+        if (x != target) SetContentX(target);
+        return;
+    }
     const float k = 1.f - std::exp(-snapSpeed * Time::unscaledDeltaTime());
     float next = x + (target - x) * k;
     if (std::abs(target - next) < 0.5f) {

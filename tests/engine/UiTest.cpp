@@ -556,6 +556,12 @@ TEST_F(ScrollSnapTest, GoesToAPageWhenToldAndReportsOnlyChanges) {
     snap->GoToPage(0, true);
     EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0.f);
     EXPECT_EQ(reports, (std::vector<int>{2, 0}));
+
+    // A settled view keeps to its page when the viewport's width changes.
+    snap->GoToPage(1, true);
+    viewport->GetComponent<RectTransform>()->sizeDelta.x = 700.f;
+    Step();
+    EXPECT_FLOAT_EQ(content->anchoredPosition.x, -700.f);
 }
 
 TEST_F(ScrollSnapTest, DragStartedOnAButtonScrollsWithoutClickingIt) {
@@ -572,6 +578,70 @@ TEST_F(ScrollSnapTest, DragStartedOnAButtonScrollsWithoutClickingIt) {
 }  // namespace
 
 namespace {
+
+// Actions bound in content: checked when the file loads, called on the copies' own objects.
+TEST(UiContentTest, BoundActionsAreCheckedAtLoadAndCallTheCopysObjects) {
+    const std::string good = R"({"kind": "prefab", "root": {"name": "Screen",
+        "components": [{"type": "RectTransform"}, {"type": "Canvas"}, {"type": "GraphicRaycaster"}],
+        "children": [
+          {"name": "View", "components": [{"type": "RectTransform"}, {"type": "ScrollSnap", "fields": {"content": "View/Pages"}}],
+           "children": [{"name": "Pages", "components": [{"type": "RectTransform"}],
+                         "children": [{"name": "A", "components": [{"type": "RectTransform"}]},
+                                      {"name": "B", "components": [{"type": "RectTransform"}]}]}]},
+          {"name": "Next", "components": [
+             {"type": "RectTransform", "fields": {"sizeDelta": [300, 300]}},
+             {"type": "Image"},
+             {"type": "EventTrigger", "fields": {"triggers": [
+                {"eventID": "PointerUp", "calls": [{"target": "View", "component": "ScrollSnap", "method": "NextPage"}]}]}}]}
+        ]}})";
+    ec::Engine engine;
+    ectest::LoadOrFail(engine, {{"Screen.json", good}});
+    const ec::Prefab& prefab = *engine.assets().Find<ec::Prefab>("Screen");
+    GameObject* first = ec::Instantiate(prefab);
+    GameObject* second = ec::Instantiate(prefab);
+    second->SetActive(false);
+    engine.Frame(1.f / 60.f);
+    ec::UiSystem& ui = *ec::UiSystem::Current();
+    ui.events().PointerDown({540, 960});
+    ui.events().PointerUp({540, 960});
+    auto page = [](GameObject* root) {
+        return root->transform()
+            .Find("View")
+            ->gameObject()
+            .GetComponent<ec::ScrollSnap>()
+            ->currentPage();
+    };
+    EXPECT_EQ(page(first), 1);
+    EXPECT_EQ(page(second), 0);
+
+    struct Bad {
+        const char* call;
+        const char* reason;
+    };
+    const Bad cases[] = {
+        {R"({"target": "View", "component": "ScrollSnap", "method": "Explode"})",
+         "'Explode' is not a UI action of ScrollSnap"},
+        {R"({"target": "View", "component": "NoSuchType", "method": "NextPage"})",
+         "unknown component type 'NoSuchType'"},
+        {R"({"target": "Next", "component": "ScrollSnap", "method": "NextPage"})",
+         "object 'Next' has no ScrollSnap"},
+        {R"({"target": "Nowhere", "component": "ScrollSnap", "method": "NextPage"})",
+         "no object at path 'Nowhere'"},
+    };
+    for (const Bad& b : cases) {
+        std::string text = good;
+        const std::string call =
+            R"({"target": "View", "component": "ScrollSnap", "method": "NextPage"})";
+        text.replace(text.find(call), call.size(), b.call);
+        ec::Engine other;
+        ec::ContentErrors errors;
+        EXPECT_FALSE(other.assets().LoadFiles({{"Screen.json", text}}, {}, errors)) << b.call;
+        std::string all;
+        for (auto& e : errors) all += e.ToString() + "\n";
+        EXPECT_NE(all.find(b.reason), std::string::npos) << all;
+        EXPECT_NE(all.find("/triggers/0/calls/0"), std::string::npos) << all;
+    }
+}
 
 // The demo screen from the content folder, at two window sizes.
 TEST(UiDemoTest, DemoScreenKeepsItsLayoutAcrossWindowSizesAndItsButtonTurnsThePage) {
