@@ -307,6 +307,38 @@ TEST_F(UiTest, FillAmountIsClampedAndShowsThatShareOfTheImage) {
     }
 }
 
+TEST_F(UiTest, SlicedImageKeepsItsBordersAtAnySize) {
+    ec::Texture texture;
+    ec::Sprite sprite;
+    sprite.texture = &texture;
+    sprite.rect = {0.5f, 0.f, 0.5f, 1.f};  // the right half of the texture
+    GameObject* canvasGo = MakeCanvas();
+    GameObject* go = Element(canvasGo, "Sliced", {0.5f, 0.5f}, {0, 0}, {200, 100});
+    auto* image = go->GetComponent<ec::Image>();
+    image->sprite = &sprite;
+    image->type = ec::ImageType::Sliced;
+    image->sliceBorder = {10, 20, 10, 20};
+    image->sliceUV = {0.25f, 0.25f, 0.25f, 0.25f};
+
+    auto columns = [&](glm::vec2 size) {
+        std::vector<std::pair<float, float>> xu;  // distinct (x, u) pairs, sorted
+        for (auto& v : image->UpdateMesh({-size * 0.5f, size}, 1.f).vertices)
+            xu.emplace_back(v.position.x, v.uv.x);
+        std::sort(xu.begin(), xu.end());
+        xu.erase(std::unique(xu.begin(), xu.end()), xu.end());
+        return xu;
+    };
+    using Columns = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(image->UpdateMesh({{-100, -50}, {200, 100}}, 1.f).vertices.size(), 9u * 4u);
+    EXPECT_EQ(columns({200, 100}),
+              (Columns{{-100, 0.5f}, {-90, 0.625f}, {90, 0.875f}, {100, 1.f}}));
+    EXPECT_EQ(columns({400, 100}),
+              (Columns{{-200, 0.5f}, {-190, 0.625f}, {190, 0.875f}, {200, 1.f}}));
+    // Narrower than both borders: they shrink together and the middle column goes.
+    EXPECT_EQ(columns({10, 100}), (Columns{{-5, 0.5f}, {0, 0.625f}, {0, 0.875f}, {5, 1.f}}));
+    image->sprite = nullptr;
+}
+
 // Counts the pointer events a trigger's entries receive.
 struct TriggerLog {
     int down = 0, up = 0, click = 0;
