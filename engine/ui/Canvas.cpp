@@ -1,0 +1,206 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/matrix.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Codec.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/UiSystem.h"
+
+EC_ENUM(ec::CanvasRenderMode, {"ScreenSpaceOverlay", ec::CanvasRenderMode::ScreenSpaceOverlay},
+        {"WorldSpace", ec::CanvasRenderMode::WorldSpace});
+
+namespace ec {
+
+EC_COMPONENT(Canvas, "Canvas") {
+    type.Field("renderMode", &Canvas::renderMode);
+    type.Field("sortingOrder", &Canvas::sortingOrder);
+    type.Field("referenceResolution", &Canvas::referenceResolution);
+    type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+namespace {
+
+UiClip Intersect(const UiClip& a, const glm::vec4& r) {
+    if (!a.enabled) return {true, r};
+    return {true,
+            {std::max(a.rect.x, r.x), std::max(a.rect.y, r.y), std::min(a.rect.z, r.z),
+             std::min(a.rect.w, r.w)}};
+}
+
+glm::vec4 Bounds(const float m[6], const UiRect& r) {
+    const glm::vec2 corners[4] = {r.min, {r.min.x, r.max().y}, r.max(), {r.max().x, r.min.y}};
+    glm::vec4 b(INFINITY, INFINITY, -INFINITY, -INFINITY);
+    for (const glm::vec2& c : corners) {
+        const glm::vec2 p(m[0] * c.x + m[2] * c.y + m[4], m[1] * c.x + m[3] * c.y + m[5]);
+        b = {std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y)};
+    }
+    return b;
+}
+
+}  // namespace
+
+bool Canvas::Item::operator==(const Item& o) const {
+    return graphic == o.graphic && meshRevision == o.meshRevision && alpha == o.alpha &&
+           clip == o.clip && std::equal(m, m + 6, o.m);
+}
+
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (reference.x <= 0.f || reference.y <= 0.f || screen.x <= 0.f || screen.y <= 0.f) return 1.f;
+    const float logW = std::log2(screen.x / reference.x);
+    const float logH = std::log2(screen.y / reference.y);
+    const float t = std::clamp(match, 0.f, 1.f);
+    return std::exp2(logW + (logH - logW) * t);
+}
+
+float Canvas::scaleFactor() const {
+    if (renderMode == CanvasRenderMode::WorldSpace) return 1.f;
+    UiSystem* ui = UiSystem::Current();
+    return ScaleFactorFor(ui ? ui->screenSize() : referenceResolution, referenceResolution,
+                          matchWidthOrHeight);
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->isActiveAndEnabled())
+            return false;
+    return true;
+}
+
+void Canvas::Awake() {
+    if (!GetComponent<RectTransform>())
+        Log::Error("Canvas '" + gameObject().name() + "' has no RectTransform");
+}
+
+void Canvas::OnEnable() {
+    if (UiSystem* ui = UiSystem::Current()) ui->Register(this);
+}
+
+void Canvas::OnDisable() {
+    if (UiSystem* ui = UiSystem::Current()) ui->Unregister(this);
+}
+
+void Canvas::DriveRoot(RectTransform& rt) {
+    Transform& t = transform();
+    if (renderMode == CanvasRenderMode::WorldSpace || t.parent()) {
+        rt.SetDriven(false);
+        return;
+    }
+    UiSystem* ui = UiSystem::Current();
+    const glm::vec2 screen = ui ? ui->screenSize() : referenceResolution;
+    const float s = scaleFactor();
+    rt.SetDriven(true);
+    rt.pivot = {0.5f, 0.5f};
+    rt.anchorMin = rt.anchorMax = {0.f, 0.f};
+    rt.anchoredPosition = screen * 0.5f;
+    rt.sizeDelta = screen / s;
+    const glm::vec3 position(screen * 0.5f, 0.f), scale(s, s, 1.f);
+    if (t.localPosition() != position) t.SetLocalPosition(position);
+    if (t.localScale() != scale) t.SetLocalScale(scale);
+    if (t.localRotation() != glm::quat(1.f, 0.f, 0.f, 0.f))
+        t.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+}
+
+void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip clip, bool isRoot) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!rt) return;  // a subtree without layout is not UI
+    const UiRect r = isRoot ? rt->rect() : rt->Layout(parentRect);
+    if (CanvasGroup* group = rt->canvasGroup()) alpha *= group->alpha;
+
+    const glm::mat4 m4 = screen_ ? t.localToWorldMatrix() : toCanvas_ * t.localToWorldMatrix();
+    Item item{
+        nullptr, 0, {m4[0][0], m4[0][1], m4[1][0], m4[1][1], m4[3][0], m4[3][1]}, alpha, clip};
+    if (Graphic* g = rt->graphic(); g && alpha > 0.f) {
+        g->UpdateMesh(r, pixelSize_);
+        bool visible = !g->mesh().indices.empty();
+        UiClip itemClip = clip;
+        if (visible && clip.enabled) {
+            // Culled when wholly outside the clip; not clipped (so it can share a command with
+            // unclipped neighbours) when wholly inside.
+            const glm::vec4 b = Bounds(item.m, g->meshBounds());
+            visible =
+                b.x < clip.rect.z && b.z > clip.rect.x && b.y < clip.rect.w && b.w > clip.rect.y;
+            if (b.x >= clip.rect.x && b.y >= clip.rect.y && b.z <= clip.rect.z &&
+                b.w <= clip.rect.w)
+                itemClip = UiClip{};
+        }
+        if (visible) {
+            item.graphic = g;
+            item.meshRevision = g->meshRevision();
+            item.clip = itemClip;
+            items_.push_back(item);
+        }
+    }
+    // A mask clips what is below it, not its own graphic.
+    if (rt->rectMask()) clip = Intersect(clip, Bounds(item.m, r));
+    for (Transform* child : t.children()) Walk(*child, r, alpha, clip, false);
+}
+
+void Canvas::BuildList() {
+    // Sized once, then written in place: this runs for every changed frame of an animated screen.
+    size_t vertexCount = 0, indexCount = 0;
+    for (const Item& item : items_) {
+        vertexCount += item.graphic->mesh().vertices.size();
+        indexCount += item.graphic->mesh().indices.size();
+    }
+    list_.vertices.resize(vertexCount);
+    list_.indices.resize(indexCount);
+    list_.commands.clear();
+    UiVertex* vout = list_.vertices.data();
+    uint32_t* iout = list_.indices.data();
+    uint32_t base = 0, firstIndex = 0;
+    for (const Item& item : items_) {
+        const UiMesh& mesh = item.graphic->mesh();
+        if (list_.commands.empty() || !(list_.commands.back().texture == mesh.texture) ||
+            !(list_.commands.back().clip == item.clip))
+            list_.commands.push_back({mesh.texture, item.clip, firstIndex, 0});
+        const float* m = item.m;
+        const bool fade = item.alpha < 1.f;
+        const float alpha = item.alpha;
+        for (const UiVertex& v : mesh.vertices) {
+            vout->position = {m[0] * v.position.x + m[2] * v.position.y + m[4],
+                              m[1] * v.position.x + m[3] * v.position.y + m[5]};
+            vout->uv = v.uv;
+            vout->color = v.color;
+            if (fade) {
+                const auto a = static_cast<uint32_t>(float(v.color >> 24) * alpha + 0.5f);
+                vout->color = (v.color & 0x00FFFFFFu) | (std::min(a, 255u) << 24);
+            }
+            ++vout;
+        }
+        for (uint32_t i : mesh.indices) *iout++ = base + i;
+        base += static_cast<uint32_t>(mesh.vertices.size());
+        firstIndex += static_cast<uint32_t>(mesh.indices.size());
+        list_.commands.back().indexCount += static_cast<uint32_t>(mesh.indices.size());
+    }
+    ++list_.revision;
+}
+
+bool Canvas::Rebuild() {
+    RectTransform* rt = GetComponent<RectTransform>();
+    if (!rt) return false;
+    DriveRoot(*rt);
+    screen_ = renderMode == CanvasRenderMode::ScreenSpaceOverlay;
+    list_.screenSpace = screen_;
+    list_.sortingOrder = sortingOrder;
+    list_.canvasToWorld = screen_ ? glm::mat4(1.f) : transform().localToWorldMatrix();
+    toCanvas_ = screen_ ? glm::mat4(1.f) : glm::inverse(list_.canvasToWorld);
+    pixelSize_ = 1.f / scaleFactor();
+
+    std::swap(items_, previous_);
+    items_.clear();
+    Walk(transform(), UiRect{}, 1.f, UiClip{}, true);
+    if (items_ == previous_ && list_.revision != 0) return false;
+    BuildList();
+    return true;
+}
+
+}  // namespace ec

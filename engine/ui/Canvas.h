@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace ec {
+
+class Graphic;
+
+enum class CanvasRenderMode : uint8_t { ScreenSpaceOverlay, WorldSpace };
+
+// The root of a UI tree (it needs a RectTransform) and the unit of drawing: every frame the UI
+// system lays out its tree and brings its draw list up to date.
+//
+// A screen canvas covers the window. Layouts are authored at `referenceResolution`; the canvas
+// scales them by a factor taken from the window's width (match 0), height (match 1) or a
+// logarithmic blend of the two, and sizes its own rectangle to window / factor, so anchored
+// layouts stretch to other aspect ratios. It places its object at the window's centre with that
+// scale: world positions below it are screen pixels. A world-space canvas is placed by its own
+// Transform and sized by its sizeDelta. Canvases below another canvas draw with their root
+// canvas. Draw order is the order of the tree (an object before its children, children in
+// sibling order); canvases draw in increasing sortingOrder, then in the order they were enabled.
+class Canvas final : public Component {
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    glm::vec2 referenceResolution{1080.f, 1920.f};
+    float matchWidthOrHeight = 0.f;
+
+    static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match);
+    // 1 for world-space canvases.
+    float scaleFactor() const;
+    bool isRootCanvas() const;
+
+    const UiDrawList& drawList() const { return list_; }
+    // Lays the tree out and refreshes the draw list when anything drawn changed. Returns whether
+    // the list changed. Allocation-free when nothing changed.
+    bool Rebuild();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct Item {
+        const Graphic* graphic;
+        uint64_t meshRevision;
+        float m[6];  // element -> canvas, 2D affine (columns x, y, translation)
+        float alpha;
+        UiClip clip;
+        bool operator==(const Item&) const;
+    };
+    void DriveRoot(RectTransform& rt);
+    void Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip clip, bool isRoot);
+    void BuildList();
+
+    UiDrawList list_;
+    std::vector<Item> items_, previous_;
+    glm::mat4 toCanvas_{1.f};
+    float pixelSize_ = 1.f;
+    bool screen_ = true;
+};
+
+}  // namespace ec

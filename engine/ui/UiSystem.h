@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/app/Engine.h"
+#include "engine/text/Font.h"
+#include "engine/ui/EventSystem.h"
+
+namespace ec {
+
+class AssetDatabase;
+class Canvas;
+
+// The UI's engine system: the window size canvases scale to, the enabled canvases, the default
+// font and the event system. Each frame, in the render phase, it lays out every root canvas and
+// refreshes its draw list; a renderer may also call PrepareFrame itself before drawing (a second
+// call in the same frame costs one comparison pass) and then draws canvases() in order.
+class UiSystem final : public EngineSubsystem {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+
+    static UiSystem* Current();
+
+    glm::vec2 screenSize() const { return screenSize_; }
+    // Window size in pixels (the platform layer reports it); the default is 1080×1920.
+    void SetScreenSize(glm::vec2 size);
+
+    // The font set here, else the first font asset loaded, else DejaVu Sans Bold from the content
+    // folder. Shapes sample its atlas's white block.
+    Font& defaultFont();
+    FontAtlas& defaultAtlas() { return defaultFont().atlas(); }
+    void SetDefaultFont(Font* font) { customFont_ = font; }
+
+    EventSystem& events() { return events_; }
+
+    void PrepareFrame();
+    // Enabled root canvases in drawing order (after PrepareFrame).
+    const std::vector<Canvas*>& canvases() const { return sorted_; }
+
+    void Register(Canvas* canvas);
+    void Unregister(Canvas* canvas);
+
+private:
+    glm::vec2 screenSize_{1080.f, 1920.f};
+    std::vector<Canvas*> registered_;  // in enable order
+    std::vector<Canvas*> sorted_;
+    Font builtinFont_;
+    Font* customFont_ = nullptr;
+    AssetDatabase* cachedDb_ = nullptr;
+    size_t cachedCount_ = 0;
+    Font* cachedFont_ = nullptr;
+    std::shared_ptr<const Liveness> cachedLife_;
+    EventSystem events_;
+};
+
+}  // namespace ec
