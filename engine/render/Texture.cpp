@@ -1,9 +1,38 @@
 #include "engine/render/Texture.h"
 
+#include <stb_image.h>
+
 #include "engine/reflect/Codec.h"
 
 namespace ec {
 
-EC_ASSET(Texture, "Texture") { type.Field("file", &Texture::file); }
+EC_ASSET(Texture, "Texture") {
+    type.Field("file", &Texture::file);
+    type.Field("smooth", &Texture::smooth);
+}
+
+bool Texture::EnsureLoaded(std::string& error) {
+    if (loaded()) return true;
+    if (file.empty()) {
+        error = "texture '" + name() + "' has no file and no pixels";
+        return false;
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(file.absolute.string().c_str(), &w, &h, &channels, 4);
+    if (!data) {
+        error = file.relative + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot decode");
+        return false;
+    }
+    SetPixels(w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+    stbi_image_free(data);
+    return true;
+}
+
+void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(rgba);
+    ++version_;
+}
 
 }  // namespace ec

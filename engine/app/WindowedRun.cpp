@@ -1,0 +1,103 @@
+#include "engine/app/WindowedRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Window.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Screen.h"
+
+namespace ec {
+
+namespace {
+
+// Captures asked for during a frame are written once that frame has been drawn.
+class FrameCapture final : public ScreenCaptureBackend {
+public:
+    void Capture(const std::string& path) override { pending.push_back(path); }
+    std::vector<std::string> pending;
+};
+
+void WriteCaptures(FrameCapture& capture, const GLRenderer& renderer, int w, int h) {
+    if (capture.pending.empty()) return;
+    std::vector<uint8_t> pixels;
+    renderer.ReadPixels(w, h, pixels);
+    for (const auto& path : capture.pending) {
+        std::string error;
+        if (ScreenCapture::WritePng(path, w, h, pixels, error))
+            Log::Write("Screenshot saved: " + path);
+        else
+            Log::Error("emberclutch: " + error);
+    }
+    capture.pending.clear();
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& options) {
+    // What the render phase needs, shared with its handler: the engine keeps handlers for its whole
+    // life, so the handler must find the renderer gone, not dangling, once this run returns.
+    struct RenderState {
+        std::unique_ptr<GLRenderer> renderer;
+        FrameCapture capture;
+        std::vector<std::pair<double, std::string>> shots;
+        size_t nextShot = 0;
+        int width = 0, height = 0;
+    };
+    auto state = std::make_shared<RenderState>();
+    state->renderer = std::make_unique<GLRenderer>(window.gles());
+    if (!state->renderer->ok()) {
+        Log::Error("emberclutch: the renderer cannot start: " + state->renderer->error());
+        return 1;
+    }
+    ScreenCapture::SetBackend(&state->capture);
+    state->shots = options.screenshots;
+    std::sort(state->shots.begin(), state->shots.end());
+
+    engine.AddPhaseHandler(FramePhase::Render, [state] {
+        if (!state->renderer) return;
+        // Screenshots asked for on the command line: the first frame at or after their time.
+        while (state->nextShot < state->shots.size() && Time::time() + 1e-4 >= state->shots[state->nextShot].first)
+            state->capture.Capture(state->shots[state->nextShot++].second);
+        state->renderer->Render(state->width, state->height);
+        WriteCaptures(state->capture, *state->renderer, state->width, state->height);
+    });
+
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::microseconds(16667);
+    auto last = Clock::now();
+    bool running = true;
+    while (running && !engine.quitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+        }
+        if (!running) break;
+        state->width = window.drawableWidth();
+        state->height = window.drawableHeight();
+        Screen::SetSize(state->width, state->height);
+
+        const auto now = Clock::now();
+        // A long stall (a dragged window, a debugger) must not turn into one huge step.
+        const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        engine.Frame(dt > 0.f ? dt : 1.f / 60.f);
+        window.SwapBuffers();
+
+        if (options.seconds && Time::time() >= *options.seconds) break;
+        if (!window.vsync()) std::this_thread::sleep_until(now + kFrame);
+    }
+    ScreenCapture::SetBackend(nullptr);
+    state->renderer.reset();
+    return 0;
+}
+
+}  // namespace ec

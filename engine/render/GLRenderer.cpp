@@ -1,0 +1,444 @@
+#include "engine/render/GLRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace ec {
+
+namespace {
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform float uSpecular;
+uniform float uUnlit;
+uniform float uHasTexture;
+uniform sampler2D uTexture;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec3 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec4 tex = uHasTexture > 0.5 ? texture(uTexture, vUv) : vec4(1.0);
+    vec4 base = uColor * tex;
+    vec3 n = normalize(vNormal);
+    vec3 l = -uLightDir;
+    vec3 v = normalize(uCameraPos - vWorld);
+    // Wrapped diffuse keeps the shadow side soft, as the bright look wants.
+    float diffuse = clamp(dot(n, l) * 0.75 + 0.25, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * uSpecular;
+    // Weights chosen so a lit top face shows roughly its own colour and shaded sides stay bright.
+    vec3 lit = base.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.8) + uLightColor * spec;
+    vec3 color = mix(lit, base.rgb, uUnlit);
+    float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    color = mix(color, uFogColor, fog * uFogRange.z);
+    fragColor = vec4(color, base.a);
+}
+)";
+
+// A full-screen triangle from gl_VertexID; each pixel looks up its view direction.
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+out vec4 fragColor;
+void main() {
+    vec4 nearP = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(farP.xyz / farP.w - nearP.xyz / nearP.w);
+    float t = clamp(dir.y, 0.0, 1.0);
+    fragColor = vec4(mix(uHorizon, uTop, pow(t, 0.7)), 1.0);
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv;
+void main() {
+    vUv = aUv * 2.0 - 1.0;
+    gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+in vec2 vUv;
+uniform float uOpacity;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv);
+    float a = (1.0 - smoothstep(0.35, 1.0, r)) * uOpacity;
+    fragColor = vec4(0.05, 0.06, 0.12, a);
+}
+)";
+
+glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+}  // namespace
+
+uint32_t GLRenderer::Compile(const char* vertex, const char* fragment, const char* what) {
+    const char* header = gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    auto stage = [&](GLenum kind, const char* body) -> GLuint {
+        GLuint s = glCreateShader(kind);
+        const char* parts[2] = {header, body};
+        glShaderSource(s, 2, parts, nullptr);
+        glCompileShader(s);
+        GLint okFlag = 0;
+        glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
+        if (!okFlag) {
+            char log[1024] = {};
+            glGetShaderInfoLog(s, sizeof log, nullptr, log);
+            if (error_.empty()) error_ = std::string(what) + " shader: " + log;
+        }
+        return s;
+    };
+    GLuint vs = stage(GL_VERTEX_SHADER, vertex);
+    GLuint fs = stage(GL_FRAGMENT_SHADER, fragment);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked && error_.empty()) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error_ = std::string(what) + " program: " + log;
+    }
+    return program;
+}
+
+GLRenderer::GLRenderer(bool gles) : gles_(gles) {
+    lit_.id = Compile(kLitVertex, kLitFragment, "lit");
+    auto loc = [this](const char* n) { return glGetUniformLocation(lit_.id, n); };
+    lit_.model = loc("uModel");
+    lit_.normalMat = loc("uNormalMat");
+    lit_.viewProj = loc("uViewProj");
+    lit_.color = loc("uColor");
+    lit_.specular = loc("uSpecular");
+    lit_.unlit = loc("uUnlit");
+    lit_.hasTexture = loc("uHasTexture");
+    lit_.texture = loc("uTexture");
+    lit_.lightDir = loc("uLightDir");
+    lit_.lightColor = loc("uLightColor");
+    lit_.ambientSky = loc("uAmbientSky");
+    lit_.ambientGround = loc("uAmbientGround");
+    lit_.cameraPos = loc("uCameraPos");
+    lit_.fogColor = loc("uFogColor");
+    lit_.fogRange = loc("uFogRange");
+
+    skyProgram_ = Compile(kSkyVertex, kSkyFragment, "sky");
+    skyInvViewProj_ = glGetUniformLocation(skyProgram_, "uInvViewProj");
+    skyCamera_ = glGetUniformLocation(skyProgram_, "uCameraPos");
+    skyTop_ = glGetUniformLocation(skyProgram_, "uTop");
+    skyHorizon_ = glGetUniformLocation(skyProgram_, "uHorizon");
+
+    shadowProgram_ = Compile(kShadowVertex, kShadowFragment, "shadow");
+    shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
+    shadowModel_ = glGetUniformLocation(shadowProgram_, "uModel");
+    shadowOpacity_ = glGetUniformLocation(shadowProgram_, "uOpacity");
+
+    glGenVertexArrays(1, &emptyVao_);
+    opaque_.reserve(1024);
+    transparent_.reserve(256);
+}
+
+GLRenderer::~GLRenderer() {
+    for (auto& [id, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteProgram(lit_.id);
+    glDeleteProgram(skyProgram_);
+    glDeleteProgram(shadowProgram_);
+}
+
+const GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.GetInstanceID()];
+    if (g.vao && g.version == mesh.version) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                 mesh.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.indexCount = static_cast<int32_t>(mesh.indices.size());
+    g.version = mesh.version;
+    return &g;
+}
+
+uint32_t GLRenderer::TextureId(Texture& texture) {
+    GpuTexture& g = textures_[texture.GetInstanceID()];
+    if (g.id && g.version == texture.version()) return g.id;
+    std::string error;
+    if (!texture.EnsureLoaded(error)) {
+        // Report once: the entry stays, with version matching, so it is not tried every frame.
+        if (g.version == 0 && !g.id) Log::Error("renderer: " + error);
+        g.version = texture.version();
+        return g.id;
+    }
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture.pixels().data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.version = texture.version();
+    return g.id;
+}
+
+void GLRenderer::Render(int width, int height) {
+    stats_ = {};
+    cameras_.assign(Camera::EnabledCameras().begin(), Camera::EnabledCameras().end());
+    std::stable_sort(cameras_.begin(), cameras_.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    glViewport(0, 0, width, height);
+    if (cameras_.empty()) {
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    for (const Camera* c : cameras_) RenderCamera(*c, width, height);
+}
+
+void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
+    static const Environment kDefaults;
+    const Environment* env = Environment::current();
+    if (!env) env = &kDefaults;
+
+    const glm::mat4 view = camera.viewMatrix();
+    const glm::mat4 proj = camera.projectionMatrix();
+    const glm::mat4 viewProj = proj * view;
+    const glm::vec3 camPos = camera.transform().position();
+
+    glViewport(0, 0, width, height);
+    const Color bg = camera.backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawSky(glm::inverse(viewProj), camPos);
+
+    opaque_.clear();
+    transparent_.clear();
+    for (const MeshRenderer* r : MeshRenderer::EnabledRenderers()) {
+        if (!r->gameObject().activeInHierarchy()) continue;
+        const Mesh* mesh = r->ResolvedMesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        const Material* mat = r->drawnMaterial();
+        const Transform& t = r->transform();
+        DrawItem item{r, Upload(*mesh), mat, glm::mat4(1.f), r->DrawColor(), 0.f};
+        item.model = glm::translate(glm::mat4(1.f), t.position()) * glm::mat4_cast(t.rotation()) *
+                     glm::scale(glm::mat4(1.f), t.lossyScale());
+        const glm::vec3 d = t.position() - camPos;
+        item.distance = glm::dot(d, d);
+        if ((mat && mat->transparent) || item.color.a < 0.999f)
+            transparent_.push_back(item);
+        else
+            opaque_.push_back(item);
+    }
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+    glUseProgram(lit_.id);
+    const Light* sun = Light::main();
+    const glm::vec3 lightDir = sun ? sun->transform().forward() : glm::normalize(glm::vec3(0.3f, -1.f, 0.5f));
+    const glm::vec3 lightColor = sun ? Rgb(sun->color) * sun->intensity : glm::vec3(1.f);
+    glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3fv(lit_.lightDir, 1, glm::value_ptr(lightDir));
+    glUniform3fv(lit_.lightColor, 1, glm::value_ptr(lightColor));
+    const glm::vec3 ambSky = Rgb(env->ambientSky), ambGround = Rgb(env->ambientGround), fog = Rgb(env->skyHorizon);
+    glUniform3fv(lit_.ambientSky, 1, glm::value_ptr(ambSky));
+    glUniform3fv(lit_.ambientGround, 1, glm::value_ptr(ambGround));
+    glUniform3fv(lit_.cameraPos, 1, glm::value_ptr(camPos));
+    glUniform3fv(lit_.fogColor, 1, glm::value_ptr(fog));
+    glUniform3f(lit_.fogRange, env->fogStart, env->fogEnd, env->fog ? 1.f : 0.f);
+    glUniform1i(lit_.texture, 0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawItems(opaque_);
+
+    DrawShadows(viewProj);
+
+    glUseProgram(lit_.id);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(transparent_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {
+    for (const DrawItem& item : items) {
+        const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(item.model));
+        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+        glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
+        glUniform1f(lit_.specular, item.material ? item.material->specular : 0.25f);
+        glUniform1f(lit_.unlit, item.material && item.material->unlit ? 1.f : 0.f);
+        uint32_t tex = 0;
+        if (item.material && item.material->mainTexture) tex = TextureId(*item.material->mainTexture);
+        glUniform1f(lit_.hasTexture, tex ? 1.f : 0.f);
+        if (tex) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+        }
+        glBindVertexArray(item.mesh->vao);
+        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        ++stats_.objects;
+    }
+}
+
+void GLRenderer::DrawSky(const glm::mat4& invViewProj, const glm::vec3& cameraPos) {
+    static const Environment kDefaults;
+    const Environment* env = Environment::current();
+    if (!env) env = &kDefaults;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glUseProgram(skyProgram_);
+    glUniformMatrix4fv(skyInvViewProj_, 1, GL_FALSE, glm::value_ptr(invViewProj));
+    glUniform3fv(skyCamera_, 1, glm::value_ptr(cameraPos));
+    glUniform3f(skyTop_, env->skyTop.r, env->skyTop.g, env->skyTop.b);
+    glUniform3f(skyHorizon_, env->skyHorizon.r, env->skyHorizon.g, env->skyHorizon.b);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GLRenderer::DrawShadows(const glm::mat4& viewProj) {
+    const auto& shadows = BlobShadow::EnabledShadows();
+    if (shadows.empty()) return;
+    const GpuMesh* quad = Upload(*Mesh::Builtin(PrimitiveShape::Quad));
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.f, -1.f);
+    glBindVertexArray(quad->vao);
+    // The quad stands in xy; lay it flat on the ground.
+    const glm::mat4 flat = glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
+    for (const BlobShadow* s : shadows) {
+        if (!s->gameObject().activeInHierarchy()) continue;
+        const glm::vec3 p = s->transform().position();
+        const float height = p.y - s->groundHeight;
+        const float fade = s->fadeHeight > 0.f ? 1.f - std::clamp(height / s->fadeHeight, 0.f, 1.f) : 1.f;
+        if (fade <= 0.f) continue;
+        const float size = s->radius * 2.f * (0.6f + 0.4f * fade);
+        const glm::mat4 model = glm::translate(glm::mat4(1.f), glm::vec3(p.x, s->groundHeight + 0.01f, p.z)) *
+                                glm::scale(glm::mat4(1.f), glm::vec3(size)) * flat;
+        glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(model));
+        glUniform1f(shadowOpacity_, s->opacity * fade);
+        glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const {
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows run bottom-up; image files run top-down.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+}
+
+}  // namespace ec
