@@ -11,6 +11,10 @@
 #include "engine/app/Window.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Screen.h"
@@ -71,19 +75,51 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         WriteCaptures(state->capture, *state->renderer, state->width, state->height);
     });
 
+    // Input: the mouse and touch screen, or a replayed script; optionally recorded.
+    InputSystem* input = engine.GetSubsystem<InputSystem>();
+    SdlInput sdlInput;
+    std::unique_ptr<ScriptedInput> scripted;
+    if (!options.inputScript.empty()) {
+        InputScript script;
+        std::string error;
+        if (!InputScript::Load(options.inputScript, script, error)) {
+            Log::Error("emberclutch: " + error);
+            ScreenCapture::SetBackend(nullptr);
+            return 2;
+        }
+        scripted = std::make_unique<ScriptedInput>(std::move(script));
+    }
+    InputRecorder recorder;
+    if (!options.recordPath.empty()) {
+        std::string error;
+        if (!recorder.Open(options.recordPath, error)) {
+            Log::Error("emberclutch: " + error);
+            ScreenCapture::SetBackend(nullptr);
+            return 1;
+        }
+    }
+    if (input) {
+        input->SetBackend(scripted ? static_cast<InputBackend*>(scripted.get()) : &sdlInput);
+        input->SetTouchEmulation(options.touchPlatform);
+        input->SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+        if (recorder.isOpen()) input->SetRecorder(&recorder);
+    }
+
     using Clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16667);
     auto last = Clock::now();
     bool running = true;
     while (running && !engine.quitRequested()) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (e.type == SDL_QUIT) running = false;
-        }
-        if (!running) break;
         state->width = window.drawableWidth();
         state->height = window.drawableHeight();
         Screen::SetSize(state->width, state->height);
+        sdlInput.SetSurface(window.width(), window.height(), state->width, state->height);
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            sdlInput.Handle(e);
+        }
+        if (!running) break;
 
         const auto now = Clock::now();
         // A long stall (a dragged window, a debugger) must not turn into one huge step.
@@ -94,6 +130,10 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
 
         if (options.seconds && Time::time() >= *options.seconds) break;
         if (!window.vsync()) std::this_thread::sleep_until(now + kFrame);
+    }
+    if (input) {
+        input->SetBackend(nullptr);
+        input->SetRecorder(nullptr);
     }
     ScreenCapture::SetBackend(nullptr);
     state->renderer.reset();
