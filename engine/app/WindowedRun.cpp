@@ -9,6 +9,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/Window.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputRecorder.h"
@@ -105,6 +107,13 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         if (recorder.isOpen()) input->SetRecorder(&recorder);
     }
 
+    // Sound: OpenAL when a device opens, else silence (said once) and the game runs on.
+    AudioSystem* audio = engine.GetSubsystem<AudioSystem>();
+    std::string audioError;
+    std::unique_ptr<OpenAlAudioBackend> openAl = OpenAlAudioBackend::Open(audioError);
+    if (!openAl) Log::Write("Sound is off: " + audioError);
+    if (audio && openAl) audio->SetBackend(openAl.get());
+
     using Clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16667);
     auto last = Clock::now();
@@ -131,6 +140,7 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         if (options.seconds && Time::time() >= *options.seconds) break;
         if (!window.vsync()) std::this_thread::sleep_until(now + kFrame);
     }
+    if (audio) audio->SetBackend(nullptr);
     if (input) {
         input->SetBackend(nullptr);
         input->SetRecorder(nullptr);
