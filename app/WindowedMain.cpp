@@ -1,6 +1,9 @@
 #include "app/WindowedMain.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <iostream>
 #include <string>
 
@@ -10,12 +13,31 @@
 #include "engine/app/WindowedRun.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
 
 namespace {
 constexpr const char* kBootScene = "Boot";
 constexpr const char* kNoDisplay =
     "emberclutch: no display found; run with --headless --seconds S to play without a window\n";
+
+// Analytics lines go beside the save: next to --save, else in the default save folder.
+std::filesystem::path AnalyticsPath(const CommandLine& cl) {
+    namespace fs = std::filesystem;
+    if (!cl.savePath.empty()) return fs::path(cl.savePath).parent_path() / "analytics.jsonl";
+    fs::path dir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        dir = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        dir = fs::path(home) / ".local" / "share";
+    else
+        return "analytics.jsonl";
+    dir /= "emberclutch";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir / "analytics.jsonl";
+}
 
 bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
@@ -51,6 +73,15 @@ int RunWindowedPlayer(const CommandLine& cl) {
     // Scene code sees the real surface from its first Awake on.
     ec::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
 
+    ec::RuntimePlatform platform = ec::Application::hostPlatform();
+    if (!cl.platform.empty()) ec::Application::ParsePlatform(cl.platform, platform);
+    ec::Application::SetPlatform(platform);
+    ec::FileAnalytics analytics(AnalyticsPath(cl).string());
+    ec::Analytics::SetBackend(&analytics);
+    struct AnalyticsScope {
+        ~AnalyticsScope() { ec::Analytics::SetBackend(nullptr); }
+    } analyticsScope;
+
     ec::Engine engine;
     ec::Trace::Attach(engine);
     const auto folder = ec::FindContentFolder();
@@ -75,7 +106,7 @@ int RunWindowedPlayer(const CommandLine& cl) {
         const auto colon = shot.find(':');
         options.screenshots.emplace_back(std::stod(shot.substr(0, colon)), shot.substr(colon + 1));
     }
-    options.touchPlatform = cl.platform == "android" || cl.platform == "ios";
+    options.touchPlatform = ec::Application::isMobilePlatform();
     options.inputScript = cl.inputScript;
     const int code = ec::RunWindowed(engine, *window, options);
     ec::Trace::Close();

@@ -17,6 +17,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Screen.h"
@@ -114,6 +116,13 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     if (!openAl) Log::Write("Sound is off: " + audioError);
     if (audio && openAl) audio->SetBackend(openAl.get());
 
+    // Vibration: a connected game controller rumbles in its place.
+    GamepadHaptics haptics;
+    HapticsBackend* previousHaptics = Haptics::backend();
+    if (!previousHaptics) Haptics::SetBackend(&haptics);
+    // The rendering size the game asks for resizes the window.
+    Application::SetResolutionHandler([&window](int w, int h, bool) { window.SetSize(w, h); });
+
     using Clock = std::chrono::steady_clock;
     constexpr auto kFrame = std::chrono::microseconds(16667);
     auto last = Clock::now();
@@ -140,6 +149,8 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         if (options.seconds && Time::time() >= *options.seconds) break;
         if (!window.vsync()) std::this_thread::sleep_until(now + kFrame);
     }
+    Application::SetResolutionHandler({});
+    if (Haptics::backend() == &haptics) Haptics::SetBackend(previousHaptics);
     if (audio) audio->SetBackend(nullptr);
     if (input) {
         input->SetBackend(nullptr);
