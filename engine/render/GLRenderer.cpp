@@ -1,6 +1,7 @@
 #include "engine/render/GLRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -17,6 +18,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 
 namespace ec {
@@ -127,6 +130,40 @@ void main() {
 }
 )";
 
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Text samples the glyph atlas; particles are soft round discs.
+const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform float uTextured;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    float a;
+    if (uTextured > 0.5) {
+        a = texture(uTexture, vUv).a;
+    } else {
+        a = 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+constexpr size_t kSpriteFloats = 9;  // position 3, uv 2, colour 4
+
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 }  // namespace
@@ -196,6 +233,24 @@ GLRenderer::GLRenderer(bool gles) : gles_(gles) {
     shadowOpacity_ = glGetUniformLocation(shadowProgram_, "uOpacity");
 
     glGenVertexArrays(1, &emptyVao_);
+
+    spriteProgram_ = Compile(kSpriteVertex, kSpriteFragment, "sprite");
+    spriteViewProj_ = glGetUniformLocation(spriteProgram_, "uViewProj");
+    spriteTextured_ = glGetUniformLocation(spriteProgram_, "uTextured");
+    spriteTexture_ = glGetUniformLocation(spriteProgram_, "uTexture");
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    const GLsizei stride = static_cast<GLsizei>(kSpriteFloats * sizeof(float));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    spriteVertices_.reserve(kSpriteFloats * 6 * 4096);
     opaque_.reserve(1024);
     transparent_.reserve(256);
 }
@@ -208,6 +263,9 @@ GLRenderer::~GLRenderer() {
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteBuffers(1, &spriteVbo_);
+    glDeleteProgram(spriteProgram_);
     glDeleteProgram(lit_.id);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(shadowProgram_);
@@ -346,9 +404,94 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawItems(transparent_);
+    DrawSprites(camera, viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GLRenderer::PushQuad(const glm::vec3& o, const glm::vec3& right, const glm::vec3& up, glm::vec2 p0, glm::vec2 p1,
+                          glm::vec2 uv0, glm::vec2 uv1, const Color& c) {
+    const glm::vec3 corners[4] = {o + right * p0.x + up * p0.y, o + right * p1.x + up * p0.y,
+                                  o + right * p1.x + up * p1.y, o + right * p0.x + up * p1.y};
+    const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
+    for (int k : {0, 1, 2, 0, 2, 3}) {
+        const glm::vec3& p = corners[k];
+        spriteVertices_.insert(spriteVertices_.end(), {p.x, p.y, p.z, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
+    }
+}
+
+void GLRenderer::FlushSprites(uint32_t texture, bool additive) {
+    if (spriteVertices_.empty()) return;
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    if (spriteVertices_.size() > spriteCapacity_) {
+        spriteCapacity_ = spriteVertices_.capacity();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_ * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(float)),
+                    spriteVertices_.data());
+    glUniform1f(spriteTextured_, texture ? 1.f : 0.f);
+    if (texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(spriteVertices_.size() / kSpriteFloats));
+    ++stats_.drawCalls;
+    spriteVertices_.clear();
+}
+
+void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
+    const auto& systems = ParticleSystem::EnabledSystems();
+    const auto& texts = TextMesh::EnabledTexts();
+    if (systems.empty() && texts.empty()) return;
+    glUseProgram(spriteProgram_);
+    glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(spriteTexture_, 0);
+    const glm::quat camRot = camera.transform().rotation();
+    const glm::vec3 camRight = camRot * glm::vec3(1.f, 0.f, 0.f);
+    const glm::vec3 camUp = camRot * glm::vec3(0.f, 1.f, 0.f);
+
+    // Particles: one draw for all alpha-blended systems, one for all glowing ones.
+    for (bool additive : {false, true}) {
+        for (const ParticleSystem* ps : systems) {
+            if (ps->additive != additive || !ps->gameObject().activeInHierarchy()) continue;
+            for (const auto& p : ps->particles()) {
+                const float half = ps->SizeOf(p) * 0.5f;
+                PushQuad(ps->WorldPosition(p), camRight, camUp, {-half, -half}, {half, half}, {0.f, 0.f}, {1.f, 1.f},
+                         ps->ColorOf(p));
+            }
+        }
+        FlushSprites(0, additive);
+    }
+
+    for (const TextMesh* t : texts) {
+        if (t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
+        Font* font = t->ResolvedFont();
+        if (!font || !font->atlas()) continue;
+        glyphs_.clear();
+        const glm::vec2 block = font->Layout(t->text, t->characterSize, t->alignment, glyphs_);
+        const Transform& tr = t->transform();
+        const glm::quat rot = t->faceCamera ? camRot : tr.rotation();
+        const glm::vec3 scale = tr.lossyScale();
+        const glm::vec3 right = rot * glm::vec3(scale.x, 0.f, 0.f);
+        const glm::vec3 up = rot * glm::vec3(0.f, scale.y, 0.f);
+        // Centre the block vertically on the object: lines hang from the first baseline.
+        const float lift = (block.y - t->characterSize) * 0.5f - (font->ascent() - font->descent()) * 0.5f * t->characterSize;
+        const glm::vec3 origin = tr.position() + up * lift;
+        const float o = t->outlineWidth * t->characterSize;
+        if (o > 0.f && t->outlineColor.a > 0.f) {
+            for (int k = 0; k < 8; ++k) {
+                const float a = static_cast<float>(k) * 0.785398f;
+                const glm::vec2 d{std::cos(a) * o, std::sin(a) * o};
+                for (const auto& g : glyphs_) PushQuad(origin, right, up, g.p0 + d, g.p1 + d, g.uv0, g.uv1, t->outlineColor);
+            }
+        }
+        for (const auto& g : glyphs_) PushQuad(origin, right, up, g.p0, g.p1, g.uv0, g.uv1, t->color);
+        FlushSprites(TextureId(*font->atlas()), false);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {

@@ -8,6 +8,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/render/Font.h"
 
 namespace ec {
 
@@ -76,6 +77,11 @@ private:
     void DrawItems(const std::vector<DrawItem>& items);
     void DrawSky(const glm::mat4& invViewProj, const glm::vec3& cameraPos);
     void DrawShadows(const glm::mat4& viewProj);
+    // Camera-facing particles and world text, from one streamed vertex buffer.
+    void DrawSprites(const Camera& camera, const glm::mat4& viewProj);
+    void PushQuad(const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up, glm::vec2 p0, glm::vec2 p1,
+                  glm::vec2 uv0, glm::vec2 uv1, const Color& color);
+    void FlushSprites(uint32_t texture, bool additive);
     uint32_t Compile(const char* vertex, const char* fragment, const char* what);
 
     bool gles_;
@@ -86,6 +92,11 @@ private:
     uint32_t shadowProgram_ = 0;
     int32_t shadowViewProj_ = -1, shadowModel_ = -1, shadowOpacity_ = -1;
     uint32_t emptyVao_ = 0;
+    uint32_t spriteProgram_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    int32_t spriteViewProj_ = -1, spriteTextured_ = -1, spriteTexture_ = -1;
+    size_t spriteCapacity_ = 0;  // floats the GPU buffer holds
+    std::vector<float> spriteVertices_;
+    std::vector<Font::GlyphQuad> glyphs_;
     std::unordered_map<int32_t, GpuMesh> meshes_;
     std::unordered_map<int32_t, GpuTexture> textures_;
     std::vector<DrawItem> opaque_, transparent_;

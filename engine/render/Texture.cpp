@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+
 #include <stb_image.h>
 
 #include "engine/reflect/Codec.h"
@@ -23,7 +25,12 @@ bool Texture::EnsureLoaded(std::string& error) {
         error = file.relative + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot decode");
         return false;
     }
-    SetPixels(w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4));
+    // Image files run from the top row; texture coordinates start at the bottom.
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(data + static_cast<size_t>(h - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+    SetPixels(w, h, std::move(rgba));
     stbi_image_free(data);
     return true;
 }

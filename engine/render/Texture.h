@@ -20,7 +20,7 @@ public:
     bool EnsureLoaded(std::string& error);
     bool loaded() const { return !pixels_.empty(); }
 
-    // Replaces the pixels (RGBA8, rows from the top).
+    // Replaces the pixels (RGBA8, the first row at texture coordinate v = 0).
     void SetPixels(int width, int height, std::vector<uint8_t> rgba);
 
     int width() const { return width_; }
