@@ -326,8 +326,10 @@ uint32_t GLRenderer::TextureId(Texture& texture) {
 void GLRenderer::Render(int width, int height) {
     stats_ = {};
     cameras_.assign(Camera::EnabledCameras().begin(), Camera::EnabledCameras().end());
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    // Cameras draw by depth, in enabling order among equals. Insertion sort: there are one or two,
+    // and std::stable_sort would allocate every frame.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
     glViewport(0, 0, width, height);
     if (cameras_.empty()) {
         glClearColor(0.f, 0.f, 0.f, 1.f);
