@@ -124,7 +124,7 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     Application::SetResolutionHandler([&window](int w, int h, bool) { window.SetSize(w, h); });
 
     using Clock = std::chrono::steady_clock;
-    constexpr auto kFrame = std::chrono::microseconds(16667);
+    int appliedVsync = window.vsync() ? 1 : 0;
     auto last = Clock::now();
     bool running = true;
     while (running && !engine.quitRequested()) {
@@ -147,7 +147,15 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         window.SwapBuffers();
 
         if (options.seconds && Time::time() >= *options.seconds) break;
-        if (!window.vsync()) std::this_thread::sleep_until(now + kFrame);
+        // The game's display settings: vertical sync, else its target rate (60 by default).
+        if (Application::vSyncCount() != appliedVsync) {
+            appliedVsync = Application::vSyncCount();
+            window.SetVsync(appliedVsync > 0);
+        }
+        if (!window.vsync()) {
+            const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
+        }
     }
     Application::SetResolutionHandler({});
     if (Haptics::backend() == &haptics) Haptics::SetBackend(previousHaptics);

@@ -19,6 +19,8 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 
@@ -144,21 +146,23 @@ void main() {
 }
 )";
 
-// Text samples the glyph atlas; particles are soft round discs.
+// Modes: 0 particles (soft round discs), 1 textured (images, and text from its white atlas),
+// 2 solid colour panels.
 const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform float uTextured;
+uniform float uMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    float a;
-    if (uTextured > 0.5) {
-        a = texture(uTexture, vUv).a;
+    if (uMode > 1.5) {
+        fragColor = vColor;
+    } else if (uMode > 0.5) {
+        fragColor = vColor * texture(uTexture, vUv);
     } else {
-        a = 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+        float a = 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0));
+        fragColor = vec4(vColor.rgb, vColor.a * a);
     }
-    fragColor = vec4(vColor.rgb, vColor.a * a);
 }
 )";
 
@@ -236,7 +240,7 @@ GLRenderer::GLRenderer(bool gles) : gles_(gles) {
 
     spriteProgram_ = Compile(kSpriteVertex, kSpriteFragment, "sprite");
     spriteViewProj_ = glGetUniformLocation(spriteProgram_, "uViewProj");
-    spriteTextured_ = glGetUniformLocation(spriteProgram_, "uTextured");
+    spriteMode_ = glGetUniformLocation(spriteProgram_, "uMode");
     spriteTexture_ = glGetUniformLocation(spriteProgram_, "uTexture");
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -423,7 +427,7 @@ void GLRenderer::PushQuad(const glm::vec3& o, const glm::vec3& right, const glm:
     }
 }
 
-void GLRenderer::FlushSprites(uint32_t texture, bool additive) {
+void GLRenderer::FlushSprites(SpriteMode mode, uint32_t texture, bool additive) {
     if (spriteVertices_.empty()) return;
     glBindVertexArray(spriteVao_);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
@@ -433,8 +437,8 @@ void GLRenderer::FlushSprites(uint32_t texture, bool additive) {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(float)),
                     spriteVertices_.data());
-    glUniform1f(spriteTextured_, texture ? 1.f : 0.f);
-    if (texture) {
+    glUniform1f(spriteMode_, static_cast<float>(mode));
+    if (mode == SpriteMode::Textured) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
     }
@@ -447,7 +451,8 @@ void GLRenderer::FlushSprites(uint32_t texture, bool additive) {
 void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
     const auto& systems = ParticleSystem::EnabledSystems();
     const auto& texts = TextMesh::EnabledTexts();
-    if (systems.empty() && texts.empty()) return;
+    const auto& images = SpriteRenderer::EnabledSprites();
+    if (systems.empty() && texts.empty() && images.empty()) return;
     glUseProgram(spriteProgram_);
     glUniformMatrix4fv(spriteViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(spriteTexture_, 0);
@@ -465,7 +470,33 @@ void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
                          ps->ColorOf(p));
             }
         }
-        FlushSprites(0, additive);
+        FlushSprites(SpriteMode::Particle, 0, additive);
+    }
+
+    // Images, in sorting order, before the text that labels them.
+    sortedSprites_.clear();
+    for (const SpriteRenderer* sr : images)
+        if (sr->gameObject().activeInHierarchy() && sr->fillAmount > 0.f) sortedSprites_.push_back(sr);
+    std::sort(sortedSprites_.begin(), sortedSprites_.end(),
+              [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const SpriteRenderer* sr : sortedSprites_) {
+        const Transform& tr = sr->transform();
+        const glm::quat rot = sr->faceCamera ? camRot : tr.rotation();
+        const glm::vec3 scale = tr.lossyScale();
+        const glm::vec3 right = rot * glm::vec3(scale.x, 0.f, 0.f);
+        const glm::vec3 up = rot * glm::vec3(0.f, scale.y, 0.f);
+        const float fill = std::min(sr->fillAmount, 1.f);
+        const glm::vec2 half = sr->size * 0.5f;
+        const glm::vec2 p0{-half.x, -half.y}, p1{-half.x + sr->size.x * fill, half.y};
+        uint32_t tex = 0;
+        glm::vec4 rect{0.f, 0.f, 1.f, 1.f};
+        if (sr->sprite && sr->sprite->texture) {
+            tex = TextureId(*sr->sprite->texture);
+            rect = sr->sprite->rect;
+        }
+        const glm::vec2 uv0{rect.x, rect.y}, uv1{rect.x + rect.z * fill, rect.y + rect.w};
+        PushQuad(tr.position(), right, up, p0, p1, uv0, uv1, sr->color);
+        FlushSprites(tex ? SpriteMode::Textured : SpriteMode::Solid, tex, false);
     }
 
     for (const TextMesh* t : texts) {
@@ -491,7 +522,7 @@ void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
             }
         }
         for (const auto& g : glyphs_) PushQuad(origin, right, up, g.p0, g.p1, g.uv0, g.uv1, t->color);
-        FlushSprites(TextureId(*font->atlas()), false);
+        FlushSprites(SpriteMode::Textured, TextureId(*font->atlas()), false);
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

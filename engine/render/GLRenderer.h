@@ -16,6 +16,7 @@ class Camera;
 class Material;
 class Mesh;
 class MeshRenderer;
+class SpriteRenderer;
 class Texture;
 
 // Numbers of one rendered frame, for benchmarks and the developer overlay.
@@ -81,7 +82,8 @@ private:
     void DrawSprites(const Camera& camera, const glm::mat4& viewProj);
     void PushQuad(const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up, glm::vec2 p0, glm::vec2 p1,
                   glm::vec2 uv0, glm::vec2 uv1, const Color& color);
-    void FlushSprites(uint32_t texture, bool additive);
+    enum class SpriteMode { Particle = 0, Textured = 1, Solid = 2 };
+    void FlushSprites(SpriteMode mode, uint32_t texture, bool additive);
     uint32_t Compile(const char* vertex, const char* fragment, const char* what);
 
     bool gles_;
@@ -93,10 +95,11 @@ private:
     int32_t shadowViewProj_ = -1, shadowModel_ = -1, shadowOpacity_ = -1;
     uint32_t emptyVao_ = 0;
     uint32_t spriteProgram_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    int32_t spriteViewProj_ = -1, spriteTextured_ = -1, spriteTexture_ = -1;
+    int32_t spriteViewProj_ = -1, spriteMode_ = -1, spriteTexture_ = -1;
     size_t spriteCapacity_ = 0;  // floats the GPU buffer holds
     std::vector<float> spriteVertices_;
     std::vector<Font::GlyphQuad> glyphs_;
+    std::vector<const SpriteRenderer*> sortedSprites_;
     std::unordered_map<int32_t, GpuMesh> meshes_;
     std::unordered_map<int32_t, GpuTexture> textures_;
     std::vector<DrawItem> opaque_, transparent_;
