@@ -10,9 +10,9 @@ LocalSocial& Local() {
 }
 }  // namespace
 
-void LocalSocial::Init(std::function<void()> onInitComplete, std::function<void(bool)> onVisibility) {
+// Nothing ever covers the game on the desktop, so the visibility callback is never called.
+void LocalSocial::Init(std::function<void()> onInitComplete, std::function<void(bool)>) {
     initialized_ = true;
-    onVisibility_ = std::move(onVisibility);
     if (onInitComplete) onInitComplete();
 }
 

@@ -24,7 +24,6 @@ public:
 
 private:
     bool initialized_ = false;
-    std::function<void(bool)> onVisibility_;
 };
 
 class Social {

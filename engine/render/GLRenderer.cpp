@@ -307,13 +307,15 @@ const GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
 uint32_t GLRenderer::TextureId(Texture& texture) {
     GpuTexture& g = textures_[texture.GetInstanceID()];
     if (g.id && g.version == texture.version()) return g.id;
+    if (g.failed && g.version == texture.version()) return 0;
     std::string error;
     if (!texture.EnsureLoaded(error)) {
-        // Report once: the entry stays, with version matching, so it is not tried every frame.
-        if (g.version == 0 && !g.id) Log::Error("renderer: " + error);
+        Log::Error("renderer: " + error);
+        g.failed = true;
         g.version = texture.version();
-        return g.id;
+        return 0;
     }
+    g.failed = false;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,

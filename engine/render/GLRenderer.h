@@ -56,6 +56,7 @@ private:
     struct GpuTexture {
         uint32_t id = 0;
         uint32_t version = 0;
+        bool failed = false;  // the image could not be read: reported once, drawn untextured
     };
     struct DrawItem {
         const MeshRenderer* renderer;

@@ -11,6 +11,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
 
 
@@ -352,22 +353,33 @@ bool Mesh::ParseObj(const std::string& text, std::string& error) {
 
 bool Mesh::EnsureBuilt(std::string& error) {
     if (built()) return true;
+    if (!failure_.empty()) {
+        error = failure_;
+        return false;
+    }
     if (!file.empty()) {
         std::ifstream in(file.absolute, std::ios::binary);
         if (!in) {
             error = "cannot read " + file.relative;
+            failure_ = error;
+            Log::Error("mesh " + name() + ": " + error);
             return false;
         }
         std::stringstream ss;
         ss << in.rdbuf();
         if (!ParseObj(ss.str(), error)) {
             error = file.relative + ": " + error;
+            failure_ = error;
+            Log::Error("mesh " + name() + ": " + error);
             return false;
         }
         return true;
     }
     switch (shape) {
-        case PrimitiveShape::None: error = "the mesh names neither a shape nor a file"; return false;
+        case PrimitiveShape::None:
+            error = failure_ = "the mesh names neither a shape nor a file";
+            Log::Error("mesh " + name() + ": " + error);
+            return false;
         case PrimitiveShape::Sphere: BuildSphere(segments, rings); break;
         case PrimitiveShape::Box: BuildBox(); break;
         case PrimitiveShape::RoundedBox: BuildRoundedBox(roundness, std::max(segments / 8, 2)); break;

@@ -51,7 +51,7 @@ public:
     uint32_t version = 0;
 
     // Builds the shape or reads the file named by the content fields, once. False with a reason
-    // when the file cannot be read.
+    // when that fails; a failure is remembered (and logged once) rather than retried every frame.
     bool EnsureBuilt(std::string& error);
     bool built() const { return !vertices.empty(); }
 
@@ -77,6 +77,7 @@ public:
 
 private:
     void Finish();
+    std::string failure_;
 };
 
 }  // namespace ec
