@@ -99,6 +99,26 @@ TEST(MeshTest, ObjErrorsNameTheLine) {
     }
 }
 
+TEST(MeshTest, AMeshThatCannotBeBuiltIsRememberedAndNotDrawn) {
+    ec::Mesh mesh;
+    mesh.SetName("Broken");
+    mesh.file.relative = "meshes/missing.obj";
+    mesh.file.absolute = "/nonexistent-dir/missing.obj";
+    std::string first, second;
+    EXPECT_FALSE(mesh.EnsureBuilt(first));
+    EXPECT_FALSE(mesh.EnsureBuilt(second));
+    EXPECT_EQ(first, "cannot read meshes/missing.obj");
+    EXPECT_EQ(second, first);
+
+    ec::Engine engine;
+    auto* r = engine.world().CreateGameObject("R")->AddComponent<ec::MeshRenderer>();
+    r->mesh = &mesh;
+    r->shape = PrimitiveShape::Box;  // an asset that fails does not fall back to the shape
+    EXPECT_EQ(r->ResolvedMesh(), nullptr);
+    r->mesh = nullptr;
+    EXPECT_EQ(r->ResolvedMesh(), ec::Mesh::Builtin(PrimitiveShape::Box));
+}
+
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {
