@@ -13,8 +13,7 @@
 #include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/input/InputRecorder.h"
-#include "engine/input/InputScript.h"
+#include "engine/input/InputSession.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/SdlInput.h"
 #include "engine/platform/Application.h"
@@ -82,31 +81,15 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     // Input: the mouse and touch screen, or a replayed script; optionally recorded.
     InputSystem* input = engine.GetSubsystem<InputSystem>();
     SdlInput sdlInput;
-    std::unique_ptr<ScriptedInput> scripted;
-    if (!options.inputScript.empty()) {
-        InputScript script;
+    InputSession session;
+    if (input) {
         std::string error;
-        if (!InputScript::Load(options.inputScript, script, error)) {
+        if (!session.Start(*input, &sdlInput, options.inputScript, options.recordPath, options.touchPlatform, error)) {
             Log::Error("emberclutch: " + error);
             ScreenCapture::SetBackend(nullptr);
             return 2;
         }
-        scripted = std::make_unique<ScriptedInput>(std::move(script));
-    }
-    InputRecorder recorder;
-    if (!options.recordPath.empty()) {
-        std::string error;
-        if (!recorder.Open(options.recordPath, error)) {
-            Log::Error("emberclutch: " + error);
-            ScreenCapture::SetBackend(nullptr);
-            return 1;
-        }
-    }
-    if (input) {
-        input->SetBackend(scripted ? static_cast<InputBackend*>(scripted.get()) : &sdlInput);
-        input->SetTouchEmulation(options.touchPlatform);
         input->SetTouchSupported(SDL_GetNumTouchDevices() > 0);
-        if (recorder.isOpen()) input->SetRecorder(&recorder);
     }
 
     // Sound: OpenAL when a device opens, else silence (said once) and the game runs on.
@@ -160,10 +143,6 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     Application::SetResolutionHandler({});
     if (Haptics::backend() == &haptics) Haptics::SetBackend(previousHaptics);
     if (audio) audio->SetBackend(nullptr);
-    if (input) {
-        input->SetBackend(nullptr);
-        input->SetRecorder(nullptr);
-    }
     ScreenCapture::SetBackend(nullptr);
     state->renderer.reset();
     return 0;

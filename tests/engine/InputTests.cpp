@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/InputSession.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Screen.h"
 
@@ -261,6 +262,30 @@ TEST(InputRecordingTest, ARecordedSessionReplaysFrameForFrameEvenWhenCutOff) {
         EXPECT_EQ(Snapshot(), played[static_cast<size_t>(frame - 1)]) << "frame " << frame;
     }
     std::remove(path.c_str());
+}
+
+TEST_F(InputTest, ASessionReplaysItsScriptAndLetsGoWhenItEnds) {
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto script = (dir / "ec_input_session.json").string();
+    std::ofstream(script) << R"({"events": [{"time": 0, "type": "keydown", "key": "Escape"}]})";
+    std::string error;
+    {
+        ec::InputSession bad;
+        EXPECT_FALSE(bad.Start(*input, nullptr, (dir / "no-such-script.json").string(), "", false, error));
+        EXPECT_NE(error.find("no-such-script.json"), std::string::npos);
+        EXPECT_FALSE(bad.Start(*input, nullptr, "", "/nonexistent-dir/rec.json", false, error));
+        EXPECT_NE(error.find("/nonexistent-dir/rec.json"), std::string::npos);
+    }
+    {
+        ec::InputSession session;
+        ASSERT_TRUE(session.Start(*input, nullptr, script, "", true, error)) << error;
+        EXPECT_TRUE(session.replaying());
+        EXPECT_TRUE(input->touchEmulation());
+        engine.Frame(kDt);
+        EXPECT_TRUE(Input::GetKeyDown(ec::KeyCode::Escape));
+    }
+    EXPECT_EQ(input->backend(), nullptr);
+    std::remove(script.c_str());
 }
 
 }  // namespace
