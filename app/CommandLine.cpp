@@ -22,6 +22,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
         ->default_val(1.0 / 60.0);
     app.add_option("--seed", cl.seed, "Seed of the random generator");
     app.add_option("--input", cl.inputScript, "Scripted input file (JSON)");
+    app.add_option("--record", cl.recordPath, "Write the input played to PATH (replay it with --input)");
     app.add_option("--trace", cl.tracePath, "Write the JSON Lines trace to PATH, or - for stdout");
     app.add_option("--screenshot-at", cl.screenshots, "Capture the frame at SECONDS into PATH (repeatable)")
         ->type_name("SECONDS:PATH");

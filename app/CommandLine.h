@@ -21,6 +21,7 @@ struct CommandLine {
     double dt = 1.0 / 60.0;
     std::optional<uint64_t> seed;
     std::string inputScript;
+    std::string recordPath;
     std::string tracePath;
     std::vector<std::string> screenshots;  // SECONDS:PATH
     std::string scene;

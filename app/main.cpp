@@ -10,17 +10,12 @@
 #include "app/ContentCheck.h"
 #include "app/HeadlessRun.h"
 #include "app/SaveTool.h"
+#include "app/WindowedMain.h"
 
 namespace {
 
 void SayNotAvailable(const char* what) {
     std::cerr << "emberclutch: " << what << " is not available yet; ignored\n";
-}
-
-bool DisplayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (w && *w);
 }
 
 }  // namespace
@@ -35,20 +30,11 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Play: break;
     }
 
-    if (!cl.platform.empty()) SayNotAvailable("--platform");
     if (cl.autoplay) SayNotAvailable("--autoplay");
     if (cl.levels) SayNotAvailable("--levels");
-    if (!cl.inputScript.empty()) SayNotAvailable("--input");
-    if (!cl.screenshots.empty()) SayNotAvailable("--screenshot-at");
+    if (cl.headless && !cl.screenshots.empty()) SayNotAvailable("--screenshot-at without a window");
 
-    if (!cl.headless) {
-        if (!DisplayAvailable()) {
-            std::cerr << "emberclutch: no display found; run with --headless --seconds S to play without a window\n";
-            return 1;
-        }
-        std::cerr << "emberclutch: the windowed player is not available yet; run with --headless --seconds S\n";
-        return 1;
-    }
+    if (!cl.headless) return RunWindowedPlayer(cl);
     if (!cl.seconds) {
         std::cerr << "emberclutch: --levels is not available yet, so a headless run needs --seconds S\n";
         return 2;

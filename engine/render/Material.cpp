@@ -9,6 +9,8 @@ EC_ASSET(Material, "Material") {
     type.Field("color", &Material::color);
     type.Field("mainTexture", &Material::mainTexture);
     type.Field("transparent", &Material::transparent);
+    type.Field("specular", &Material::specular);
+    type.Field("unlit", &Material::unlit);
 }
 
 }  // namespace ec

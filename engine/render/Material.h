@@ -14,6 +14,10 @@ public:
     Color color = Color::white();
     Texture* mainTexture = nullptr;
     bool transparent = false;
+    // Strength of the highlight from the light (0 = matte).
+    float specular = 0.25f;
+    // Drawn in its colour alone, without light or fog (sky decorations, effects).
+    bool unlit = false;
 };
 
 }  // namespace ec

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "app/CommandLine.h"
+#include "engine/app/Engine.h"
+#include "engine/input/InputSession.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/KeyValueStore.h"
+
+// What every run of the game sets up before its first frame, the same for the windowed and the
+// headless player: logging and trace, the random seed, the platform, the save, analytics, the
+// engine with its content and first scene, and scripted input. Undone in reverse when destroyed.
+class GameSession {
+public:
+    GameSession() = default;
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Nothing on success; the exit code to use on failure (the reason is already printed).
+    // With `scriptedInput` the session replays --input and writes --record itself (headless runs;
+    // the windowed run does that with its device).
+    std::optional<int> Open(const CommandLine& cl, bool scriptedInput);
+
+    ec::Engine& engine() { return *engine_; }
+
+private:
+    std::unique_ptr<ec::KeyValueStore> store_;
+    std::optional<ec::ScopedCurrentStore> storeScope_;
+    std::unique_ptr<ec::AnalyticsBackend> analytics_;
+    std::unique_ptr<ec::Engine> engine_;
+    std::unique_ptr<ec::InputSession> input_;
+    bool traceOpen_ = false;
+};

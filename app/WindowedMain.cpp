@@ -1,0 +1,57 @@
+#include "app/WindowedMain.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/GameSession.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Window.h"
+#include "engine/app/WindowedRun.h"
+#include "engine/platform/Application.h"
+#include "engine/render/Screen.h"
+
+namespace {
+constexpr const char* kNoDisplay =
+    "emberclutch: no display found; run with --headless --seconds S to play without a window\n";
+
+bool DisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+}  // namespace
+
+int RunWindowedPlayer(const CommandLine& cl) {
+    if (!DisplayAvailable()) {
+        std::cerr << kNoDisplay;
+        return 1;
+    }
+    ec::WindowSettings settings;
+    const auto x = cl.size.find('x');
+    settings.width = std::stoi(cl.size.substr(0, x));
+    settings.height = std::stoi(cl.size.substr(x + 1));
+    std::string error;
+    auto window = ec::Window::Open(settings, error);
+    if (!window) {
+        std::cerr << "emberclutch: " << error << "; run with --headless --seconds S to play without a window\n";
+        return 1;
+    }
+
+    // Scene code sees the real surface from its first Awake on.
+    ec::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+    GameSession session;
+    if (auto code = session.Open(cl, false)) return *code;
+    ec::Engine& engine = session.engine();
+
+    ec::WindowedRunOptions options;
+    options.seconds = cl.seconds;
+    for (const auto& shot : cl.screenshots) {
+        const auto colon = shot.find(':');
+        options.screenshots.emplace_back(std::stod(shot.substr(0, colon)), shot.substr(colon + 1));
+    }
+    options.touchPlatform = ec::Application::isMobilePlatform();
+    options.inputScript = cl.inputScript;
+    options.recordPath = cl.recordPath;
+    return ec::RunWindowed(engine, *window, options);
+}

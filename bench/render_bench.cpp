@@ -1,0 +1,395 @@
+// A windowed frame of 300 lit objects and 500 particles at 540x960, drawn by the engine (full
+// frame: input, update, renderer) and by a bare OpenGL reference that draws the same meshes with
+// the same shading in as few calls as it can (instancing). Run under a display, e.g.
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/default/bench/render_bench
+// Besides Google Benchmark's table it prints both medians, their ratio, the peak resident memory
+// and the heap allocations per steady engine frame.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <sys/resource.h>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Window.h"
+#include "engine/core/World.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Screen.h"
+
+// Counts every heap allocation of the process, to find what a steady frame allocates. (GCC sees
+// malloc behind our operator new and free behind our operator delete and warns of a mismatch that
+// is not there.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr int kObjects = 300, kParticles = 500;
+
+std::unique_ptr<ec::Window> g_window;
+std::vector<double> g_engineFrames, g_referenceFrames;
+double g_allocsPerFrame = 0.0;
+
+ec::Window* TheWindow() {
+    if (!g_window) {
+        ec::WindowSettings s;
+        s.width = kWidth;
+        s.height = kHeight;
+        s.vsync = false;
+        s.title = "render_bench";
+        std::string error;
+        g_window = ec::Window::Open(s, error);
+        if (!g_window) std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    }
+    return g_window.get();
+}
+
+// Where object i stands and what it looks like: a field of primitives along a track.
+glm::vec3 PlaceOf(int i) { return {static_cast<float>(i % 10) * 1.2f - 5.4f, 0.5f, static_cast<float>(i / 10) * 1.5f}; }
+ec::Color ColorOf(int i) {
+    return {0.4f + 0.06f * static_cast<float>(i % 10), 0.5f + 0.015f * static_cast<float>(i % 30), 0.8f, 1.f};
+}
+ec::PrimitiveShape ShapeOf(int i) { return i % 2 ? ec::PrimitiveShape::Sphere : ec::PrimitiveShape::RoundedBox; }
+const glm::vec3 kCameraPos{0.f, 8.f, -10.f};
+const glm::vec3 kCameraEuler{30.f, 0.f, 0.f};
+
+void Finish(ec::Window& w) {
+    glFinish();
+    w.SwapBuffers();
+}
+
+void BM_EngineFrame(benchmark::State& state) {
+    ec::Window* window = TheWindow();
+    if (!window) return state.SkipWithError("no display");
+    ec::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
+    ec::Engine engine;
+    auto& world = engine.world();
+    auto* cam = world.CreateGameObject("Camera");
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition(kCameraPos);
+    cam->transform().SetEulerAngles(kCameraEuler);
+    cam->AddComponent<ec::Camera>();
+    world.CreateGameObject("Sun")->AddComponent<ec::Light>()->transform().SetEulerAngles({50.f, -30.f, 0.f});
+    world.CreateGameObject("Environment")->AddComponent<ec::Environment>();
+    std::vector<std::unique_ptr<ec::Material>> materials;
+    for (int i = 0; i < kObjects; ++i) {
+        materials.push_back(std::make_unique<ec::Material>());
+        materials.back()->color = ColorOf(i);
+        auto* go = world.CreateGameObject("Object");
+        go->transform().SetPosition(PlaceOf(i));
+        auto* r = go->AddComponent<ec::MeshRenderer>();
+        r->shape = ShapeOf(i);
+        r->sharedMaterial = materials.back().get();
+    }
+    auto* fx = world.CreateGameObject("Particles");
+    fx->transform().SetPosition({0.f, 1.f, 10.f});
+    fx->SetActive(false);
+    auto* ps = fx->AddComponent<ec::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->rateOverTime = 0.f;
+    ps->startLifetime = 1e6f;
+    ps->startSpeed = 0.5f;
+    ps->spreadAngle = 90.f;
+    ps->shapeRadius = 4.f;
+    ps->maxParticles = kParticles;
+    fx->SetActive(true);
+    ps->Emit(kParticles);
+
+    ec::GLRenderer renderer(window->gles());
+    if (!renderer.ok()) return state.SkipWithError(renderer.error().c_str());
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    engine.AddPhaseHandler(ec::FramePhase::Render, [&] { renderer.Render(w, h); });
+    for (int i = 0; i < 30; ++i) {  // warm up: uploads, first-use growth
+        engine.Frame(1.f / 60.f);
+        Finish(*window);
+    }
+    long long allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const long long before = g_allocations.load();
+        engine.Frame(1.f / 60.f);
+        Finish(*window);
+        allocs += g_allocations.load() - before;
+        ++frames;
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        g_engineFrames.push_back(s);
+    }
+    g_allocsPerFrame = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+    state.counters["draw_calls"] = renderer.stats().drawCalls;
+    state.counters["allocs_per_frame"] = g_allocsPerFrame;
+}
+
+// The reference: the same lit shading (same shader maths as the engine's), one instanced draw per
+// mesh, the sky, and the particles as one instanced draw.
+const char* kRefLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 3) in vec4 iOffsetColor0;  // xyz offset
+layout(location = 4) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vWorld; out vec3 vNormal; out vec4 vColor;
+void main() {
+    vec3 world = aPosition + iOffsetColor0.xyz;
+    vWorld = world; vNormal = aNormal; vColor = iColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+})";
+const char* kRefLitFs = R"(#version 330 core
+in vec3 vWorld; in vec3 vNormal; in vec4 vColor;
+uniform vec3 uLightDir; uniform vec3 uLightColor; uniform vec3 uAmbientSky; uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos; uniform vec3 uFogColor; uniform vec3 uFogRange;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal); vec3 l = -uLightDir; vec3 v = normalize(uCameraPos - vWorld);
+    float diffuse = clamp(dot(n, l) * 0.75 + 0.25, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.25;
+    vec3 color = vColor.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.8) + uLightColor * spec;
+    float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(color, uFogColor, fog * uFogRange.z), vColor.a);
+})";
+const char* kRefSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() { vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0; vNdc = p; gl_Position = vec4(p, 1.0, 1.0); })";
+const char* kRefSkyFs = R"(#version 330 core
+in vec2 vNdc; uniform mat4 uInvViewProj; uniform vec3 uTop; uniform vec3 uHorizon; out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0); vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    fragColor = vec4(mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.7)), 1.0);
+})";
+const char* kRefSpriteVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iCentreSize;
+uniform mat4 uViewProj; uniform vec3 uRight; uniform vec3 uUp;
+out vec2 vUv;
+void main() {
+    vUv = aCorner + 0.5;
+    vec3 p = iCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iCentreSize.w;
+    gl_Position = uViewProj * vec4(p, 1.0);
+})";
+const char* kRefSpriteFs = R"(#version 330 core
+in vec2 vUv; out vec4 fragColor;
+void main() { float a = 1.0 - smoothstep(0.55, 1.0, length(vUv * 2.0 - 1.0)); fragColor = vec4(1.0, 1.0, 1.0, a); })";
+
+GLuint Program(const char* vs, const char* fs) {
+    auto stage = [](GLenum kind, const char* src) {
+        GLuint s = glCreateShader(kind);
+        glShaderSource(s, 1, &src, nullptr);
+        glCompileShader(s);
+        return s;
+    };
+    GLuint p = glCreateProgram();
+    GLuint a = stage(GL_VERTEX_SHADER, vs), b = stage(GL_FRAGMENT_SHADER, fs);
+    glAttachShader(p, a);
+    glAttachShader(p, b);
+    glLinkProgram(p);
+    glDeleteShader(a);
+    glDeleteShader(b);
+    return p;
+}
+
+void BM_BareGLReference(benchmark::State& state) {
+    ec::Window* window = TheWindow();
+    if (!window) return state.SkipWithError("no display");
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    const GLuint lit = Program(kRefLitVs, kRefLitFs), sky = Program(kRefSkyVs, kRefSkyFs),
+                 sprite = Program(kRefSpriteVs, kRefSpriteFs);
+
+    struct Batch {
+        GLuint vao, vbo, ibo, inst;
+        GLsizei indices, count;
+    };
+    std::vector<Batch> batches;
+    for (ec::PrimitiveShape shape : {ec::PrimitiveShape::Sphere, ec::PrimitiveShape::RoundedBox}) {
+        const ec::Mesh& m = *ec::Mesh::Builtin(shape);
+        std::vector<float> inst;
+        for (int i = 0; i < kObjects; ++i) {
+            if (ShapeOf(i) != shape) continue;
+            const glm::vec3 p = PlaceOf(i);
+            const ec::Color c = ColorOf(i);
+            inst.insert(inst.end(), {p.x, p.y, p.z, 0.f, c.r, c.g, c.b, c.a});
+        }
+        Batch b{};
+        glGenVertexArrays(1, &b.vao);
+        glBindVertexArray(b.vao);
+        glGenBuffers(1, &b.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ec::MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ec::MeshVertex), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ec::MeshVertex), reinterpret_cast<void*>(offsetof(ec::MeshVertex, normal)));
+        glGenBuffers(1, &b.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &b.inst);
+        glBindBuffer(GL_ARRAY_BUFFER, b.inst);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * 4), inst.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
+        glVertexAttribDivisor(3, 1);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(16));
+        glVertexAttribDivisor(4, 1);
+        b.indices = static_cast<GLsizei>(m.indices.size());
+        b.count = static_cast<GLsizei>(inst.size() / 8);
+        batches.push_back(b);
+    }
+    // Particles: the same count and spread as the engine's, still.
+    std::vector<float> centres;
+    for (int i = 0; i < kParticles; ++i)
+        centres.insert(centres.end(), {std::cos(static_cast<float>(i)) * 4.f, 1.f + static_cast<float>(i % 7) * 0.3f,
+                                       10.f + std::sin(static_cast<float>(i)) * 4.f, 0.3f});
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    GLuint pvao, pcorner, pinst, skyVao;
+    glGenVertexArrays(1, &pvao);
+    glBindVertexArray(pvao);
+    glGenBuffers(1, &pcorner);
+    glBindBuffer(GL_ARRAY_BUFFER, pcorner);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glGenBuffers(1, &pinst);
+    glBindBuffer(GL_ARRAY_BUFFER, pinst);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(centres.size() * 4), centres.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glVertexAttribDivisor(1, 1);
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(0);
+
+    const glm::quat rot = glm::quat(glm::radians(kCameraEuler));
+    const glm::mat4 camToWorld = glm::translate(glm::mat4(1.f), kCameraPos) * glm::mat4_cast(ec::math::Euler(kCameraEuler));
+    const glm::mat4 view = glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(camToWorld);
+    const glm::mat4 vp = glm::perspective(glm::radians(60.f), static_cast<float>(w) / static_cast<float>(h), 0.3f, 1000.f) * view;
+    const glm::mat4 ivp = glm::inverse(vp);
+    const glm::vec3 right = ec::math::Euler(kCameraEuler) * glm::vec3(1, 0, 0), up = ec::math::Euler(kCameraEuler) * glm::vec3(0, 1, 0);
+    (void)rot;
+    const ec::Environment env;
+    auto frame = [&] {
+        glViewport(0, 0, w, h);
+        glClearColor(0.5f, 0.7f, 0.9f, 1.f);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sky);
+        glUniformMatrix4fv(glGetUniformLocation(sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(ivp));
+        glUniform3f(glGetUniformLocation(sky, "uTop"), env.skyTop.r, env.skyTop.g, env.skyTop.b);
+        glUniform3f(glGetUniformLocation(sky, "uHorizon"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+        glBindVertexArray(skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glUseProgram(lit);
+        glUniformMatrix4fv(glGetUniformLocation(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        const glm::vec3 ld = glm::normalize(ec::math::Euler(50.f, -30.f, 0.f) * glm::vec3(0, 0, 1));
+        glUniform3fv(glGetUniformLocation(lit, "uLightDir"), 1, glm::value_ptr(ld));
+        glUniform3f(glGetUniformLocation(lit, "uLightColor"), 1.f, 0.97f, 0.9f);
+        glUniform3f(glGetUniformLocation(lit, "uAmbientSky"), env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
+        glUniform3f(glGetUniformLocation(lit, "uAmbientGround"), env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
+        glUniform3fv(glGetUniformLocation(lit, "uCameraPos"), 1, glm::value_ptr(kCameraPos));
+        glUniform3f(glGetUniformLocation(lit, "uFogColor"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+        glUniform3f(glGetUniformLocation(lit, "uFogRange"), env.fogStart, env.fogEnd, 1.f);
+        for (const Batch& b : batches) {
+            glBindVertexArray(b.vao);
+            glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, b.count);
+        }
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glUseProgram(sprite);
+        glUniformMatrix4fv(glGetUniformLocation(sprite, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(glGetUniformLocation(sprite, "uRight"), 1, glm::value_ptr(right));
+        glUniform3fv(glGetUniformLocation(sprite, "uUp"), 1, glm::value_ptr(up));
+        glBindVertexArray(pvao);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kParticles);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glBindVertexArray(0);
+    };
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        Finish(*window);
+    }
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        frame();
+        Finish(*window);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(s);
+        g_referenceFrames.push_back(s);
+    }
+    for (const Batch& b : batches) {
+        glDeleteVertexArrays(1, &b.vao);
+        GLuint bufs[3] = {b.vbo, b.ibo, b.inst};
+        glDeleteBuffers(3, bufs);
+    }
+    GLuint bufs[2] = {pcorner, pinst};
+    glDeleteBuffers(2, bufs);
+    glDeleteVertexArrays(1, &pvao);
+    glDeleteVertexArrays(1, &skyVao);
+    glDeleteProgram(lit);
+    glDeleteProgram(sky);
+    glDeleteProgram(sprite);
+}
+
+BENCHMARK(BM_EngineFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareGLReference)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const double ours = Median(g_engineFrames) * 1e3, ref = Median(g_referenceFrames) * 1e3;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    if (ours > 0.0 && ref > 0.0)
+        std::printf("engine frame median %.2f ms, bare GL reference median %.2f ms, ratio %.2f (goal <= 1.2)\n", ours,
+                    ref, ours / ref);
+    std::printf("peak resident memory %.1f MB (goal < 120), heap allocations per steady engine frame %.2f (goal 0)\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0, g_allocsPerFrame);
+    g_window.reset();
+    return 0;
+}

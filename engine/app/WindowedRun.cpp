@@ -1,0 +1,151 @@
+#include "engine/app/WindowedRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Window.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenAlAudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSession.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/SdlInput.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Screen.h"
+
+namespace ec {
+
+namespace {
+
+// Captures asked for during a frame are written once that frame has been drawn.
+class FrameCapture final : public ScreenCaptureBackend {
+public:
+    void Capture(const std::string& path) override { pending.push_back(path); }
+    std::vector<std::string> pending;
+};
+
+void WriteCaptures(FrameCapture& capture, const GLRenderer& renderer, int w, int h) {
+    if (capture.pending.empty()) return;
+    std::vector<uint8_t> pixels;
+    renderer.ReadPixels(w, h, pixels);
+    for (const auto& path : capture.pending) {
+        std::string error;
+        if (ScreenCapture::WritePng(path, w, h, pixels, error))
+            Log::Write("Screenshot saved: " + path);
+        else
+            Log::Error("emberclutch: " + error);
+    }
+    capture.pending.clear();
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& options) {
+    // What the render phase needs, shared with its handler: the engine keeps handlers for its whole
+    // life, so the handler must find the renderer gone, not dangling, once this run returns.
+    struct RenderState {
+        std::unique_ptr<GLRenderer> renderer;
+        FrameCapture capture;
+        std::vector<std::pair<double, std::string>> shots;
+        size_t nextShot = 0;
+        int width = 0, height = 0;
+    };
+    auto state = std::make_shared<RenderState>();
+    state->renderer = std::make_unique<GLRenderer>(window.gles());
+    if (!state->renderer->ok()) {
+        Log::Error("emberclutch: the renderer cannot start: " + state->renderer->error());
+        return 1;
+    }
+    ScreenCapture::SetBackend(&state->capture);
+    state->shots = options.screenshots;
+    std::sort(state->shots.begin(), state->shots.end());
+
+    engine.AddPhaseHandler(FramePhase::Render, [state] {
+        if (!state->renderer) return;
+        // Screenshots asked for on the command line: the first frame at or after their time.
+        while (state->nextShot < state->shots.size() && Time::time() + 1e-4 >= state->shots[state->nextShot].first)
+            state->capture.Capture(state->shots[state->nextShot++].second);
+        state->renderer->Render(state->width, state->height);
+        WriteCaptures(state->capture, *state->renderer, state->width, state->height);
+    });
+
+    // Input: the mouse and touch screen, or a replayed script; optionally recorded.
+    InputSystem* input = engine.GetSubsystem<InputSystem>();
+    SdlInput sdlInput;
+    InputSession session;
+    if (input) {
+        std::string error;
+        if (!session.Start(*input, &sdlInput, options.inputScript, options.recordPath, options.touchPlatform, error)) {
+            Log::Error("emberclutch: " + error);
+            ScreenCapture::SetBackend(nullptr);
+            return 2;
+        }
+        input->SetTouchSupported(SDL_GetNumTouchDevices() > 0);
+    }
+
+    // Sound: OpenAL when a device opens, else silence (said once) and the game runs on.
+    AudioSystem* audio = engine.GetSubsystem<AudioSystem>();
+    std::string audioError;
+    std::unique_ptr<OpenAlAudioBackend> openAl = OpenAlAudioBackend::Open(audioError);
+    if (!openAl) Log::Write("Sound is off: " + audioError);
+    if (audio && openAl) audio->SetBackend(openAl.get());
+
+    // Vibration: a connected game controller rumbles in its place.
+    GamepadHaptics haptics;
+    HapticsBackend* previousHaptics = Haptics::backend();
+    if (!previousHaptics) Haptics::SetBackend(&haptics);
+    // The rendering size the game asks for resizes the window.
+    Application::SetResolutionHandler([&window](int w, int h, bool) { window.SetSize(w, h); });
+
+    using Clock = std::chrono::steady_clock;
+    int appliedVsync = window.vsync() ? 1 : 0;
+    auto last = Clock::now();
+    bool running = true;
+    while (running && !engine.quitRequested()) {
+        SDL_Event e;
+        state->width = window.drawableWidth();
+        state->height = window.drawableHeight();
+        Screen::SetSize(state->width, state->height);
+        sdlInput.SetSurface(window.width(), window.height(), state->width, state->height);
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) running = false;
+            sdlInput.Handle(e);
+        }
+        if (!running) break;
+
+        const auto now = Clock::now();
+        // A long stall (a dragged window, a debugger) must not turn into one huge step.
+        const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+        last = now;
+        engine.Frame(dt > 0.f ? dt : 1.f / 60.f);
+        window.SwapBuffers();
+
+        if (options.seconds && Time::time() >= *options.seconds) break;
+        // The game's display settings: vertical sync, else its target rate (60 by default).
+        if (Application::vSyncCount() != appliedVsync) {
+            appliedVsync = Application::vSyncCount();
+            window.SetVsync(appliedVsync > 0);
+        }
+        if (!window.vsync()) {
+            const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
+        }
+    }
+    Application::SetResolutionHandler({});
+    if (Haptics::backend() == &haptics) Haptics::SetBackend(previousHaptics);
+    if (audio) audio->SetBackend(nullptr);
+    ScreenCapture::SetBackend(nullptr);
+    state->renderer.reset();
+    return 0;
+}
+
+}  // namespace ec

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ec {
+
+class Engine;
+class Window;
+
+struct WindowedRunOptions {
+    std::optional<double> seconds;                           // stop after this much game time
+    std::vector<std::pair<double, std::string>> screenshots;  // capture the frame at these game times
+    bool touchPlatform = false;  // report touches (the mouse drives touch 0) as a phone would
+    std::string inputScript;     // replay this script instead of reading the mouse
+    std::string recordPath;      // write the input played to this file
+};
+
+// Plays `engine` in `window`: real-time frames at the display's rate (60 per second when vsync is
+// unavailable), drawn by the GL renderer, with SDL input and OpenAL sound. Returns when the window
+// is closed, the game asks to quit or `seconds` of game time have passed; the exit code.
+int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& options);
+
+}  // namespace ec

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace ec {
+
+// A soft dark disc on the ground under its object: the cheap shadow that anchors objects to the
+// track. It shrinks and fades as the object rises above `groundHeight`.
+class BlobShadow final : public Component {
+public:
+    float radius = 0.5f;
+    float opacity = 0.35f;
+    float groundHeight = 0.f;
+    float fadeHeight = 6.f;  // no shadow from this height above the ground up
+
+    static const std::vector<BlobShadow*>& EnabledShadows();
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+}  // namespace ec

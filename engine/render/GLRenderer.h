@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/BakedFont.h"
+
+namespace ec {
+
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+class SpriteRenderer;
+class Texture;
+
+// Numbers of one rendered frame, for benchmarks and the developer overlay.
+struct RenderStats {
+    int drawCalls = 0;
+    int objects = 0;
+};
+
+// The OpenGL backend: draws every enabled camera's view of the world with one directional light,
+// hemisphere ambient, a gradient sky, fog and blob shadows. Needs a current GL 3.3 core (or
+// GLES 3.0) context for its whole life; only the windowed player makes one, so headless runs
+// never pay for rendering. Shaders are written in the subset both GL flavours accept.
+class GLRenderer {
+public:
+    explicit GLRenderer(bool gles = false);
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // False after construction when a shader did not compile (the reason in error()).
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // Draws the frame into the current framebuffer of `width` x `height` pixels.
+    void Render(int width, int height);
+    const RenderStats& stats() const { return stats_; }
+
+    // Reads the framebuffer just drawn as RGBA8 rows from the top.
+    void ReadPixels(int width, int height, std::vector<uint8_t>& rgba) const;
+
+private:
+    struct GpuMesh {
+        uint32_t vao = 0, vbo = 0, ibo = 0;
+        int32_t indexCount = 0;
+        uint32_t version = 0;
+    };
+    struct GpuTexture {
+        uint32_t id = 0;
+        uint32_t version = 0;
+        bool failed = false;  // the image could not be read: reported once, drawn untextured
+    };
+    struct DrawItem {
+        const MeshRenderer* renderer;
+        const GpuMesh* mesh;
+        const Material* material;
+        glm::mat4 model;
+        Color color;
+        float distance;
+    };
+    struct LitProgram {
+        uint32_t id = 0;
+        int32_t model = -1, normalMat = -1, viewProj = -1, color = -1, specular = -1, unlit = -1,
+                hasTexture = -1, texture = -1, lightDir = -1, lightColor = -1, ambientSky = -1,
+                ambientGround = -1, cameraPos = -1, fogColor = -1, fogRange = -1;
+    };
+
+    void RenderCamera(const Camera& camera, int width, int height);
+    const GpuMesh* Upload(const Mesh& mesh);
+    uint32_t TextureId(Texture& texture);
+    void DrawItems(const std::vector<DrawItem>& items);
+    void DrawSky(const glm::mat4& invViewProj, const glm::vec3& cameraPos);
+    void DrawShadows(const glm::mat4& viewProj);
+    // Camera-facing particles and world text, from one streamed vertex buffer.
+    void DrawSprites(const Camera& camera, const glm::mat4& viewProj);
+    void PushQuad(const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up, glm::vec2 p0, glm::vec2 p1,
+                  glm::vec2 uv0, glm::vec2 uv1, const Color& color);
+    enum class SpriteMode { Particle = 0, Textured = 1, Solid = 2 };
+    void FlushSprites(SpriteMode mode, uint32_t texture, bool additive);
+    uint32_t Compile(const char* vertex, const char* fragment, const char* what);
+
+    bool gles_;
+    std::string error_;
+    LitProgram lit_;
+    uint32_t skyProgram_ = 0;
+    int32_t skyInvViewProj_ = -1, skyCamera_ = -1, skyTop_ = -1, skyHorizon_ = -1;
+    uint32_t shadowProgram_ = 0;
+    int32_t shadowViewProj_ = -1, shadowModel_ = -1, shadowOpacity_ = -1;
+    uint32_t emptyVao_ = 0;
+    uint32_t spriteProgram_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    int32_t spriteViewProj_ = -1, spriteMode_ = -1, spriteTexture_ = -1;
+    size_t spriteCapacity_ = 0;  // floats the GPU buffer holds
+    std::vector<float> spriteVertices_;
+    std::vector<BakedFont::GlyphQuad> glyphs_;
+    std::vector<const SpriteRenderer*> sortedSprites_;
+    std::unordered_map<int32_t, GpuMesh> meshes_;
+    std::unordered_map<int32_t, GpuTexture> textures_;
+    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<const Camera*> cameras_;
+    RenderStats stats_;
+};
+
+}  // namespace ec

@@ -1,0 +1,35 @@
+#include "engine/render/TextMesh.h"
+
+#include <algorithm>
+
+#include "engine/reflect/Codec.h"
+
+namespace ec {
+
+EC_COMPONENT(TextMesh, "TextMesh") {
+    type.Field("text", &TextMesh::text);
+    type.Field("characterSize", &TextMesh::characterSize);
+    type.Field("color", &TextMesh::color);
+    type.Field("outlineColor", &TextMesh::outlineColor);
+    type.Field("outlineWidth", &TextMesh::outlineWidth);
+    type.Field("alignment", &TextMesh::alignment);
+    type.Field("faceCamera", &TextMesh::faceCamera);
+    type.Field("font", &TextMesh::font);
+}
+
+namespace {
+std::vector<TextMesh*>& List() {
+    static std::vector<TextMesh*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<TextMesh*>& TextMesh::EnabledTexts() { return List(); }
+
+void TextMesh::OnEnable() {
+    if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+}
+
+void TextMesh::OnDisable() { std::erase(List(), this); }
+
+}  // namespace ec
