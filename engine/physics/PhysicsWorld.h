@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/physics/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Shapes.h"
+
+namespace ec {
+
+class Collider;
+class Collider2D;
+class NavigationArea;
+class Rigidbody;
+
+// The physics of one engine: trigger contacts, debris bodies, ray casts, point queries and
+// navigation sampling. It steps once per frame in the physics phase: bodies first (fixed ticks),
+// then the trigger contacts, whose enter/exit events are dispatched before the phase ends.
+//
+// Components register themselves while enabled and active (Collider, Collider2D, Rigidbody,
+// NavigationArea); nothing else holds pointers to them, so a component that is disabled,
+// deactivated or destroyed is simply gone from the next query.
+//
+// Broadphase: the colliders are kept sorted by the low z of their bounds (insertion sort, which is
+// linear when little changes between frames, as on a track) and swept along z; only pairs whose
+// z ranges overlap reach the exact per-kind narrowphase.
+class PhysicsWorld final : public EngineSubsystem {
+public:
+    static constexpr float kTick = 0.02f;
+    static constexpr int kMaxTicksPerFrame = 8;
+    static constexpr float kGravity = -9.81f;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // The physics world of the current engine, or null.
+    static PhysicsWorld* Current();
+
+    // One frame: advance the bodies by `dt` seconds, then find and report trigger contacts.
+    void Step(float dt);
+    void UpdateTriggers();
+
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool hitTriggers = true) const;
+    Collider2D* OverlapPoint(const glm::vec2& point) const;
+    bool SamplePosition(const glm::vec3& point, float maxDistance, int areaMask,
+                        NavigationHit& hit) const;
+
+    // Height of the ground plane debris rests on.
+    float groundHeight = 0.f;
+
+    size_t colliderCount() const { return proxies_.size(); }
+    size_t contactCount() const { return contacts_.size(); }
+    size_t bodyCount() const { return bodies_.size(); }
+
+    // Called by the components themselves from OnEnable/OnDisable.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& b);
+    void Unregister(Rigidbody& b);
+    void Register(Collider2D& c);
+    void Unregister(Collider2D& c);
+    void Register(NavigationArea& a);
+    void Unregister(NavigationArea& a);
+
+private:
+    struct Proxy {
+        Collider* collider;
+        int32_t objectId;
+        bool trigger;
+        physics::WorldShape shape;
+    };
+    // A trigger contact between two game objects; `a` is on the object with the lower id.
+    struct Contact {
+        Collider* a;
+        Collider* b;
+        uint32_t stamp;
+        bool entered;  // its enter has been dispatched, so its end must be reported
+    };
+    struct PendingEvent {
+        bool enter;
+        uint64_t key;
+        Collider* a;  // exits only: the contact is gone by the time they run
+        Collider* b;
+    };
+
+    static uint64_t KeyOf(int32_t idA, int32_t idB);
+    void SortProxies();
+    bool Counts(const Proxy& a, const Proxy& b) const;
+    bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
+    void Queue(PendingEvent e);
+    void Drain();
+    void Dispatch(const PendingEvent& e);
+
+    void TickBodies(float dt);
+    void TickBody(Rigidbody& b);
+
+    std::vector<Proxy> proxies_;  // sorted by shape.bounds.min.z after each UpdateTriggers
+    std::unordered_map<uint64_t, Contact> contacts_;
+    uint32_t stamp_ = 0;
+    std::vector<PendingEvent> queue_;
+    size_t queueHead_ = 0;
+    bool draining_ = false;
+    std::vector<uint64_t> scratchKeys_;
+
+    std::vector<Rigidbody*> bodies_;
+    float accumulator_ = 0.f;
+    std::vector<Collider2D*> colliders2D_;
+    std::vector<NavigationArea*> areas_;
+};
+
+}  // namespace ec
