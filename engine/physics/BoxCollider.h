@@ -14,6 +14,7 @@ protected:
     physics::WorldShape MakeShape(const glm::mat4& m) const override {
         return physics::MakeBox(m, center, size);
     }
+    glm::vec4 ShapeParams() const override { return glm::vec4(size, 0.f); }
 };
 
 }  // namespace ec

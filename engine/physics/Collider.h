@@ -42,6 +42,8 @@ protected:
     void OnEnable() final;
     void OnDisable() final;
     virtual physics::WorldShape MakeShape(const glm::mat4& localToWorld) const = 0;
+    // The kind's own size fields packed together, so the world can tell when they change.
+    virtual glm::vec4 ShapeParams() const = 0;
 
 private:
     friend class PhysicsWorld;

@@ -73,51 +73,112 @@ void PhysicsWorld::Register(Collider& c) {
     if (c.physics_) return;
     c.physics_ = this;
     c.proxy_ = static_cast<int32_t>(proxies_.size());
-    // New proxies join at the end; the next sort moves them into place.
-    proxies_.push_back(Proxy{&c, c.gameObject().GetInstanceID(), c.isTrigger, c.worldShape()});
+    Proxy p{};
+    p.collider = &c;
+    p.transform = &c.transform();
+    p.objectId = c.gameObject().GetInstanceID();
+    RefreshProxy(p);
+    p.fresh = true;
+    // Objects with several colliders need a closer look when one of their contacts changes.
+    for (Collider* other : c.gameObject().GetComponents<Collider>())
+        if (other != &c && other->physics_ == this) {
+            p.shared = true;
+            proxies_[static_cast<size_t>(other->proxy_)].shared = true;
+        }
+    proxies_.push_back(p);
+    moved_.push_back(1);
+    // New proxies join the sweep at the end; the next sort moves them into place.
+    if (!sweepStale_)
+        sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_), false, true});
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
     if (c.physics_ != this) return;
-    const size_t index = static_cast<size_t>(c.proxy_);
-    proxies_.erase(proxies_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (size_t i = index; i < proxies_.size(); ++i) proxies_[i].collider->proxy_ = static_cast<int32_t>(i);
+    const uint32_t slot = static_cast<uint32_t>(c.proxy_);
+    const uint32_t last = static_cast<uint32_t>(proxies_.size() - 1);
+    if (slot != last) {
+        proxies_[slot] = proxies_[last];
+        moved_[slot] = moved_[last];
+        proxies_[slot].collider->proxy_ = static_cast<int32_t>(slot);
+    }
+    proxies_.pop_back();
+    moved_.pop_back();
+    sweepStale_ = true;
     c.physics_ = nullptr;
     c.proxy_ = -1;
+    Collider* lastOfObject = nullptr;
+    int remaining = 0;
+    for (Collider* other : c.gameObject().GetComponents<Collider>())
+        if (other->physics_ == this) {
+            lastOfObject = other;
+            ++remaining;
+        }
+    if (remaining == 1) proxies_[static_cast<size_t>(lastOfObject->proxy_)].shared = false;
 
     // Contacts this collider stood for end now, unless another collider of its object still
     // overlaps the other object, which then takes over the contact.
     scratchKeys_.clear();
-    for (auto& [key, contact] : contacts_)
-        if (contact.a == &c || contact.b == &c) scratchKeys_.push_back(key);
+    for (Contact& contact : contacts_) {
+        if (contact.a == &c || contact.b == &c) scratchKeys_.push_back(contact.key);
+        if (contact.slotA == last) contact.slotA = slot;
+        if (contact.slotB == last) contact.slotB = slot;
+    }
     std::sort(scratchKeys_.begin(), scratchKeys_.end());
     const std::vector<uint64_t> keys = scratchKeys_;
     for (uint64_t key : keys) {
-        auto it = contacts_.find(key);
-        Contact& contact = it->second;
-        Collider& other = contact.a == &c ? *contact.b : *contact.a;
-        if (FindReplacement(c, other, contact)) continue;
-        const Contact ended = contact;
-        contacts_.erase(it);
+        Contact* contact = FindContact(key);
+        Collider& other = contact->a == &c ? *contact->b : *contact->a;
+        if (FindReplacement(c, other, *contact)) continue;
+        const Contact ended = *contact;
+        RemoveContact(key);
         // An enter still waiting in the queue finds its contact gone and is dropped.
         if (ended.entered) Queue(PendingEvent{false, key, ended.a, ended.b});
     }
     Drain();
 }
 
+PhysicsWorld::Contact* PhysicsWorld::FindContact(uint64_t key) {
+    auto it = contactIndex_.find(key);
+    return it == contactIndex_.end() ? nullptr : &contacts_[it->second];
+}
+
+void PhysicsWorld::RemoveContact(uint64_t key) {
+    auto it = contactIndex_.find(key);
+    if (it == contactIndex_.end()) return;
+    const uint32_t index = it->second;
+    contactIndex_.erase(it);
+    if (index + 1 != contacts_.size()) {
+        contacts_[index] = contacts_.back();
+        contactIndex_[contacts_[index].key] = index;
+    }
+    contacts_.pop_back();
+}
+
+void PhysicsWorld::SetPair(Contact& contact, Collider* a, Collider* b) {
+    contact.a = a;
+    contact.b = b;
+    contact.slotA = static_cast<uint32_t>(a->proxy_);
+    contact.slotB = static_cast<uint32_t>(b->proxy_);
+}
+
 bool PhysicsWorld::FindReplacement(Collider& leaving, Collider& other, Contact& contact) const {
-    GameObject& mine = leaving.gameObject();
-    GameObject& theirs = other.gameObject();
-    if (!mine.IsAlive() || !theirs.IsAlive()) return false;
-    for (Collider* m : mine.GetComponents<Collider>()) {
-        if (m == &leaving || m->physics_ != this) continue;
+    // `leaving` has already left the world, so only its object's other colliders are looked at.
+    return FindOverlappingPair(leaving.gameObject(), other.gameObject(), contact);
+}
+
+bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const {
+    if (!first.IsAlive() || !second.IsAlive()) return false;
+    const bool firstIsA = first.GetInstanceID() < second.GetInstanceID();
+    for (Collider* m : first.GetComponents<Collider>()) {
+        if (m->physics_ != this) continue;
         const physics::WorldShape ms = m->worldShape();
-        for (Collider* t : theirs.GetComponents<Collider>()) {
+        for (Collider* t : second.GetComponents<Collider>()) {
             if (t->physics_ != this || (!m->isTrigger && !t->isTrigger)) continue;
             if (!physics::Overlap(ms, t->worldShape())) continue;
-            const bool mineIsA = mine.GetInstanceID() < theirs.GetInstanceID();
-            contact.a = mineIsA ? m : t;
-            contact.b = mineIsA ? t : m;
+            if (firstIsA)
+                SetPair(contact, m, t);
+            else
+                SetPair(contact, t, m);
             return true;
         }
     }
@@ -164,63 +225,128 @@ void PhysicsWorld::Unregister(NavigationArea& a) {
 // Trigger contacts
 
 void PhysicsWorld::SortProxies() {
-    // Insertion sort: frame to frame the order barely changes, so this is close to linear.
-    for (size_t i = 1; i < proxies_.size(); ++i) {
-        if (proxies_[i - 1].shape.bounds.min.z <= proxies_[i].shape.bounds.min.z) continue;
-        Proxy moving = std::move(proxies_[i]);
-        size_t j = i;
-        while (j > 0 && proxies_[j - 1].shape.bounds.min.z > moving.shape.bounds.min.z) {
-            proxies_[j] = std::move(proxies_[j - 1]);
-            --j;
-        }
-        proxies_[j] = std::move(moving);
+    const size_t n = proxies_.size();
+    if (sweepStale_) {
+        sweep_.resize(n);
+        for (size_t i = 0; i < n; ++i) sweep_[i].slot = static_cast<uint32_t>(i);
     }
-    for (size_t i = 0; i < proxies_.size(); ++i) proxies_[i].collider->proxy_ = static_cast<int32_t>(i);
+    for (SweepEntry& e : sweep_) {
+        const Proxy& p = proxies_[e.slot];
+        const Bounds& b = p.shape.bounds;
+        e = SweepEntry{b.min.z, b.max.z, b.min.x, b.max.x, b.min.y, b.max.y, p.objectId, e.slot, p.trigger, p.moved};
+    }
+    auto byZ = [](const SweepEntry& a, const SweepEntry& b) { return a.minZ < b.minZ; };
+    if (sweepStale_) {
+        std::stable_sort(sweep_.begin(), sweep_.end(), byZ);
+        sweepStale_ = false;
+        return;
+    }
+    // Insertion sort: frame to frame the order barely changes, so this is close to linear.
+    for (size_t i = 1; i < n; ++i) {
+        if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
+        const SweepEntry moving = sweep_[i];
+        size_t j = i;
+        for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) sweep_[j] = sweep_[j - 1];
+        sweep_[j] = moving;
+    }
 }
 
-bool PhysicsWorld::Counts(const Proxy& a, const Proxy& b) const {
-    return (a.trigger || b.trigger) && a.objectId != b.objectId;
+void PhysicsWorld::RefreshProxy(Proxy& p) {
+    const Collider& c = *p.collider;
+    const glm::mat4& m = p.transform->localToWorldMatrix();
+    const glm::vec4 params = c.ShapeParams();
+    p.moved = m != p.matrix || params != p.params || c.center != p.center || c.isTrigger != p.trigger;
+    if (!p.moved) return;
+    p.matrix = m;
+    p.params = params;
+    p.center = c.center;
+    p.trigger = c.isTrigger;
+    p.shape = c.MakeShape(m);
+}
+
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b, std::vector<uint64_t>& entered) {
+    if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
+    if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
+    if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
+    const bool aFirst = a.objectId < b.objectId;
+    const uint32_t sa = aFirst ? a.slot : b.slot, sb = aFirst ? b.slot : a.slot;
+    const uint64_t key = KeyOf(a.objectId, b.objectId);
+    auto [it, inserted] = contactIndex_.try_emplace(key, static_cast<uint32_t>(contacts_.size()));
+    if (inserted) {
+        Contact contact{};
+        contact.key = key;
+        SetPair(contact, proxies_[sa].collider, proxies_[sb].collider);
+        contact.stamp = contact.repsSeen = stamp_;
+        contacts_.push_back(contact);
+        entered.push_back(key);
+        return;
+    }
+    Contact& contact = contacts_[it->second];
+    contact.stamp = stamp_;
+    if (contact.slotA == sa && contact.slotB == sb) {
+        contact.repsSeen = stamp_;
+    } else {
+        contact.altA = sa;
+        contact.altB = sb;
+    }
 }
 
 void PhysicsWorld::UpdateTriggers() {
-    for (Proxy& p : proxies_) {
-        p.shape = p.collider->worldShape();
-        p.trigger = p.collider->isTrigger;
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        Proxy& p = proxies_[i];
+        RefreshProxy(p);
+        p.moved = p.moved || p.fresh;
+        p.fresh = false;
+        moved_[i] = p.moved;
     }
     SortProxies();
+    const uint32_t n = static_cast<uint32_t>(sweep_.size());
 
     ++stamp_;
     std::vector<uint64_t> entered;
-    const size_t n = proxies_.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Proxy& a = proxies_[i];
-        const float maxZ = a.shape.bounds.max.z;
-        for (size_t j = i + 1; j < n && proxies_[j].shape.bounds.min.z <= maxZ; ++j) {
-            const Proxy& b = proxies_[j];
-            if (!Counts(a, b) || !physics::Overlap(a.shape, b.shape)) continue;
-            const uint64_t key = KeyOf(a.objectId, b.objectId);
-            auto [it, inserted] = contacts_.try_emplace(key);
-            if (inserted) {
-                const bool aFirst = a.objectId < b.objectId;
-                it->second = Contact{aFirst ? a.collider : b.collider, aFirst ? b.collider : a.collider,
-                                     stamp_, false};
-                entered.push_back(key);
-            } else {
-                it->second.stamp = stamp_;
-            }
+    // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
+    // list: changed entries against everything after them, then unchanged entries against the
+    // changed ones after them.
+    movedOrder_.clear();
+    for (uint32_t i = 0; i < n; ++i)
+        if (sweep_[i].moved) movedOrder_.push_back(i);
+    for (uint32_t i : movedOrder_) {
+        const SweepEntry& a = sweep_[i];
+        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j) TestPair(a, sweep_[j], entered);
+    }
+    size_t next = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const SweepEntry& a = sweep_[i];
+        if (a.moved) continue;
+        while (next < movedOrder_.size() && movedOrder_[next] <= i) ++next;
+        for (size_t k = next; k < movedOrder_.size(); ++k) {
+            const SweepEntry& b = sweep_[movedOrder_[k]];
+            if (b.minZ > a.maxZ) break;
+            TestPair(a, b, entered);
         }
     }
 
+    // Settle every contact: unchanged pairs stand; changed ones that were not seen have ended,
+    // unless an unchanged pair of other shapes of the same two objects still overlaps.
+    scratchKeys_.clear();
+    for (Contact& contact : contacts_) {
+        if (contact.stamp == stamp_ && contact.repsSeen == stamp_) continue;
+        const bool repsTested = moved_[contact.slotA] || moved_[contact.slotB];
+        if (contact.stamp == stamp_) {
+            if (repsTested) SetPair(contact, proxies_[contact.altA].collider, proxies_[contact.altB].collider);
+        } else if (!repsTested) {
+            contact.stamp = contact.repsSeen = stamp_;
+        } else if (!(proxies_[contact.slotA].shared || proxies_[contact.slotB].shared) ||
+                   !FindOverlappingPair(contact.a->gameObject(), contact.b->gameObject(), contact)) {
+            scratchKeys_.push_back(contact.key);
+        }
+    }
     // Ends first (an object moving from one volume into the next leaves before it enters), in
     // key order so that runs repeat exactly.
-    scratchKeys_.clear();
-    for (auto& [key, contact] : contacts_)
-        if (contact.stamp != stamp_) scratchKeys_.push_back(key);
     std::sort(scratchKeys_.begin(), scratchKeys_.end());
     for (uint64_t key : scratchKeys_) {
-        auto it = contacts_.find(key);
-        const Contact ended = it->second;
-        contacts_.erase(it);
+        const Contact ended = *FindContact(key);
+        RemoveContact(key);
         if (ended.entered) Queue(PendingEvent{false, key, ended.a, ended.b});
     }
     for (uint64_t key : entered) Queue(PendingEvent{true, key, nullptr, nullptr});
@@ -246,11 +372,11 @@ void PhysicsWorld::Dispatch(const PendingEvent& e) {
     Collider* a = e.a;
     Collider* b = e.b;
     if (e.enter) {
-        auto it = contacts_.find(e.key);
-        if (it == contacts_.end() || it->second.entered) return;
-        it->second.entered = true;
-        a = it->second.a;
-        b = it->second.b;
+        Contact* contact = FindContact(e.key);
+        if (!contact || contact->entered) return;
+        contact->entered = true;
+        a = contact->a;
+        b = contact->b;
     }
     // Hold the liveness of both sides: a handler on one side may end the other.
     const auto lifeA = a->liveness();

@@ -14,6 +14,8 @@ namespace ec {
 
 class Collider;
 class Collider2D;
+class GameObject;
+class Transform;
 class NavigationArea;
 class Rigidbody;
 
@@ -69,16 +71,39 @@ public:
 private:
     struct Proxy {
         Collider* collider;
+        const Transform* transform;
         int32_t objectId;
         bool trigger;
+        bool moved;  // anything about it changed since the last step (new proxies count too)
+        bool fresh;  // registered since the last step
+        bool shared;  // its object has other registered colliders
+        glm::mat4 matrix;
+        glm::vec4 params;
+        glm::vec3 center;
         physics::WorldShape shape;
     };
-    // A trigger contact between two game objects; `a` is on the object with the lower id.
+    // The broadphase's compact copy of a proxy's bounds, kept in sweep order (by minZ).
+    struct SweepEntry {
+        float minZ, maxZ, minX, maxX, minY, maxY;
+        int32_t objectId;
+        uint32_t slot;  // index into proxies_
+        bool trigger;
+        bool moved;
+    };
+    // A trigger contact between two game objects, represented by one overlapping shape pair
+    // a-b (a on the object with the lower id; slotA/slotB their proxies).
+    //
+    // Invariant between steps: a and b overlap. Pairs of shapes that have not changed keep their
+    // state without being tested again, so a contact between unchanged shapes simply stands.
     struct Contact {
+        uint64_t key;
         Collider* a;
         Collider* b;
-        uint32_t stamp;
-        bool entered;  // its enter has been dispatched, so its end must be reported
+        uint32_t slotA, slotB;
+        uint32_t altA, altB;  // slots of another overlapping pair seen this step
+        uint32_t stamp;       // step in which an overlapping shape pair of the two objects was seen
+        uint32_t repsSeen;    // step in which a-b itself was seen overlapping
+        bool entered;         // its enter has been dispatched, so its end must be reported
     };
     struct PendingEvent {
         bool enter;
@@ -89,8 +114,13 @@ private:
 
     static uint64_t KeyOf(int32_t idA, int32_t idB);
     void SortProxies();
-    bool Counts(const Proxy& a, const Proxy& b) const;
+    void TestPair(const SweepEntry& a, const SweepEntry& b, std::vector<uint64_t>& entered);
     bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
+    bool FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const;
+    static void SetPair(Contact& contact, Collider* a, Collider* b);
+    Contact* FindContact(uint64_t key);
+    void RemoveContact(uint64_t key);
+    void RefreshProxy(Proxy& p);
     void Queue(PendingEvent e);
     void Drain();
     void Dispatch(const PendingEvent& e);
@@ -98,8 +128,13 @@ private:
     void TickBodies(float dt);
     void TickBody(Rigidbody& b);
 
-    std::vector<Proxy> proxies_;  // sorted by shape.bounds.min.z after each UpdateTriggers
-    std::unordered_map<uint64_t, Contact> contacts_;
+    std::vector<Proxy> proxies_;  // slots in no order; a collider knows its slot
+    std::vector<SweepEntry> sweep_;
+    std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries
+    bool sweepStale_ = false;  // slots were removed: rebuild the sweep order from scratch
+    std::vector<uint8_t> moved_;  // by slot: changed in the last step
+    std::vector<Contact> contacts_;
+    std::unordered_map<uint64_t, uint32_t> contactIndex_;  // key -> index into contacts_
     uint32_t stamp_ = 0;
     std::vector<PendingEvent> queue_;
     size_t queueHead_ = 0;

@@ -14,6 +14,7 @@ protected:
     physics::WorldShape MakeShape(const glm::mat4& m) const override {
         return physics::MakeSphere(m, center, radius);
     }
+    glm::vec4 ShapeParams() const override { return glm::vec4(radius, 0.f, 0.f, 0.f); }
 };
 
 }  // namespace ec
