@@ -6,6 +6,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -250,6 +251,7 @@ TEST_P(PhysicsTriggerHandlers, OtherPairsKeepTheirEvents) {
 
     const HandlerAction& action = GetParam();
     GameObject* first = eggs[0];
+    const Ref<GameObject> firstAlive(first);  // reads null once destroyed
     bool acted = false;
     Log(gate).onEnter = [&](Collider& other) {
         if (acted || &other.gameObject() != first) return;
@@ -268,7 +270,7 @@ TEST_P(PhysicsTriggerHandlers, OtherPairsKeepTheirEvents) {
     // Every enter told to a side is matched by one exit once the overlap is over.
     const int inside = action.firstKeepsContact ? 3 : 2;
     EXPECT_EQ(Log(gate).exits(), 3 - inside) << action.name;
-    if (first->IsAlive()) {
+    if (firstAlive) {
         const TriggerLog& log = Log(first);
         EXPECT_EQ(log.enters() - log.exits(), action.firstKeepsContact ? 2 : 0) << action.name;
     }
