@@ -114,6 +114,9 @@ void PhysicsWorld::Unregister(Collider& c) {
             ++remaining;
         }
     if (remaining == 1) proxies_[static_cast<size_t>(lastOfObject->proxy_)].shared = false;
+    // Whatever rested on a solid box that went away must fall again.
+    if (!c.isTrigger)
+        for (Rigidbody* b : bodies_) b->WakeUp();
 
     // Contacts this collider stood for end now, unless another collider of its object still
     // overlaps the other object, which then takes over the contact.
@@ -475,7 +478,7 @@ void PhysicsWorld::TickBodies(float dt) {
             b->rotation_ = b->previousRotation_ = q;
             b->written_ = p;
             b->writtenRotation_ = q;
-            if (!b->isKinematic && !b->simulated_) b->WakeUp();
+            if (!b->isKinematic) b->WakeUp();
             b->simulated_ = !b->isKinematic;
         }
     }

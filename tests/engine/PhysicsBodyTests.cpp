@@ -73,6 +73,9 @@ TEST_F(PhysicsBodies, RestsOnStaticBoxesAndBounces) {
     Rigidbody* body = Crate({0.2f, 4, 0});
     ASSERT_GT(SecondsToRest(body, 3.f), 0.f);
     EXPECT_NEAR(body->transform().position().y, 1.25f, 0.02f);
+    table->SetActive(false);  // the support goes: the sleeping crate falls to the ground
+    ASSERT_GT(SecondsToRest(body, 3.f), 0.f);
+    EXPECT_NEAR(body->transform().position().y, 0.25f, 0.02f);
 
     // A bouncy ball comes back up after its first landing.
     GameObject* go = engine.world().CreateGameObject("Ball");

@@ -14,7 +14,10 @@
 #include "engine/physics/NavigationArea.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/reflect/Codec.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace {
 
@@ -184,6 +187,39 @@ TEST_F(PhysicsQueries, NavigationSamplingFindsTheNearestWalkablePoint) {
     EXPECT_EQ(hit.area, road);  // the yard's kind is not asked for
     road->SetEnabled(false);
     EXPECT_FALSE(Navigation::SamplePosition({7, 0, 1}, 6.f, 1, hit));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsContent, CollidersAndAreasAreAuthoredByTheirFieldNames) {
+    ec::Engine engine;
+    ec::GameObject* go = engine.world().CreateGameObject("Flame");
+    ec::ContentErrors errors;
+    ec::ReadContext ctx;
+    ctx.errors = &errors;
+    auto add = [&](const char* type, const char* json) {
+        const ec::TypeInfo* info = ec::TypeRegistry::Find(type);
+        EXPECT_NE(info, nullptr) << type;
+        ec::Component* c = go->AddComponent(*info);
+        ec::ReadFields(*info, *c, nlohmann::json::parse(json), ctx);
+        return c;
+    };
+    auto* capsule = static_cast<ec::CapsuleCollider*>(
+        add("CapsuleCollider", R"({"center": [0, 1, 0], "isTrigger": true, "radius": 0.3, "height": 3, "direction": 2})"));
+    auto* area = static_cast<ec::NavigationArea*>(
+        add("NavigationArea", R"({"vertices": [[0, 0], [2, 0], [0, 2]], "areaMask": 4})"));
+    auto* body = static_cast<ec::Rigidbody*>(add("Rigidbody", R"({"mass": 2.5, "isKinematic": true})"));
+    ASSERT_TRUE(errors.empty()) << errors.front().reason;
+    EXPECT_TRUE(capsule->isTrigger);
+    EXPECT_EQ(capsule->center, glm::vec3(0, 1, 0));
+    EXPECT_FLOAT_EQ(capsule->radius, 0.3f);
+    EXPECT_EQ(capsule->direction, 2);
+    EXPECT_EQ(area->vertices.size(), 3u);
+    EXPECT_EQ(area->areaMask, 4);
+    EXPECT_FLOAT_EQ(body->mass, 2.5f);
+    EXPECT_TRUE(body->isKinematic);
 }
 
 }  // namespace
