@@ -141,18 +141,18 @@ void PhysicsWorld::Unregister(Collider& c) {
 }
 
 PhysicsWorld::Contact* PhysicsWorld::FindContact(uint64_t key) {
-    auto it = contactIndex_.find(key);
-    return it == contactIndex_.end() ? nullptr : &contacts_[it->second];
+    const uint32_t* index = contactIndex_.Find(key);
+    return index ? &contacts_[*index] : nullptr;
 }
 
 void PhysicsWorld::RemoveContact(uint64_t key) {
-    auto it = contactIndex_.find(key);
-    if (it == contactIndex_.end()) return;
-    const uint32_t index = it->second;
-    contactIndex_.erase(it);
+    const uint32_t* found = contactIndex_.Find(key);
+    if (!found) return;
+    const uint32_t index = *found;
+    contactIndex_.Erase(key);
     if (index + 1 != contacts_.size()) {
         contacts_[index] = contacts_.back();
-        contactIndex_[contacts_[index].key] = index;
+        *contactIndex_.Find(contacts_[index].key) = index;
     }
     contacts_.pop_back();
 }
@@ -274,7 +274,7 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b, std::vecto
     const bool aFirst = a.objectId < b.objectId;
     const uint32_t sa = aFirst ? a.slot : b.slot, sb = aFirst ? b.slot : a.slot;
     const uint64_t key = KeyOf(a.objectId, b.objectId);
-    auto [it, inserted] = contactIndex_.try_emplace(key, static_cast<uint32_t>(contacts_.size()));
+    auto [index, inserted] = contactIndex_.Insert(key, static_cast<uint32_t>(contacts_.size()));
     if (inserted) {
         Contact contact{};
         contact.key = key;
@@ -284,7 +284,7 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b, std::vecto
         entered.push_back(key);
         return;
     }
-    Contact& contact = contacts_[it->second];
+    Contact& contact = contacts_[*index];
     contact.stamp = stamp_;
     if (contact.slotA == sa && contact.slotB == sb) {
         contact.repsSeen = stamp_;

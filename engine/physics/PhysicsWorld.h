@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/physics/Navigation.h"
+#include "engine/physics/PairTable.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Shapes.h"
 
@@ -134,7 +134,7 @@ private:
     bool sweepStale_ = false;  // slots were removed: rebuild the sweep order from scratch
     std::vector<uint8_t> moved_;  // by slot: changed in the last step
     std::vector<Contact> contacts_;
-    std::unordered_map<uint64_t, uint32_t> contactIndex_;  // key -> index into contacts_
+    physics::PairTable contactIndex_;  // key -> index into contacts_
     uint32_t stamp_ = 0;
     std::vector<PendingEvent> queue_;
     size_t queueHead_ = 0;
