@@ -88,8 +88,10 @@ void PhysicsWorld::Register(Collider& c) {
     proxies_.push_back(p);
     moved_.push_back(1);
     // New proxies join the sweep at the end; the next sort moves them into place.
-    if (!sweepStale_)
+    if (!sweepStale_) {
+        sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));
         sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_), false, true});
+    }
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -228,30 +230,39 @@ void PhysicsWorld::Unregister(NavigationArea& a) {
 // Trigger contacts
 
 void PhysicsWorld::SortProxies() {
-    const size_t n = proxies_.size();
+    const uint32_t n = static_cast<uint32_t>(proxies_.size());
+    auto fill = [this](SweepEntry& e, uint32_t slot) {
+        const Proxy& p = proxies_[slot];
+        const Bounds& b = p.shape.bounds;
+        e = SweepEntry{b.min.z, b.max.z, b.min.x, b.max.x, b.min.y, b.max.y, p.objectId, slot, p.trigger, p.moved};
+    };
     if (sweepStale_) {
         sweep_.resize(n);
-        for (size_t i = 0; i < n; ++i) sweep_[i].slot = static_cast<uint32_t>(i);
-    }
-    for (SweepEntry& e : sweep_) {
-        const Proxy& p = proxies_[e.slot];
-        const Bounds& b = p.shape.bounds;
-        e = SweepEntry{b.min.z, b.max.z, b.min.x, b.max.x, b.min.y, b.max.y, p.objectId, e.slot, p.trigger, p.moved};
-    }
-    auto byZ = [](const SweepEntry& a, const SweepEntry& b) { return a.minZ < b.minZ; };
-    if (sweepStale_) {
-        std::stable_sort(sweep_.begin(), sweep_.end(), byZ);
+        for (uint32_t slot = 0; slot < n; ++slot) fill(sweep_[slot], slot);
+        std::stable_sort(sweep_.begin(), sweep_.end(),
+                         [](const SweepEntry& a, const SweepEntry& b) { return a.minZ < b.minZ; });
+        sweepPos_.resize(n);
+        for (uint32_t i = 0; i < n; ++i) sweepPos_[sweep_[i].slot] = i;
         sweepStale_ = false;
-        return;
+    } else {
+        // Only what changed needs writing: last step's changed entries lose their mark, this
+        // step's get their new bounds.
+        for (uint32_t slot : previouslyMoved_) sweep_[sweepPos_[slot]].moved = false;
+        for (uint32_t slot : movedSlots_) fill(sweep_[sweepPos_[slot]], slot);
+        // Insertion sort: frame to frame the order barely changes, so this is close to linear.
+        for (uint32_t i = 1; i < n; ++i) {
+            if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
+            const SweepEntry moving = sweep_[i];
+            uint32_t j = i;
+            for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
+                sweep_[j] = sweep_[j - 1];
+                sweepPos_[sweep_[j].slot] = j;
+            }
+            sweep_[j] = moving;
+            sweepPos_[moving.slot] = j;
+        }
     }
-    // Insertion sort: frame to frame the order barely changes, so this is close to linear.
-    for (size_t i = 1; i < n; ++i) {
-        if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
-        const SweepEntry moving = sweep_[i];
-        size_t j = i;
-        for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) sweep_[j] = sweep_[j - 1];
-        sweep_[j] = moving;
-    }
+    previouslyMoved_.swap(movedSlots_);
 }
 
 void PhysicsWorld::RefreshProxy(Proxy& p) {
@@ -295,12 +306,14 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b, std::vecto
 }
 
 void PhysicsWorld::UpdateTriggers() {
+    movedSlots_.clear();
     for (size_t i = 0; i < proxies_.size(); ++i) {
         Proxy& p = proxies_[i];
         RefreshProxy(p);
         p.moved = p.moved || p.fresh;
         p.fresh = false;
         moved_[i] = p.moved;
+        if (p.moved) movedSlots_.push_back(static_cast<uint32_t>(i));
     }
     SortProxies();
     const uint32_t n = static_cast<uint32_t>(sweep_.size());

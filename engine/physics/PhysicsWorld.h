@@ -131,6 +131,8 @@ private:
     std::vector<Proxy> proxies_;  // slots in no order; a collider knows its slot
     std::vector<SweepEntry> sweep_;
     std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries
+    std::vector<uint32_t> sweepPos_;    // by slot: position in sweep_
+    std::vector<uint32_t> movedSlots_, previouslyMoved_;
     bool sweepStale_ = false;  // slots were removed: rebuild the sweep order from scratch
     std::vector<uint8_t> moved_;  // by slot: changed in the last step
     std::vector<Contact> contacts_;
