@@ -17,7 +17,9 @@ protected:
     physics::WorldShape MakeShape(const glm::mat4& m) const override {
         return physics::MakeCapsule(m, center, radius, height, direction);
     }
-    glm::vec4 ShapeParams() const override { return glm::vec4(radius, height, static_cast<float>(direction), 0.f); }
+    glm::vec4 ShapeParams() const override {
+        return glm::vec4(radius, height, static_cast<float>(direction), 0.f);
+    }
 };
 
 }  // namespace ec

@@ -12,11 +12,16 @@ EC_COMPONENT(Collider, "Collider") {
     type.Field("isTrigger", &Collider::isTrigger);
 }
 
-physics::WorldShape Collider::worldShape() const { return MakeShape(transform().localToWorldMatrix()); }
+physics::WorldShape Collider::worldShape() const {
+    return MakeShape(transform().localToWorldMatrix());
+}
 
-Rigidbody* Collider::attachedRigidbody() const { return GetComponent<Rigidbody>(); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return GetComponent<Rigidbody>();
+}
 
-bool Collider::Raycast(const Ray& ray, float maxDistance, float& distance, glm::vec3& normal) const {
+bool Collider::Raycast(const Ray& ray, float maxDistance, float& distance,
+                       glm::vec3& normal) const {
     return physics::RayCast(worldShape(), ray, maxDistance, distance, normal);
 }
 

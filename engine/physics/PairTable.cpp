@@ -45,7 +45,8 @@ void PairTable::Erase(uint64_t key) {
     for (size_t j = (i + 1) & mask; slots_[j].key != 0; j = (j + 1) & mask) {
         const size_t home = IndexOf(slots_[j].key);
         // Move j into the hole unless its home lies cyclically in (hole, j].
-        const bool homeBetween = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        const bool homeBetween =
+            hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
         if (!homeBetween) {
             slots_[hole] = slots_[j];
             hole = j;

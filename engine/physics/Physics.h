@@ -26,7 +26,8 @@ class Physics {
 public:
     // The nearest enabled collider the ray enters within maxDistance (trigger volumes included
     // unless hitTriggers is false). A ray starting inside a collider does not hit that collider.
-    static bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool hitTriggers = true);
+    static bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
+                        bool hitTriggers = true);
 
     // The ray from a camera through a screen point in pixels, x from the left and y from the
     // bottom of a viewport of `viewportSize` pixels. It starts on the near plane.

@@ -6,8 +6,12 @@
 
 namespace ec {
 
-GameObject* RaycastHit2D::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Transform* RaycastHit2D::transform() const { return collider ? &collider->transform() : nullptr; }
+GameObject* RaycastHit2D::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
+Transform* RaycastHit2D::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
 
 Collider2D* Physics2D::OverlapPoint(const glm::vec2& point) {
     const PhysicsWorld* world = PhysicsWorld::Current();

@@ -54,7 +54,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (g_current == this) g_current = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_current; }
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_current;
+}
 
 uint64_t PhysicsWorld::KeyOf(int32_t idA, int32_t idB) {
     if (idA > idB) std::swap(idA, idB);
@@ -90,7 +92,8 @@ void PhysicsWorld::Register(Collider& c) {
     // New proxies join the sweep at the end; the next sort moves them into place.
     if (!sweepStale_) {
         sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));
-        sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_), false, true});
+        sweep_.push_back(
+            SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_), false, true});
     }
 }
 
@@ -171,7 +174,8 @@ bool PhysicsWorld::FindReplacement(Collider& leaving, Collider& other, Contact& 
     return FindOverlappingPair(leaving.gameObject(), other.gameObject(), contact);
 }
 
-bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const {
+bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second,
+                                       Contact& contact) const {
     if (!first.IsAlive() || !second.IsAlive()) return false;
     const bool firstIsA = first.GetInstanceID() < second.GetInstanceID();
     for (Collider* m : first.GetComponents<Collider>()) {
@@ -234,7 +238,8 @@ void PhysicsWorld::SortProxies() {
     auto fill = [this](SweepEntry& e, uint32_t slot) {
         const Proxy& p = proxies_[slot];
         const Bounds& b = p.shape.bounds;
-        e = SweepEntry{b.min.z, b.max.z, b.min.x, b.max.x, b.min.y, b.max.y, p.objectId, slot, p.trigger, p.moved};
+        e = SweepEntry{b.min.z, b.max.z,    b.min.x, b.max.x,   b.min.y,
+                       b.max.y, p.objectId, slot,    p.trigger, p.moved};
     };
     if (sweepStale_) {
         sweep_.resize(n);
@@ -269,7 +274,8 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
     const Collider& c = *p.collider;
     const glm::mat4& m = p.transform->localToWorldMatrix();
     const glm::vec4 params = c.ShapeParams();
-    p.moved = m != p.matrix || params != p.params || c.center != p.center || c.isTrigger != p.trigger;
+    p.moved =
+        m != p.matrix || params != p.params || c.center != p.center || c.isTrigger != p.trigger;
     if (!p.moved) return;
     p.matrix = m;
     p.params = params;
@@ -278,7 +284,8 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
     p.shape = c.MakeShape(m);
 }
 
-void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b, std::vector<uint64_t>& entered) {
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b,
+                            std::vector<uint64_t>& entered) {
     if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
     if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
     if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
@@ -328,7 +335,8 @@ void PhysicsWorld::UpdateTriggers() {
         if (sweep_[i].moved) movedOrder_.push_back(i);
     for (uint32_t i : movedOrder_) {
         const SweepEntry& a = sweep_[i];
-        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j) TestPair(a, sweep_[j], entered);
+        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
+            TestPair(a, sweep_[j], entered);
     }
     size_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -349,11 +357,13 @@ void PhysicsWorld::UpdateTriggers() {
         if (contact.stamp == stamp_ && contact.repsSeen == stamp_) continue;
         const bool repsTested = moved_[contact.slotA] || moved_[contact.slotB];
         if (contact.stamp == stamp_) {
-            if (repsTested) SetPair(contact, proxies_[contact.altA].collider, proxies_[contact.altB].collider);
+            if (repsTested)
+                SetPair(contact, proxies_[contact.altA].collider, proxies_[contact.altB].collider);
         } else if (!repsTested) {
             contact.stamp = contact.repsSeen = stamp_;
         } else if (!(proxies_[contact.slotA].shared || proxies_[contact.slotB].shared) ||
-                   !FindOverlappingPair(contact.a->gameObject(), contact.b->gameObject(), contact)) {
+                   !FindOverlappingPair(contact.a->gameObject(), contact.b->gameObject(),
+                                        contact)) {
             scratchKeys_.push_back(contact.key);
         }
     }
@@ -369,7 +379,9 @@ void PhysicsWorld::UpdateTriggers() {
     Drain();
 }
 
-void PhysicsWorld::Queue(PendingEvent e) { queue_.push_back(e); }
+void PhysicsWorld::Queue(PendingEvent e) {
+    queue_.push_back(e);
+}
 
 void PhysicsWorld::Drain() {
     // Handlers that disable colliders queue more events; they run after the current one, in order.
@@ -410,8 +422,8 @@ namespace {
 
 struct BodyContact {
     glm::vec3 point;
-    glm::vec3 normal;     // from the obstacle towards the body
-    float separation;     // negative when penetrating
+    glm::vec3 normal;  // from the obstacle towards the body
+    float separation;  // negative when penetrating
     float normalImpulse = 0.f;
     float tangentImpulse[2] = {0.f, 0.f};
     glm::vec3 tangent[2]{};
@@ -468,7 +480,8 @@ glm::mat3 InverseInertia(const physics::WorldShape& s, float mass) {
     }
     glm::mat3 inv(0.f);
     const glm::vec3 e = s.half * 2.f;
-    const float moments[3] = {m * (e.y * e.y + e.z * e.z) / 12.f, m * (e.x * e.x + e.z * e.z) / 12.f,
+    const float moments[3] = {m * (e.y * e.y + e.z * e.z) / 12.f,
+                              m * (e.x * e.x + e.z * e.z) / 12.f,
                               m * (e.x * e.x + e.y * e.y) / 12.f};
     for (int i = 0; i < 3; ++i)
         inv += glm::outerProduct(s.axis[i], s.axis[i]) / std::max(moments[i], 1e-6f);
@@ -537,10 +550,12 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
             shapeCollider = c;
             break;
         }
-    const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) * glm::mat4_cast(b.rotation_) *
+    const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
+                           glm::mat4_cast(b.rotation_) *
                            glm::scale(glm::mat4(1.f), b.transform().lossyScale());
-    const physics::WorldShape shape = shapeCollider ? shapeCollider->MakeShape(pose)
-                                                    : physics::MakeSphere(pose, glm::vec3(0.f), 0.05f);
+    const physics::WorldShape shape = shapeCollider
+                                          ? shapeCollider->MakeShape(pose)
+                                          : physics::MakeSphere(pose, glm::vec3(0.f), 0.05f);
     const glm::mat3 invInertia = InverseInertia(shape, mass);
 
     glm::vec3 v = b.velocity;
@@ -562,7 +577,8 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     reach.max += glm::vec3(margin);
     for (const Proxy& p : proxies_) {
         if (p.shape.kind != physics::ShapeKind::Box || p.trigger) continue;
-        if (&p.collider->gameObject() == &b.gameObject() || !p.shape.bounds.Intersects(reach)) continue;
+        if (&p.collider->gameObject() == &b.gameObject() || !p.shape.bounds.Intersects(reach))
+            continue;
         const Rigidbody* other = p.collider->attachedRigidbody();
         if (other && !other->isKinematic) continue;
         boxes.push_back(&p.shape);
@@ -651,7 +667,8 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool hitTriggers) const {
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers) const {
     bool found = false;
     float best = maxDistance;
     for (const Proxy& p : proxies_) {

@@ -74,8 +74,8 @@ private:
         const Transform* transform;
         int32_t objectId;
         bool trigger;
-        bool moved;  // anything about it changed since the last step (new proxies count too)
-        bool fresh;  // registered since the last step
+        bool moved;   // anything about it changed since the last step (new proxies count too)
+        bool fresh;   // registered since the last step
         bool shared;  // its object has other registered colliders
         glm::mat4 matrix;
         glm::vec4 params;
@@ -133,7 +133,7 @@ private:
     std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries
     std::vector<uint32_t> sweepPos_;    // by slot: position in sweep_
     std::vector<uint32_t> movedSlots_, previouslyMoved_;
-    bool sweepStale_ = false;  // slots were removed: rebuild the sweep order from scratch
+    bool sweepStale_ = false;     // slots were removed: rebuild the sweep order from scratch
     std::vector<uint8_t> moved_;  // by slot: changed in the last step
     std::vector<Contact> contacts_;
     physics::PairTable contactIndex_;  // key -> index into contacts_

@@ -19,21 +19,37 @@ EC_COMPONENT(Rigidbody, "Rigidbody") {
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     const float m = mass > 0.f ? mass : 1.f;
     switch (mode) {
-        case ForceMode::Force: force_ += force; break;
-        case ForceMode::Impulse: velocity += force / m; break;
-        case ForceMode::VelocityChange: velocity += force; break;
-        case ForceMode::Acceleration: force_ += force * m; break;
+        case ForceMode::Force:
+            force_ += force;
+            break;
+        case ForceMode::Impulse:
+            velocity += force / m;
+            break;
+        case ForceMode::VelocityChange:
+            velocity += force;
+            break;
+        case ForceMode::Acceleration:
+            force_ += force * m;
+            break;
     }
     WakeUp();
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: torque_ += torque; break;
+        case ForceMode::Force:
+            torque_ += torque;
+            break;
         // The inertia is only known at the tick; an impulse is a torque lasting one tick.
-        case ForceMode::Impulse: torque_ += torque / PhysicsWorld::kTick; break;
-        case ForceMode::VelocityChange: angularVelocity += torque; break;
-        case ForceMode::Acceleration: angularAcceleration_ += torque; break;
+        case ForceMode::Impulse:
+            torque_ += torque / PhysicsWorld::kTick;
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocity += torque;
+            break;
+        case ForceMode::Acceleration:
+            angularAcceleration_ += torque;
+            break;
     }
     WakeUp();
 }

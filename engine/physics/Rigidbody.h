@@ -55,7 +55,7 @@ private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;
 
-    glm::vec3 force_{0.f};   // accumulated ForceMode::Force, applied on the next tick
+    glm::vec3 force_{0.f};  // accumulated ForceMode::Force, applied on the next tick
     glm::vec3 torque_{0.f};
     glm::vec3 angularAcceleration_{0.f};  // from ForceMode::Acceleration torques
     glm::vec3 position_{0.f}, previousPosition_{0.f}, written_{0.f};

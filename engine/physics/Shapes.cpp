@@ -17,7 +17,9 @@ namespace {
 
 constexpr float kEpsilon = 1e-6f;
 
-float MaxOf(float a, float b, float c) { return std::max(a, std::max(b, c)); }
+float MaxOf(float a, float b, float c) {
+    return std::max(a, std::max(b, c));
+}
 
 Bounds BoxBounds(const WorldShape& s) {
     glm::vec3 extent(0.f);
@@ -94,9 +96,8 @@ WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius)
     WorldShape s;
     s.kind = ShapeKind::Sphere;
     s.center = glm::vec3(m * glm::vec4(center, 1.f));
-    s.radius = std::fabs(radius) *
-               MaxOf(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                     glm::length(glm::vec3(m[2])));
+    s.radius = std::fabs(radius) * MaxOf(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                         glm::length(glm::vec3(m[2])));
     s.p0 = s.p1 = s.center;
     s.bounds = {s.center - glm::vec3(s.radius), s.center + glm::vec3(s.radius)};
     return s;
@@ -111,14 +112,15 @@ WorldShape MakeCapsule(const glm::mat4& m, const glm::vec3& center, float radius
     const glm::vec3 col(m[d]);
     const float len = glm::length(col);
     const glm::vec3 axis = len > kEpsilon ? col / len : math::kUp;
-    const float other = std::max(glm::length(glm::vec3(m[(d + 1) % 3])),
-                                 glm::length(glm::vec3(m[(d + 2) % 3])));
+    const float other =
+        std::max(glm::length(glm::vec3(m[(d + 1) % 3])), glm::length(glm::vec3(m[(d + 2) % 3])));
     s.radius = std::fabs(radius) * other;
     const float halfLength = std::max(0.f, 0.5f * std::fabs(height) * len - s.radius);
     s.p0 = s.center - axis * halfLength;
     s.p1 = s.center + axis * halfLength;
     s.axis[1] = axis;
-    s.bounds = {glm::min(s.p0, s.p1) - glm::vec3(s.radius), glm::max(s.p0, s.p1) + glm::vec3(s.radius)};
+    s.bounds = {glm::min(s.p0, s.p1) - glm::vec3(s.radius),
+                glm::max(s.p0, s.p1) + glm::vec3(s.radius)};
     return s;
 }
 
@@ -235,7 +237,8 @@ bool Overlap(const WorldShape& a, const WorldShape& b) {
     switch (a.kind) {
         case ShapeKind::Box:
             switch (b.kind) {
-                case ShapeKind::Box: return BoxBox(a, b);
+                case ShapeKind::Box:
+                    return BoxBox(a, b);
                 case ShapeKind::Sphere:
                     return DistSq(ClosestPointOnBox(a, b.center), b.center) <= b.radius * b.radius;
                 case ShapeKind::Capsule:
@@ -295,7 +298,8 @@ bool RayCast(const WorldShape& s, const Ray& ray, float maxDistance, float& dist
         }
         case ShapeKind::Capsule: {
             const float r2 = s.radius * s.radius;
-            if (DistSq(ClosestPointOnSegment(ray.origin, s.p0, s.p1), ray.origin) <= r2) return false;
+            if (DistSq(ClosestPointOnSegment(ray.origin, s.p0, s.p1), ray.origin) <= r2)
+                return false;
             float best = std::numeric_limits<float>::infinity();
             float t;
             for (const glm::vec3& c : {s.p0, s.p1})

@@ -99,7 +99,7 @@ TEST_F(PhysicsBodies, ForceModes) {
     Rigidbody* a = Crate({0, 10, 0});
     Rigidbody* b = Crate({5, 10, 0});
     b->mass = 2.f;
-    engine.Frame(0.f);  // first sight of the bodies
+    engine.Frame(0.f);         // first sight of the bodies
     a->AddForce({0, 400, 0});  // a push lasting one tick: 8 units/s for mass 1
     b->AddForce({0, 4, 0}, ForceMode::Impulse);
     engine.Frame(PhysicsWorld::kTick);
@@ -173,7 +173,8 @@ TEST_F(PhysicsBodies, ExplodingSceneryFliesApartAndSettles) {
         rest.push_back(pos);
     }
     for (size_t i = 0; i < rest.size(); ++i)
-        for (size_t j = i + 1; j < rest.size(); ++j) EXPECT_GT(glm::length(rest[i] - rest[j]), 0.5f);
+        for (size_t j = i + 1; j < rest.size(); ++j)
+            EXPECT_GT(glm::length(rest[i] - rest[j]), 0.5f);
 }
 
 }  // namespace

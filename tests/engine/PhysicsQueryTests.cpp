@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -24,7 +24,8 @@ namespace {
 using namespace ec;
 using physics::WorldShape;
 
-glm::mat4 At(glm::vec3 pos, glm::vec3 eulerDegrees = glm::vec3(0.f), glm::vec3 scale = glm::vec3(1.f)) {
+glm::mat4 At(glm::vec3 pos, glm::vec3 eulerDegrees = glm::vec3(0.f),
+             glm::vec3 scale = glm::vec3(1.f)) {
     return glm::translate(glm::mat4(1.f), pos) * glm::mat4_cast(math::Euler(eulerDegrees)) *
            glm::scale(glm::mat4(1.f), scale);
 }
@@ -44,23 +45,37 @@ TEST(PhysicsShapes, OverlapIsExactForEveryPairOfKinds) {
     const std::vector<OverlapCase> cases = {
         {"boxes touching", unitBox, physics::MakeBox(At({1, 0, 0}), {}, glm::vec3(1.f)), true},
         {"boxes apart", unitBox, physics::MakeBox(At({1.01f, 0, 0}), {}, glm::vec3(1.f)), false},
-        {"box turned 45 reaching in", unitBox, physics::MakeBox(At({1.2f, 0, 0}, {0, 45, 0}), {}, glm::vec3(1.f)), true},
-        {"box turned 45 just short", unitBox, physics::MakeBox(At({1.25f, 0, 0}, {0, 45, 0}), {}, glm::vec3(1.f)), false},
+        {"box turned 45 reaching in", unitBox,
+         physics::MakeBox(At({1.2f, 0, 0}, {0, 45, 0}), {}, glm::vec3(1.f)), true},
+        {"box turned 45 just short", unitBox,
+         physics::MakeBox(At({1.25f, 0, 0}, {0, 45, 0}), {}, glm::vec3(1.f)), false},
         // Bounds overlap but a face of the turned box separates them.
-        {"turned box by the corner", unitBox, physics::MakeBox(At({1.1f, 1.1f, 0}, {0, 0, 45}), {}, glm::vec3(1.f)), false},
-        {"scaled box reaches", unitBox, physics::MakeBox(At({1.4f, 0, 0}, {}, {2, 1, 1}), {}, glm::vec3(1.f)), true},
-        {"sphere off the corner", unitBox, physics::MakeSphere(At({0.8f, 0.8f, 0}), {}, 0.4f), false},
-        {"sphere at the corner", unitBox, physics::MakeSphere(At({0.8f, 0.8f, 0}), {}, 0.45f), true},
+        {"turned box by the corner", unitBox,
+         physics::MakeBox(At({1.1f, 1.1f, 0}, {0, 0, 45}), {}, glm::vec3(1.f)), false},
+        {"scaled box reaches", unitBox,
+         physics::MakeBox(At({1.4f, 0, 0}, {}, {2, 1, 1}), {}, glm::vec3(1.f)), true},
+        {"sphere off the corner", unitBox, physics::MakeSphere(At({0.8f, 0.8f, 0}), {}, 0.4f),
+         false},
+        {"sphere at the corner", unitBox, physics::MakeSphere(At({0.8f, 0.8f, 0}), {}, 0.45f),
+         true},
         {"sphere inside box", unitBox, physics::MakeSphere(At({0.1f, 0, 0}), {}, 0.1f), true},
         {"capsule past the corner", unitBox, diagonalCapsule(0.4f), false},
         {"capsule grazing the corner", unitBox, diagonalCapsule(0.45f), true},
-        {"spheres touching", physics::MakeSphere(At({0, 0, 0}), {}, 0.5f), physics::MakeSphere(At({1, 0, 0}), {}, 0.5f), true},
-        {"spheres apart", physics::MakeSphere(At({0, 0, 0}), {}, 0.5f), physics::MakeSphere(At({1.01f, 0, 0}), {}, 0.5f), false},
-        {"sphere by capsule side", physics::MakeCapsule(At({0, 0, 0}), {}, 0.5f, 4.f, 1), physics::MakeSphere(At({0.9f, 1.4f, 0}), {}, 0.45f), true},
-        {"sphere above capsule cap", physics::MakeCapsule(At({0, 0, 0}), {}, 0.5f, 4.f, 1), physics::MakeSphere(At({0, 2.5f, 0}), {}, 0.45f), false},
-        {"capsules crossing", physics::MakeCapsule(At({0, 0, 0}), {}, 0.2f, 4.f, 0), physics::MakeCapsule(At({0, 0, 0.35f}), {}, 0.2f, 4.f, 1), true},
-        {"capsules crossing apart", physics::MakeCapsule(At({0, 0, 0}), {}, 0.2f, 4.f, 0), physics::MakeCapsule(At({0, 0, 0.45f}), {}, 0.2f, 4.f, 1), false},
-        {"capsule radius from scale", physics::MakeCapsule(At({0, 0, 0}, {}, {3, 1, 1}), {}, 0.2f, 4.f, 1), physics::MakeSphere(At({0.8f, 0, 0}), {}, 0.2f), true},
+        {"spheres touching", physics::MakeSphere(At({0, 0, 0}), {}, 0.5f),
+         physics::MakeSphere(At({1, 0, 0}), {}, 0.5f), true},
+        {"spheres apart", physics::MakeSphere(At({0, 0, 0}), {}, 0.5f),
+         physics::MakeSphere(At({1.01f, 0, 0}), {}, 0.5f), false},
+        {"sphere by capsule side", physics::MakeCapsule(At({0, 0, 0}), {}, 0.5f, 4.f, 1),
+         physics::MakeSphere(At({0.9f, 1.4f, 0}), {}, 0.45f), true},
+        {"sphere above capsule cap", physics::MakeCapsule(At({0, 0, 0}), {}, 0.5f, 4.f, 1),
+         physics::MakeSphere(At({0, 2.5f, 0}), {}, 0.45f), false},
+        {"capsules crossing", physics::MakeCapsule(At({0, 0, 0}), {}, 0.2f, 4.f, 0),
+         physics::MakeCapsule(At({0, 0, 0.35f}), {}, 0.2f, 4.f, 1), true},
+        {"capsules crossing apart", physics::MakeCapsule(At({0, 0, 0}), {}, 0.2f, 4.f, 0),
+         physics::MakeCapsule(At({0, 0, 0.45f}), {}, 0.2f, 4.f, 1), false},
+        {"capsule radius from scale",
+         physics::MakeCapsule(At({0, 0, 0}, {}, {3, 1, 1}), {}, 0.2f, 4.f, 1),
+         physics::MakeSphere(At({0.8f, 0, 0}), {}, 0.2f), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(physics::Overlap(c.a, c.b), c.overlap) << c.name;
@@ -150,7 +165,7 @@ TEST_F(PhysicsQueries, PointQueryFindsTheShapeNearestTheViewer) {
     coin->transform().SetLocalScale(glm::vec3(2.f));
 
     EXPECT_EQ(Physics2D::OverlapPoint({1.6f, 1.6f}), button);  // along its long, turned axis
-    EXPECT_EQ(Physics2D::OverlapPoint({1.6f, 0.4f}), back);   // beside it
+    EXPECT_EQ(Physics2D::OverlapPoint({1.6f, 0.4f}), back);    // beside it
     EXPECT_EQ(Physics2D::OverlapPoint({-1.45f, -1}), coin);
     EXPECT_EQ(Physics2D::OverlapPoint({-1.55f, -1}), back);
     EXPECT_EQ(Physics2D::OverlapPoint({5, 5}), nullptr);
@@ -206,11 +221,13 @@ TEST(PhysicsContent, CollidersAndAreasAreAuthoredByTheirFieldNames) {
         ec::ReadFields(*info, *c, nlohmann::json::parse(json), ctx);
         return c;
     };
-    auto* capsule = static_cast<ec::CapsuleCollider*>(
-        add("CapsuleCollider", R"({"center": [0, 1, 0], "isTrigger": true, "radius": 0.3, "height": 3, "direction": 2})"));
+    auto* capsule = static_cast<ec::CapsuleCollider*>(add(
+        "CapsuleCollider",
+        R"({"center": [0, 1, 0], "isTrigger": true, "radius": 0.3, "height": 3, "direction": 2})"));
     auto* area = static_cast<ec::NavigationArea*>(
         add("NavigationArea", R"({"vertices": [[0, 0], [2, 0], [0, 2]], "areaMask": 4})"));
-    auto* body = static_cast<ec::Rigidbody*>(add("Rigidbody", R"({"mass": 2.5, "isKinematic": true})"));
+    auto* body =
+        static_cast<ec::Rigidbody*>(add("Rigidbody", R"({"mass": 2.5, "isKinematic": true})"));
     ASSERT_TRUE(errors.empty()) << errors.front().reason;
     EXPECT_TRUE(capsule->isTrigger);
     EXPECT_EQ(capsule->center, glm::vec3(0, 1, 0));

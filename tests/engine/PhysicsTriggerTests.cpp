@@ -66,7 +66,8 @@ protected:
         c->isTrigger = trigger;
         return c;
     }
-    GameObject* TriggerBox(const std::string& name, glm::vec3 pos, glm::vec3 size = glm::vec3(1.f)) {
+    GameObject* TriggerBox(const std::string& name, glm::vec3 pos,
+                           glm::vec3 size = glm::vec3(1.f)) {
         GameObject* go = Object(name, pos);
         WithCollider<BoxCollider>(go, true)->size = size;
         go->AddComponent<TriggerLog>();
@@ -212,7 +213,8 @@ TEST_F(PhysicsTriggers, CapsuleResizedAtRunTimeStartsAndEndsContact) {
     capsule->radius = 0.15f;
     capsule->height = 4.f;
     flame->AddComponent<TriggerLog>();
-    GameObject* tree = TriggerBox("Tree", {0.5f, 1, 1}, {0.5f, 0.5f, 0.5f});  // near face at x = 0.25
+    GameObject* tree =
+        TriggerBox("Tree", {0.5f, 1, 1}, {0.5f, 0.5f, 0.5f});  // near face at x = 0.25
     Step();
     EXPECT_EQ(Log(tree).enters(), 0);
 
@@ -245,8 +247,10 @@ TEST_P(PhysicsTriggerHandlers, OtherPairsKeepTheirEvents) {
     GameObject* gate = TriggerBox("Gate", {0, 0, 0}, {3, 1, 1});
     GameObject* holder = Object("Holder", {50, 0, 0});
     std::vector<GameObject*> eggs;
-    for (int i = 0; i < 3; ++i) eggs.push_back(Ball("Egg" + std::to_string(i), {-1.f + i, 0, 0.4f}, 0.3f));
-    // A second gate the eggs also touch; a handler taking an egg away must not leave it half-paired.
+    for (int i = 0; i < 3; ++i)
+        eggs.push_back(Ball("Egg" + std::to_string(i), {-1.f + i, 0, 0.4f}, 0.3f));
+    // A second gate the eggs also touch; a handler taking an egg away must not leave it
+    // half-paired.
     TriggerBox("Next", {0, 0, 1.1f}, {3, 1, 1});
 
     const HandlerAction& action = GetParam();
@@ -279,22 +283,30 @@ TEST_P(PhysicsTriggerHandlers, OtherPairsKeepTheirEvents) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, PhysicsTriggerHandlers,
     ::testing::Values(
-        HandlerAction{"Move", [](GameObject& egg, GameObject&) { egg.transform().SetPosition({0, 0, 40}); },
+        HandlerAction{"Move",
+                      [](GameObject& egg, GameObject&) {
+                          egg.transform().SetPosition({0, 0, 40});
+                      },
                       false},
-        HandlerAction{"DisableCollider",
-                      [](GameObject& egg, GameObject&) { egg.GetComponent<Collider>()->SetEnabled(false); },
+        HandlerAction{
+            "DisableCollider",
+            [](GameObject& egg, GameObject&) { egg.GetComponent<Collider>()->SetEnabled(false); },
+            false},
+        HandlerAction{"Deactivate", [](GameObject& egg, GameObject&) { egg.SetActive(false); },
                       false},
-        HandlerAction{"Deactivate", [](GameObject& egg, GameObject&) { egg.SetActive(false); }, false},
         HandlerAction{"Destroy", [](GameObject& egg, GameObject&) { ec::Destroy(&egg); }, false},
-        HandlerAction{"DestroyCollider",
-                      [](GameObject& egg, GameObject&) { ec::Destroy(egg.GetComponent<Collider>()); }, false},
+        HandlerAction{
+            "DestroyCollider",
+            [](GameObject& egg, GameObject&) { ec::Destroy(egg.GetComponent<Collider>()); }, false},
         HandlerAction{"Reparent",
                       [](GameObject& egg, GameObject& holder) {
                           egg.transform().SetParent(&holder.transform(), false);
                       },
                       false},
         HandlerAction{"ReparentKeepingPlace",
-                      [](GameObject& egg, GameObject& holder) { egg.transform().SetParent(&holder.transform()); },
+                      [](GameObject& egg, GameObject& holder) {
+                          egg.transform().SetParent(&holder.transform());
+                      },
                       true}),
     [](const ::testing::TestParamInfo<HandlerAction>& p) { return std::string(p.param.name); });
 
@@ -317,7 +329,8 @@ TEST_F(PhysicsTriggers, DisablingInAHandlerDropsThatColliderPendingEnters) {
 TEST_F(PhysicsTriggers, HandlerDestroyingTheGateItselfLosesNoOtherEvents) {
     GameObject* gate = TriggerBox("Gate", {0, 0, 0}, {3, 1, 1});
     std::vector<GameObject*> eggs;
-    for (int i = 0; i < 3; ++i) eggs.push_back(Ball("Egg" + std::to_string(i), {-1.f + i, 0, 0}, 0.3f));
+    for (int i = 0; i < 3; ++i)
+        eggs.push_back(Ball("Egg" + std::to_string(i), {-1.f + i, 0, 0}, 0.3f));
     Log(gate).onEnter = [&](Collider&) { ec::Destroy(gate); };
     Step();
     for (GameObject* egg : eggs) {
