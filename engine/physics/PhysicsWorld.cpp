@@ -522,6 +522,9 @@ void PhysicsWorld::TickBodies(float dt) {
     const float alpha = accumulator_ / kTick;
     for (Rigidbody* b : bodies_) {
         if (!b->simulated_ || b->isKinematic) continue;
+        // A sleeping body stays where its last tick left it; leave its transform alone.
+        if (b->sleeping_ && b->previousPosition_ == b->position_ && b->written_ == b->position_)
+            continue;
         const glm::vec3 p = glm::mix(b->previousPosition_, b->position_, alpha);
         const glm::quat q = glm::slerp(b->previousRotation_, b->rotation_, alpha);
         b->transform().SetPositionAndRotation(p, q);
