@@ -1,4 +1,6 @@
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,14 @@ TEST_F(PhysicsTriggers, SeveralShapesOfOneObjectMakeOneContact) {
     EXPECT_EQ(Log(runner).enters(), 1);
     EXPECT_EQ(Log(box).entries[0].otherId, left->GetInstanceID());  // the first shape found
 
+    // The shape that started the contact moving off while the other still overlaps: no events.
+    left->center = {-5, 0, 0};
+    Step();
+    EXPECT_EQ(Log(box).entries.size(), 1u);
+    left->center = {0, 0, 0};
+    Step();
+    EXPECT_EQ(Log(box).entries.size(), 1u);
+
     // Losing the shape that started the contact hands it to the other one: no events.
     left->SetEnabled(false);
     Step();
@@ -337,6 +347,127 @@ TEST_F(PhysicsTriggers, HandlerDestroyingTheGateItselfLosesNoOtherEvents) {
         EXPECT_EQ(Log(egg).enters(), 1);
         EXPECT_EQ(Log(egg).exits(), 1);  // the gate went at the end of the frame
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the set of object pairs that the events say are in contact.
+class ContactTracker : public ec::Component {
+public:
+    std::set<std::pair<int32_t, int32_t>>* contacts = nullptr;
+    int* errors = nullptr;
+    void OnTriggerEnter(ec::Collider& other) override { Note(other, true); }
+    void OnTriggerExit(ec::Collider& other) override { Note(other, false); }
+
+private:
+    void Note(ec::Collider& other, bool enter) {
+        const int32_t self = gameObject().GetInstanceID();
+        const int32_t them = other.gameObject().GetInstanceID();
+        if (self > them) return;  // the lower id's side books the pair
+        const bool known = contacts->count({self, them}) > 0;
+        if (known == enter) ++*errors;  // a second enter, or an exit without an enter
+        if (enter)
+            contacts->insert({self, them});
+        else
+            contacts->erase({self, them});
+    }
+};
+
+TEST(PhysicsTriggerContacts, EventsMatchABruteForceCheckUnderRandomChanges) {
+    using namespace ec;
+    // Declared before the engine: its shutdown still reports the last exits.
+    std::set<std::pair<int32_t, int32_t>> reported;
+    int errors = 0;
+    Engine engine;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> pos(-2.f, 2.f), size(0.2f, 1.5f), angle(0.f, 360.f);
+    std::vector<GameObject*> objects;
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 24; ++i) {
+        GameObject* go = engine.world().CreateGameObject("Thing" + std::to_string(i));
+        go->transform().SetPosition({pos(rng), pos(rng), pos(rng)});
+        auto* tracker = go->AddComponent<ContactTracker>();
+        tracker->contacts = &reported;
+        tracker->errors = &errors;
+        const int shapes = i % 4 == 0 ? 2 : 1;  // some objects carry two colliders
+        for (int s = 0; s < shapes; ++s) {
+            Collider* c;
+            switch ((i + s) % 3) {
+                case 0:
+                    c = go->AddComponent<BoxCollider>();
+                    break;
+                case 1:
+                    c = go->AddComponent<SphereCollider>();
+                    break;
+                default:
+                    c = go->AddComponent<CapsuleCollider>();
+                    break;
+            }
+            c->isTrigger = rng() % 2 == 0;
+            c->center = {0.5f * s, 0, 0};
+            colliders.push_back(c);
+        }
+        objects.push_back(go);
+    }
+    auto bruteForce = [&] {
+        std::set<std::pair<int32_t, int32_t>> out;
+        for (size_t i = 0; i < colliders.size(); ++i)
+            for (size_t j = i + 1; j < colliders.size(); ++j) {
+                Collider* a = colliders[i];
+                Collider* b = colliders[j];
+                if (!a->registered() || !b->registered()) continue;
+                if (&a->gameObject() == &b->gameObject() || !(a->isTrigger || b->isTrigger))
+                    continue;
+                if (!physics::Overlap(a->worldShape(), b->worldShape())) continue;
+                const int32_t ia = a->gameObject().GetInstanceID(),
+                              ib = b->gameObject().GetInstanceID();
+                out.insert({std::min(ia, ib), std::max(ia, ib)});
+            }
+        return out;
+    };
+    size_t most = 0;
+    for (int step = 0; step < 400; ++step) {
+        for (int change = 0; change < 4; ++change) {
+            Collider* c = colliders[rng() % colliders.size()];
+            GameObject& go = c->gameObject();
+            switch (rng() % 8) {
+                case 0:
+                    go.transform().SetPosition({pos(rng), pos(rng), pos(rng)});
+                    break;
+                case 1:
+                    go.transform().SetEulerAngles({angle(rng), angle(rng), 0});
+                    break;
+                case 2:
+                    go.transform().SetLocalScale({size(rng) * 2, 1, 1});
+                    break;
+                case 3:
+                    if (auto* box = dynamic_cast<BoxCollider*>(c)) box->size = glm::vec3(size(rng));
+                    if (auto* ball = dynamic_cast<SphereCollider*>(c)) ball->radius = size(rng);
+                    if (auto* capsule = dynamic_cast<CapsuleCollider*>(c))
+                        capsule->radius = size(rng) * 0.5f;
+                    break;
+                case 4:
+                    c->isTrigger = !c->isTrigger;
+                    break;
+                case 5:
+                    c->SetEnabled(!c->enabled());
+                    break;
+                case 6:
+                    c->center = {pos(rng) * 0.3f, 0, pos(rng) * 0.3f};
+                    break;
+                default:
+                    go.SetActive(!go.activeSelf());
+                    break;
+            }
+        }
+        engine.Frame(1.f / 60.f);
+        ASSERT_EQ(errors, 0) << "step " << step;
+        ASSERT_EQ(reported, bruteForce()) << "step " << step;
+        most = std::max(most, reported.size());
+    }
+    EXPECT_GT(most, 15u);  // the scene is crowded enough to mean something
 }
 
 }  // namespace
