@@ -536,7 +536,11 @@ void PhysicsWorld::TickBodies(float dt) {
 void PhysicsWorld::TickBody(Rigidbody& b) {
     b.previousPosition_ = b.position_;
     b.previousRotation_ = b.rotation_;
-    if (!b.simulated_ || b.isKinematic) return;
+    if (!b.simulated_ || b.isKinematic) {
+        // Pushes given to a kinematic body are dropped, not saved up for its release.
+        b.force_ = b.torque_ = b.angularAcceleration_ = glm::vec3(0.f);
+        return;
+    }
     if (b.sleeping_) {
         const bool disturbed = b.velocity != glm::vec3(0.f) || b.angularVelocity != glm::vec3(0.f);
         if (!disturbed) return;

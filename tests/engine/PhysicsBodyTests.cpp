@@ -116,8 +116,10 @@ TEST_F(PhysicsBodies, ForceModes) {
 TEST_F(PhysicsBodies, KinematicBodiesStayWhereTheirTransformPutsThem) {
     Rigidbody* body = Crate({0, 3, 0});
     body->isKinematic = true;
+    body->AddForce({0, 0, 400});  // dropped: a kinematic body takes no pushes
     for (int i = 0; i < 30; ++i) engine.Frame(kDt);
     EXPECT_FLOAT_EQ(body->transform().position().y, 3.f);
+    EXPECT_FLOAT_EQ(body->transform().position().z, 0.f);
 
     // Restored by hand, then released and pushed: the flight starts from the restored pose.
     body->transform().SetPosition({1, 2, 0});
@@ -125,6 +127,7 @@ TEST_F(PhysicsBodies, KinematicBodiesStayWhereTheirTransformPutsThem) {
     body->AddForce({100, 0, 0});
     for (int i = 0; i < 6; ++i) engine.Frame(kDt);
     EXPECT_GT(body->transform().position().x, 1.1f);
+    EXPECT_NEAR(body->velocity.z, 0.f, 1e-4f);
     EXPECT_LT(body->transform().position().y, 2.f);
 
     // Moving a falling body by hand puts it there.
