@@ -27,9 +27,16 @@ class Rigidbody;
 // NavigationArea); nothing else holds pointers to them, so a component that is disabled,
 // deactivated or destroyed is simply gone from the next query.
 //
-// Broadphase: the colliders are kept sorted by the low z of their bounds (insertion sort, which is
-// linear when little changes between frames, as on a track) and swept along z; only pairs whose
-// z ranges overlap reach the exact per-kind narrowphase.
+// Trigger events are dispatched synchronously: those of a step at its end, and the exit of a
+// collider that is disabled, deactivated or destroyed at once (or, during a dispatch, right after
+// the handler that caused it), while both objects still exist.
+//
+// Broadphase: each step every collider's transform and fields are compared with the last step's;
+// only pairs with a changed side are tested again, the others keep their state. The bounds are
+// kept sorted by their low z (insertion sort, close to linear when little changes between frames,
+// as on a track) and swept along z: changed entries against everything after them, unchanged
+// entries against the changed ones after them. Pairs whose bounds overlap reach the exact per-kind
+// narrowphase. The cost is linear in the number of colliders plus the pairs near changed ones.
 class PhysicsWorld final : public EngineSubsystem {
 public:
     static constexpr float kTick = 0.02f;
@@ -44,6 +51,7 @@ public:
 
     // One frame: advance the bodies by `dt` seconds, then find and report trigger contacts.
     void Step(float dt);
+    // The trigger half of a step on its own (benchmarks, tests).
     void UpdateTriggers();
 
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool hitTriggers = true) const;
