@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -274,8 +275,11 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
     const Collider& c = *p.collider;
     const glm::mat4& m = p.transform->localToWorldMatrix();
     const glm::vec4 params = c.ShapeParams();
-    p.moved =
-        m != p.matrix || params != p.params || c.center != p.center || c.isTrigger != p.trigger;
+    // Bitwise: cheaper than element compares, and a difference in sign of zero merely costs a
+    // needless re-test.
+    p.moved = std::memcmp(&m, &p.matrix, sizeof m) != 0 ||
+              std::memcmp(&params, &p.params, sizeof params) != 0 ||
+              std::memcmp(&c.center, &p.center, sizeof p.center) != 0 || c.isTrigger != p.trigger;
     if (!p.moved) return;
     p.matrix = m;
     p.params = params;
