@@ -46,12 +46,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // The world has shut down before us, so every component has unregistered; drop stale links
-    // in case an engine is torn down some other way.
-    for (auto& p : proxies_) p.collider->physics_ = nullptr;
-    for (Rigidbody* b : bodies_) b->physics_ = nullptr;
-    for (Collider2D* c : colliders2D_) c->physics_ = nullptr;
-    for (NavigationArea* a : areas_) a->physics_ = nullptr;
+    // The engine's world has shut down before us and its components have unregistered; anything
+    // still listed is already gone, so nothing here is touched.
     if (g_current == this) g_current = nullptr;
 }
 
