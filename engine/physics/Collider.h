@@ -19,8 +19,10 @@ class Rigidbody;
 // OnTriggerEnter when the first shape pair between them starts to overlap (at least one shape of
 // the pair being a trigger) and OnTriggerExit when the last such pair stops, or when the object
 // loses its last overlapping collider by disabling, deactivation or destruction. The `other`
-// collider handed to a handler is the other object's collider that started the contact (or, when
-// that one goes away while another of its object's colliders still overlaps, that other one).
+// collider handed to a handler is the other object's collider that started the contact; should
+// that one stop overlapping or go away while another of its object's colliders still overlaps,
+// that other one takes over (and is the one named at the exit). A pair needs at least one trigger;
+// colliders of the same object never pair; no rigid body is needed on either side.
 class Collider : public Component {
 public:
     glm::vec3 center{0.f};
