@@ -1,0 +1,12 @@
+#include "engine/physics/BoxCollider.h"
+
+#include "engine/reflect/Codec.h"
+
+namespace ec {
+
+EC_COMPONENT(BoxCollider, "BoxCollider") {
+    type.Inherits<Collider>();
+    type.Field("size", &BoxCollider::size);
+}
+
+}  // namespace ec

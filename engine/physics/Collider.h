@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/physics/Shapes.h"
+
+namespace ec {
+
+class PhysicsWorld;
+class Rigidbody;
+
+// A volume attached to a game object. It follows the object's transform (position, rotation and
+// scale) and may be changed (resized, moved, switched to a trigger) at any time: the physics world
+// reads its fields afresh every step. While enabled and active it takes part in trigger contacts,
+// ray casts and, when it is not a trigger, in the rigid bodies' collisions.
+//
+// Trigger contacts are kept per pair of game objects: the components of both objects get
+// OnTriggerEnter when the first shape pair between them starts to overlap (at least one shape of
+// the pair being a trigger) and OnTriggerExit when the last such pair stops, or when the object
+// loses its last overlapping collider by disabling, deactivation or destruction. The `other`
+// collider handed to a handler is the other object's collider that started the contact; should
+// that one stop overlapping or go away while another of its object's colliders still overlaps,
+// that other one takes over (and is the one named at the exit). A pair needs at least one trigger;
+// colliders of the same object never pair; no rigid body is needed on either side.
+class Collider : public Component {
+public:
+    glm::vec3 center{0.f};
+    bool isTrigger = false;
+
+    virtual physics::ShapeKind kind() const = 0;
+    // The collider's volume in world space as of now.
+    physics::WorldShape worldShape() const;
+    Bounds bounds() const { return worldShape().bounds; }
+    // The rigid body on the same object, if any.
+    Rigidbody* attachedRigidbody() const;
+    // Whether the physics world currently counts this collider (enabled and active).
+    bool registered() const { return physics_ != nullptr; }
+
+    // Entry distance of the ray into this collider within maxDistance.
+    bool Raycast(const Ray& ray, float maxDistance, float& distance, glm::vec3& normal) const;
+
+protected:
+    void OnEnable() final;
+    void OnDisable() final;
+    virtual physics::WorldShape MakeShape(const glm::mat4& localToWorld) const = 0;
+    // The kind's own size fields packed together, so the world can tell when they change.
+    virtual glm::vec4 ShapeParams() const = 0;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* physics_ = nullptr;
+    int32_t proxy_ = -1;  // index into the world's proxy array
+};
+
+}  // namespace ec

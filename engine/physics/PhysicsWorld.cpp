@@ -1,0 +1,729 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/NavigationArea.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace ec {
+
+namespace {
+
+PhysicsWorld* g_current = nullptr;
+
+const bool kRegistered = Engine::RegisterSubsystem(
+    [](Engine& engine) { return std::make_unique<PhysicsWorld>(engine); });
+
+// Delivers one trigger event to every component of `go`. Handlers may add, disable or destroy
+// components and objects; the walk re-reads the list and skips what has gone.
+void Deliver(GameObject& go, Collider& other, bool enter) {
+    const auto otherLife = other.liveness();
+    for (size_t i = 0; i < go.components().size(); ++i) {
+        if (!go.IsAlive() || !otherLife->alive) return;
+        Component* c = go.components()[i].get();
+        if (!c->IsAlive() || c->life().destroyed) continue;
+        if (enter)
+            c->OnTriggerEnter(other);
+        else
+            c->OnTriggerExit(other);
+    }
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) {
+    g_current = this;
+    engine.AddPhaseHandler(FramePhase::Physics, [this] { Step(Time::deltaTime()); });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The engine's world has shut down before us and its components have unregistered; anything
+    // still listed is already gone, so nothing here is touched.
+    if (g_current == this) g_current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_current;
+}
+
+uint64_t PhysicsWorld::KeyOf(int32_t idA, int32_t idB) {
+    if (idA > idB) std::swap(idA, idB);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(idA)) << 32) | static_cast<uint32_t>(idB);
+}
+
+void PhysicsWorld::Step(float dt) {
+    TickBodies(dt);
+    UpdateTriggers();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registration
+
+void PhysicsWorld::Register(Collider& c) {
+    if (c.physics_) return;
+    c.physics_ = this;
+    c.proxy_ = static_cast<int32_t>(proxies_.size());
+    Proxy p{};
+    p.collider = &c;
+    p.transform = &c.transform();
+    p.objectId = c.gameObject().GetInstanceID();
+    RefreshProxy(p);
+    p.fresh = true;
+    // Objects with several colliders need a closer look when one of their contacts changes.
+    for (Collider* other : c.gameObject().GetComponents<Collider>())
+        if (other != &c && other->physics_ == this) {
+            p.shared = true;
+            proxies_[static_cast<size_t>(other->proxy_)].shared = true;
+        }
+    proxies_.push_back(p);
+    moved_.push_back(1);
+    // New proxies join the sweep at the end; the next sort moves them into place.
+    if (!sweepStale_) {
+        sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));
+        sweep_.push_back(
+            SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_), false, true});
+    }
+}
+
+void PhysicsWorld::Unregister(Collider& c) {
+    if (c.physics_ != this) return;
+    const uint32_t slot = static_cast<uint32_t>(c.proxy_);
+    const uint32_t last = static_cast<uint32_t>(proxies_.size() - 1);
+    if (slot != last) {
+        proxies_[slot] = proxies_[last];
+        moved_[slot] = moved_[last];
+        proxies_[slot].collider->proxy_ = static_cast<int32_t>(slot);
+    }
+    proxies_.pop_back();
+    moved_.pop_back();
+    sweepStale_ = true;
+    c.physics_ = nullptr;
+    c.proxy_ = -1;
+    Collider* lastOfObject = nullptr;
+    int remaining = 0;
+    for (Collider* other : c.gameObject().GetComponents<Collider>())
+        if (other->physics_ == this) {
+            lastOfObject = other;
+            ++remaining;
+        }
+    if (remaining == 1) proxies_[static_cast<size_t>(lastOfObject->proxy_)].shared = false;
+    // Whatever rested on a solid box that went away must fall again.
+    if (!c.isTrigger)
+        for (Rigidbody* b : bodies_) b->WakeUp();
+
+    // Contacts this collider stood for end now, unless another collider of its object still
+    // overlaps the other object, which then takes over the contact.
+    scratchKeys_.clear();
+    for (Contact& contact : contacts_) {
+        if (contact.a == &c || contact.b == &c) scratchKeys_.push_back(contact.key);
+        if (contact.slotA == last) contact.slotA = slot;
+        if (contact.slotB == last) contact.slotB = slot;
+    }
+    std::sort(scratchKeys_.begin(), scratchKeys_.end());
+    const std::vector<uint64_t> keys = scratchKeys_;
+    for (uint64_t key : keys) {
+        Contact* contact = FindContact(key);
+        Collider& other = contact->a == &c ? *contact->b : *contact->a;
+        if (FindReplacement(c, other, *contact)) continue;
+        const Contact ended = *contact;
+        RemoveContact(key);
+        // An enter still waiting in the queue finds its contact gone and is dropped.
+        if (ended.entered) Queue(PendingEvent{false, key, ended.a, ended.b});
+    }
+    Drain();
+}
+
+PhysicsWorld::Contact* PhysicsWorld::FindContact(uint64_t key) {
+    const uint32_t* index = contactIndex_.Find(key);
+    return index ? &contacts_[*index] : nullptr;
+}
+
+void PhysicsWorld::RemoveContact(uint64_t key) {
+    const uint32_t* found = contactIndex_.Find(key);
+    if (!found) return;
+    const uint32_t index = *found;
+    contactIndex_.Erase(key);
+    if (index + 1 != contacts_.size()) {
+        contacts_[index] = contacts_.back();
+        *contactIndex_.Find(contacts_[index].key) = index;
+    }
+    contacts_.pop_back();
+}
+
+void PhysicsWorld::SetPair(Contact& contact, Collider* a, Collider* b) {
+    contact.a = a;
+    contact.b = b;
+    contact.slotA = static_cast<uint32_t>(a->proxy_);
+    contact.slotB = static_cast<uint32_t>(b->proxy_);
+}
+
+bool PhysicsWorld::FindReplacement(Collider& leaving, Collider& other, Contact& contact) const {
+    // `leaving` has already left the world, so only its object's other colliders are looked at.
+    return FindOverlappingPair(leaving.gameObject(), other.gameObject(), contact);
+}
+
+bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second,
+                                       Contact& contact) const {
+    if (!first.IsAlive() || !second.IsAlive()) return false;
+    const bool firstIsA = first.GetInstanceID() < second.GetInstanceID();
+    for (Collider* m : first.GetComponents<Collider>()) {
+        if (m->physics_ != this) continue;
+        const physics::WorldShape ms = m->worldShape();
+        for (Collider* t : second.GetComponents<Collider>()) {
+            if (t->physics_ != this || (!m->isTrigger && !t->isTrigger)) continue;
+            if (!physics::Overlap(ms, t->worldShape())) continue;
+            if (firstIsA)
+                SetPair(contact, m, t);
+            else
+                SetPair(contact, t, m);
+            return true;
+        }
+    }
+    return false;
+}
+
+void PhysicsWorld::Register(Rigidbody& b) {
+    if (b.physics_) return;
+    b.physics_ = this;
+    bodies_.push_back(&b);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& b) {
+    if (b.physics_ != this) return;
+    b.physics_ = nullptr;
+    std::erase(bodies_, &b);
+}
+
+void PhysicsWorld::Register(Collider2D& c) {
+    if (c.physics_) return;
+    c.physics_ = this;
+    colliders2D_.push_back(&c);
+}
+
+void PhysicsWorld::Unregister(Collider2D& c) {
+    if (c.physics_ != this) return;
+    c.physics_ = nullptr;
+    std::erase(colliders2D_, &c);
+}
+
+void PhysicsWorld::Register(NavigationArea& a) {
+    if (a.physics_) return;
+    a.physics_ = this;
+    areas_.push_back(&a);
+}
+
+void PhysicsWorld::Unregister(NavigationArea& a) {
+    if (a.physics_ != this) return;
+    a.physics_ = nullptr;
+    std::erase(areas_, &a);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trigger contacts
+
+void PhysicsWorld::SortProxies() {
+    const uint32_t n = static_cast<uint32_t>(proxies_.size());
+    auto fill = [this](SweepEntry& e, uint32_t slot) {
+        const Proxy& p = proxies_[slot];
+        const Bounds& b = p.shape.bounds;
+        e = SweepEntry{b.min.z, b.max.z,    b.min.x, b.max.x,   b.min.y,
+                       b.max.y, p.objectId, slot,    p.trigger, p.moved};
+    };
+    if (sweepStale_) {
+        sweep_.resize(n);
+        for (uint32_t slot = 0; slot < n; ++slot) fill(sweep_[slot], slot);
+        std::stable_sort(sweep_.begin(), sweep_.end(),
+                         [](const SweepEntry& a, const SweepEntry& b) { return a.minZ < b.minZ; });
+        sweepPos_.resize(n);
+        for (uint32_t i = 0; i < n; ++i) sweepPos_[sweep_[i].slot] = i;
+        sweepStale_ = false;
+    } else {
+        // Only what changed needs writing: last step's changed entries lose their mark, this
+        // step's get their new bounds.
+        for (uint32_t slot : previouslyMoved_) sweep_[sweepPos_[slot]].moved = false;
+        for (uint32_t slot : movedSlots_) fill(sweep_[sweepPos_[slot]], slot);
+        // Insertion sort: frame to frame the order barely changes, so this is close to linear.
+        for (uint32_t i = 1; i < n; ++i) {
+            if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
+            const SweepEntry moving = sweep_[i];
+            uint32_t j = i;
+            for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
+                sweep_[j] = sweep_[j - 1];
+                sweepPos_[sweep_[j].slot] = j;
+            }
+            sweep_[j] = moving;
+            sweepPos_[moving.slot] = j;
+        }
+    }
+    previouslyMoved_.swap(movedSlots_);
+}
+
+void PhysicsWorld::RefreshProxy(Proxy& p) {
+    const Collider& c = *p.collider;
+    const glm::mat4& m = p.transform->localToWorldMatrix();
+    const glm::vec4 params = c.ShapeParams();
+    // Bitwise: cheaper than element compares, and a difference in sign of zero merely costs a
+    // needless re-test.
+    p.moved = std::memcmp(&m, &p.matrix, sizeof m) != 0 ||
+              std::memcmp(&params, &p.params, sizeof params) != 0 ||
+              std::memcmp(&c.center, &p.center, sizeof p.center) != 0 || c.isTrigger != p.trigger;
+    if (!p.moved) return;
+    p.matrix = m;
+    p.params = params;
+    p.center = c.center;
+    p.trigger = c.isTrigger;
+    p.shape = c.MakeShape(m);
+}
+
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b,
+                            std::vector<uint64_t>& entered) {
+    if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
+    if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
+    if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
+    const bool aFirst = a.objectId < b.objectId;
+    const uint32_t sa = aFirst ? a.slot : b.slot, sb = aFirst ? b.slot : a.slot;
+    const uint64_t key = KeyOf(a.objectId, b.objectId);
+    auto [index, inserted] = contactIndex_.Insert(key, static_cast<uint32_t>(contacts_.size()));
+    if (inserted) {
+        Contact contact{};
+        contact.key = key;
+        SetPair(contact, proxies_[sa].collider, proxies_[sb].collider);
+        contact.stamp = contact.repsSeen = stamp_;
+        contacts_.push_back(contact);
+        entered.push_back(key);
+        return;
+    }
+    Contact& contact = contacts_[*index];
+    contact.stamp = stamp_;
+    if (contact.slotA == sa && contact.slotB == sb) {
+        contact.repsSeen = stamp_;
+    } else {
+        contact.altA = sa;
+        contact.altB = sb;
+    }
+}
+
+void PhysicsWorld::UpdateTriggers() {
+    movedSlots_.clear();
+    for (size_t i = 0; i < proxies_.size(); ++i) {
+        Proxy& p = proxies_[i];
+        RefreshProxy(p);
+        p.moved = p.moved || p.fresh;
+        p.fresh = false;
+        moved_[i] = p.moved;
+        if (p.moved) movedSlots_.push_back(static_cast<uint32_t>(i));
+    }
+    SortProxies();
+    const uint32_t n = static_cast<uint32_t>(sweep_.size());
+
+    ++stamp_;
+    std::vector<uint64_t> entered;
+    // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
+    // list: changed entries against everything after them, then unchanged entries against the
+    // changed ones after them.
+    movedOrder_.clear();
+    for (uint32_t i = 0; i < n; ++i)
+        if (sweep_[i].moved) movedOrder_.push_back(i);
+    for (uint32_t i : movedOrder_) {
+        const SweepEntry& a = sweep_[i];
+        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
+            TestPair(a, sweep_[j], entered);
+    }
+    size_t next = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const SweepEntry& a = sweep_[i];
+        if (a.moved) continue;
+        while (next < movedOrder_.size() && movedOrder_[next] <= i) ++next;
+        for (size_t k = next; k < movedOrder_.size(); ++k) {
+            const SweepEntry& b = sweep_[movedOrder_[k]];
+            if (b.minZ > a.maxZ) break;
+            TestPair(a, b, entered);
+        }
+    }
+
+    // Settle every contact: unchanged pairs stand; changed ones that were not seen have ended,
+    // unless an unchanged pair of other shapes of the same two objects still overlaps.
+    scratchKeys_.clear();
+    for (Contact& contact : contacts_) {
+        if (contact.stamp == stamp_ && contact.repsSeen == stamp_) continue;
+        const bool repsTested = moved_[contact.slotA] || moved_[contact.slotB];
+        if (contact.stamp == stamp_) {
+            if (repsTested)
+                SetPair(contact, proxies_[contact.altA].collider, proxies_[contact.altB].collider);
+        } else if (!repsTested) {
+            contact.stamp = contact.repsSeen = stamp_;
+        } else if (!(proxies_[contact.slotA].shared || proxies_[contact.slotB].shared) ||
+                   !FindOverlappingPair(contact.a->gameObject(), contact.b->gameObject(),
+                                        contact)) {
+            scratchKeys_.push_back(contact.key);
+        }
+    }
+    // Ends first (an object moving from one volume into the next leaves before it enters), in
+    // key order so that runs repeat exactly.
+    std::sort(scratchKeys_.begin(), scratchKeys_.end());
+    for (uint64_t key : scratchKeys_) {
+        const Contact ended = *FindContact(key);
+        RemoveContact(key);
+        if (ended.entered) Queue(PendingEvent{false, key, ended.a, ended.b});
+    }
+    for (uint64_t key : entered) Queue(PendingEvent{true, key, nullptr, nullptr});
+    Drain();
+}
+
+void PhysicsWorld::Queue(PendingEvent e) {
+    queue_.push_back(e);
+}
+
+void PhysicsWorld::Drain() {
+    // Handlers that disable colliders queue more events; they run after the current one, in order.
+    if (draining_) return;
+    draining_ = true;
+    while (queueHead_ < queue_.size()) {
+        const PendingEvent e = queue_[queueHead_++];
+        Dispatch(e);
+    }
+    queue_.clear();
+    queueHead_ = 0;
+    draining_ = false;
+}
+
+void PhysicsWorld::Dispatch(const PendingEvent& e) {
+    Collider* a = e.a;
+    Collider* b = e.b;
+    if (e.enter) {
+        Contact* contact = FindContact(e.key);
+        if (!contact || contact->entered) return;
+        contact->entered = true;
+        a = contact->a;
+        b = contact->b;
+    }
+    // Hold the liveness of both sides: a handler on one side may end the other.
+    const auto lifeA = a->liveness();
+    const auto lifeB = b->liveness();
+    GameObject& goA = a->gameObject();
+    GameObject& goB = b->gameObject();
+    Deliver(goA, *b, e.enter);
+    if (lifeA->alive && lifeB->alive) Deliver(goB, *a, e.enter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Debris bodies
+
+namespace {
+
+struct BodyContact {
+    glm::vec3 point;
+    glm::vec3 normal;  // from the obstacle towards the body
+    float separation;  // negative when penetrating
+    float normalImpulse = 0.f;
+    float tangentImpulse[2] = {0.f, 0.f};
+    glm::vec3 tangent[2]{};
+};
+
+// A point of the body (with `radius` of rounding) against the ground and a static box.
+void PointContacts(const glm::vec3& p, float radius, float ground, float margin,
+                   const std::vector<const physics::WorldShape*>& boxes,
+                   std::vector<BodyContact>& out) {
+    const float s = p.y - radius - ground;
+    if (s < margin) out.push_back({p - math::kUp * radius, math::kUp, s});
+    for (const physics::WorldShape* box : boxes) {
+        if (physics::BoxContains(*box, p)) {
+            // Inside: leave through the nearest face.
+            const glm::vec3 d = p - box->center;
+            int axis = 0;
+            float pen = std::numeric_limits<float>::infinity(), sign = 1.f;
+            for (int i = 0; i < 3; ++i) {
+                const float x = glm::dot(d, box->axis[i]);
+                if (const float pi = box->half[i] - std::fabs(x); pi < pen) {
+                    pen = pi;
+                    axis = i;
+                    sign = x < 0.f ? -1.f : 1.f;
+                }
+            }
+            const glm::vec3 n = box->axis[axis] * sign;
+            out.push_back({p - n * radius, n, -pen - radius});
+            continue;
+        }
+        const glm::vec3 q = physics::ClosestPointOnBox(*box, p);
+        const glm::vec3 d = p - q;
+        const float dist = glm::length(d);
+        if (dist - radius < margin && dist > 0.f) {
+            const glm::vec3 n = d / dist;
+            out.push_back({p - n * radius, n, dist - radius});
+        }
+    }
+}
+
+glm::mat3 InverseInertia(const physics::WorldShape& s, float mass) {
+    const float m = mass > 0.f ? mass : 1.f;
+    if (s.kind == physics::ShapeKind::Sphere) {
+        const float i = std::max(0.4f * m * s.radius * s.radius, 1e-6f);
+        return glm::mat3(1.f / i);
+    }
+    if (s.kind == physics::ShapeKind::Capsule) {
+        // Treated as a solid cylinder of the capsule's full length.
+        const glm::vec3 a = s.axis[1];
+        const float len = glm::length(s.p1 - s.p0) + 2.f * s.radius;
+        const float axial = std::max(0.5f * m * s.radius * s.radius, 1e-6f);
+        const float perp = std::max(m * (3.f * s.radius * s.radius + len * len) / 12.f, 1e-6f);
+        const glm::mat3 aa = glm::outerProduct(a, a);
+        return (glm::mat3(1.f) - aa) / perp + aa / axial;
+    }
+    glm::mat3 inv(0.f);
+    const glm::vec3 e = s.half * 2.f;
+    const float moments[3] = {m * (e.y * e.y + e.z * e.z) / 12.f,
+                              m * (e.x * e.x + e.z * e.z) / 12.f,
+                              m * (e.x * e.x + e.y * e.y) / 12.f};
+    for (int i = 0; i < 3; ++i)
+        inv += glm::outerProduct(s.axis[i], s.axis[i]) / std::max(moments[i], 1e-6f);
+    return inv;
+}
+
+}  // namespace
+
+void PhysicsWorld::TickBodies(float dt) {
+    for (Rigidbody* b : bodies_) {
+        // The transform is the truth for kinematic bodies, before the first tick, and whenever
+        // someone has moved the object since we last placed it.
+        const Transform& t = b->transform();
+        const glm::vec3 p = t.position();
+        const glm::quat q = t.rotation();
+        const bool moved = glm::length(p - b->written_) > 1e-3f ||
+                           std::fabs(glm::dot(q, b->writtenRotation_)) < 1.f - 1e-6f;
+        if (b->isKinematic || !b->simulated_ || moved) {
+            b->position_ = b->previousPosition_ = p;
+            b->rotation_ = b->previousRotation_ = q;
+            b->written_ = p;
+            b->writtenRotation_ = q;
+            if (!b->isKinematic) b->WakeUp();
+            b->simulated_ = !b->isKinematic;
+        }
+    }
+
+    accumulator_ += std::max(dt, 0.f);
+    int ticks = 0;
+    while (accumulator_ >= kTick && ticks < kMaxTicksPerFrame) {
+        accumulator_ -= kTick;
+        ++ticks;
+        // Index loop: bodies never run game code, but stay safe against the list changing.
+        for (size_t i = 0; i < bodies_.size(); ++i) TickBody(*bodies_[i]);
+    }
+    if (ticks == kMaxTicksPerFrame) accumulator_ = std::min(accumulator_, kTick);
+
+    const float alpha = accumulator_ / kTick;
+    for (Rigidbody* b : bodies_) {
+        if (!b->simulated_ || b->isKinematic) continue;
+        // A sleeping body stays where its last tick left it; leave its transform alone.
+        if (b->sleeping_ && b->previousPosition_ == b->position_ && b->written_ == b->position_)
+            continue;
+        const glm::vec3 p = glm::mix(b->previousPosition_, b->position_, alpha);
+        const glm::quat q = glm::slerp(b->previousRotation_, b->rotation_, alpha);
+        b->transform().SetPositionAndRotation(p, q);
+        b->written_ = p;
+        b->writtenRotation_ = q;
+    }
+}
+
+void PhysicsWorld::TickBody(Rigidbody& b) {
+    b.previousPosition_ = b.position_;
+    b.previousRotation_ = b.rotation_;
+    if (!b.simulated_ || b.isKinematic) {
+        // Pushes given to a kinematic body are dropped, not saved up for its release.
+        b.force_ = b.torque_ = b.angularAcceleration_ = glm::vec3(0.f);
+        return;
+    }
+    if (b.sleeping_) {
+        const bool disturbed = b.velocity != glm::vec3(0.f) || b.angularVelocity != glm::vec3(0.f);
+        if (!disturbed) return;
+        b.WakeUp();
+    }
+    const float h = kTick;
+    const float mass = b.mass > 0.f ? b.mass : 1.f;
+    const float invMass = 1.f / mass;
+
+    // The body's shape at its current pose.
+    Collider* shapeCollider = nullptr;
+    for (Collider* c : b.gameObject().GetComponents<Collider>())
+        if (!c->isTrigger) {
+            shapeCollider = c;
+            break;
+        }
+    const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
+                           glm::mat4_cast(b.rotation_) *
+                           glm::scale(glm::mat4(1.f), b.transform().lossyScale());
+    const physics::WorldShape shape = shapeCollider
+                                          ? shapeCollider->MakeShape(pose)
+                                          : physics::MakeSphere(pose, glm::vec3(0.f), 0.05f);
+    const glm::mat3 invInertia = InverseInertia(shape, mass);
+
+    glm::vec3 v = b.velocity;
+    glm::vec3 w = b.angularVelocity;
+    if (b.useGravity) v.y += kGravity * h;
+    v += b.force_ * (invMass * h);
+    w += invInertia * b.torque_ * h + b.angularAcceleration_ * h;
+    b.force_ = b.torque_ = b.angularAcceleration_ = glm::vec3(0.f);
+    v *= 1.f / (1.f + std::max(b.drag, 0.f) * h);
+    w *= 1.f / (1.f + std::max(b.angularDrag, 0.f) * h);
+    const float wMax = std::max(b.maxAngularVelocity, 0.f);
+    if (const float wl = glm::length(w); wl > wMax) w *= wMax / wl;
+
+    // Contacts within reach of this tick's motion (speculative, so fast pieces do not tunnel).
+    const float margin = glm::length(v) * h + 0.02f;
+    std::vector<const physics::WorldShape*> boxes;
+    Bounds reach = shape.bounds;
+    reach.min -= glm::vec3(margin);
+    reach.max += glm::vec3(margin);
+    for (const Proxy& p : proxies_) {
+        if (p.shape.kind != physics::ShapeKind::Box || p.trigger) continue;
+        if (&p.collider->gameObject() == &b.gameObject() || !p.shape.bounds.Intersects(reach))
+            continue;
+        const Rigidbody* other = p.collider->attachedRigidbody();
+        if (other && !other->isKinematic) continue;
+        boxes.push_back(&p.shape);
+    }
+    std::vector<BodyContact> contacts;
+    switch (shape.kind) {
+        case physics::ShapeKind::Box:
+            for (int corner = 0; corner < 8; ++corner) {
+                glm::vec3 c = shape.center;
+                for (int i = 0; i < 3; ++i)
+                    c += shape.axis[i] * shape.half[i] * ((corner >> i) & 1 ? 1.f : -1.f);
+                PointContacts(c, 0.f, groundHeight, margin, boxes, contacts);
+            }
+            break;
+        case physics::ShapeKind::Sphere:
+            PointContacts(shape.center, shape.radius, groundHeight, margin, boxes, contacts);
+            break;
+        case physics::ShapeKind::Capsule:
+            PointContacts(shape.p0, shape.radius, groundHeight, margin, boxes, contacts);
+            PointContacts(shape.p1, shape.radius, groundHeight, margin, boxes, contacts);
+            break;
+    }
+
+    // Sequential impulses with accumulated clamping: non-penetration with restitution and
+    // Coulomb friction.
+    const float mu = std::max(b.friction, 0.f);
+    for (BodyContact& c : contacts) {
+        const glm::vec3 helper = std::fabs(c.normal.y) < 0.9f ? math::kUp : math::kRight;
+        c.tangent[0] = glm::normalize(glm::cross(c.normal, helper));
+        c.tangent[1] = glm::cross(c.normal, c.tangent[0]);
+    }
+    std::vector<float> targets(contacts.size());
+    for (size_t k = 0; k < contacts.size(); ++k) {
+        const BodyContact& c = contacts[k];
+        const glm::vec3 r = c.point - b.position_;
+        const float vn = glm::dot(v + glm::cross(w, r), c.normal);
+        if (c.separation > 0.f) {
+            targets[k] = -c.separation / h;  // may still approach by the remaining gap
+        } else {
+            const float bounce = vn < -1.f ? -std::clamp(b.bounciness, 0.f, 1.f) * vn : 0.f;
+            const float push = 0.2f * std::max(-c.separation - 0.005f, 0.f) / h;
+            targets[k] = std::max(bounce, push);
+        }
+    }
+    auto effectiveMass = [&](const glm::vec3& r, const glm::vec3& dir) {
+        const glm::vec3 rn = glm::cross(r, dir);
+        return 1.f / (invMass + glm::dot(rn, invInertia * rn));
+    };
+    for (int iteration = 0; iteration < 8; ++iteration) {
+        for (size_t k = 0; k < contacts.size(); ++k) {
+            BodyContact& c = contacts[k];
+            const glm::vec3 r = c.point - b.position_;
+            const float vn = glm::dot(v + glm::cross(w, r), c.normal);
+            float dj = (targets[k] - vn) * effectiveMass(r, c.normal);
+            const float old = c.normalImpulse;
+            c.normalImpulse = std::max(old + dj, 0.f);
+            dj = c.normalImpulse - old;
+            v += c.normal * (dj * invMass);
+            w += invInertia * glm::cross(r, c.normal * dj);
+
+            for (int t = 0; t < 2; ++t) {
+                const float vt = glm::dot(v + glm::cross(w, r), c.tangent[t]);
+                float jt = -vt * effectiveMass(r, c.tangent[t]);
+                const float limit = mu * c.normalImpulse;
+                const float prev = c.tangentImpulse[t];
+                c.tangentImpulse[t] = std::clamp(prev + jt, -limit, limit);
+                jt = c.tangentImpulse[t] - prev;
+                v += c.tangent[t] * (jt * invMass);
+                w += invInertia * glm::cross(r, c.tangent[t] * jt);
+            }
+        }
+    }
+
+    b.position_ += v * h;
+    const glm::quat spin(0.f, w.x, w.y, w.z);
+    b.rotation_ = glm::normalize(b.rotation_ + spin * b.rotation_ * (0.5f * h));
+    b.velocity = v;
+    b.angularVelocity = w;
+
+    // Sleep after half a second of near stillness in contact with something.
+    const bool still = glm::dot(v, v) < 0.01f && glm::dot(w, w) < 0.01f && !contacts.empty();
+    b.restTime_ = still ? b.restTime_ + h : 0.f;
+    if (b.restTime_ >= 0.5f) b.Sleep();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit,
+                           bool hitTriggers) const {
+    bool found = false;
+    float best = maxDistance;
+    for (const Proxy& p : proxies_) {
+        if (!hitTriggers && p.collider->isTrigger) continue;
+        // Shapes are taken afresh: things may have moved since the last step.
+        float d;
+        glm::vec3 normal;
+        if (!physics::RayCast(p.collider->worldShape(), ray, best, d, normal)) continue;
+        if (found && d >= best) continue;
+        found = true;
+        best = d;
+        hit.collider = p.collider;
+        hit.distance = d;
+        hit.point = ray.GetPoint(d);
+        hit.normal = normal;
+    }
+    return found;
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(const glm::vec2& point) const {
+    Collider2D* best = nullptr;
+    float bestZ = std::numeric_limits<float>::infinity();
+    for (Collider2D* c : colliders2D_) {
+        const float z = c->transform().position().z;
+        if (z < bestZ && c->OverlapPoint(point)) {
+            best = c;
+            bestZ = z;
+        }
+    }
+    return best;
+}
+
+bool PhysicsWorld::SamplePosition(const glm::vec3& point, float maxDistance, int areaMask,
+                                  NavigationHit& hit) const {
+    bool found = false;
+    float best = maxDistance;
+    for (NavigationArea* a : areas_) {
+        if ((a->areaMask & areaMask) == 0) continue;
+        const glm::vec3 q = a->ClosestPoint(point);
+        const float d = glm::length(q - point);
+        if (d > best || (found && d >= best)) continue;
+        found = true;
+        best = d;
+        hit.position = q;
+        hit.distance = d;
+        hit.area = a;
+    }
+    return found;
+}
+
+}  // namespace ec

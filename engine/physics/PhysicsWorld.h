@@ -1,0 +1,160 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/physics/Navigation.h"
+#include "engine/physics/PairTable.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Shapes.h"
+
+namespace ec {
+
+class Collider;
+class Collider2D;
+class GameObject;
+class Transform;
+class NavigationArea;
+class Rigidbody;
+
+// The physics of one engine: trigger contacts, debris bodies, ray casts, point queries and
+// navigation sampling. It steps once per frame in the physics phase: bodies first (fixed ticks),
+// then the trigger contacts, whose enter/exit events are dispatched before the phase ends.
+//
+// Components register themselves while enabled and active (Collider, Collider2D, Rigidbody,
+// NavigationArea); nothing else holds pointers to them, so a component that is disabled,
+// deactivated or destroyed is simply gone from the next query.
+//
+// Trigger events are dispatched synchronously: those of a step at its end, and the exit of a
+// collider that is disabled, deactivated or destroyed at once (or, during a dispatch, right after
+// the handler that caused it), while both objects still exist.
+//
+// Broadphase: each step every collider's transform and fields are compared with the last step's;
+// only pairs with a changed side are tested again, the others keep their state. The bounds are
+// kept sorted by their low z (insertion sort, close to linear when little changes between frames,
+// as on a track) and swept along z: changed entries against everything after them, unchanged
+// entries against the changed ones after them. Pairs whose bounds overlap reach the exact per-kind
+// narrowphase. The cost is linear in the number of colliders plus the pairs near changed ones.
+class PhysicsWorld final : public EngineSubsystem {
+public:
+    static constexpr float kTick = 0.02f;
+    static constexpr int kMaxTicksPerFrame = 8;
+    static constexpr float kGravity = -9.81f;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+
+    // The physics world of the current engine, or null.
+    static PhysicsWorld* Current();
+
+    // One frame: advance the bodies by `dt` seconds, then find and report trigger contacts.
+    void Step(float dt);
+    // The trigger half of a step on its own (benchmarks, tests).
+    void UpdateTriggers();
+
+    bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool hitTriggers = true) const;
+    Collider2D* OverlapPoint(const glm::vec2& point) const;
+    bool SamplePosition(const glm::vec3& point, float maxDistance, int areaMask,
+                        NavigationHit& hit) const;
+
+    // Height of the ground plane debris rests on.
+    float groundHeight = 0.f;
+
+    size_t colliderCount() const { return proxies_.size(); }
+    size_t contactCount() const { return contacts_.size(); }
+    size_t bodyCount() const { return bodies_.size(); }
+
+    // Called by the components themselves from OnEnable/OnDisable.
+    void Register(Collider& c);
+    void Unregister(Collider& c);
+    void Register(Rigidbody& b);
+    void Unregister(Rigidbody& b);
+    void Register(Collider2D& c);
+    void Unregister(Collider2D& c);
+    void Register(NavigationArea& a);
+    void Unregister(NavigationArea& a);
+
+private:
+    struct Proxy {
+        Collider* collider;
+        const Transform* transform;
+        int32_t objectId;
+        bool trigger;
+        bool moved;   // anything about it changed since the last step (new proxies count too)
+        bool fresh;   // registered since the last step
+        bool shared;  // its object has other registered colliders
+        glm::mat4 matrix;
+        glm::vec4 params;
+        glm::vec3 center;
+        physics::WorldShape shape;
+    };
+    // The broadphase's compact copy of a proxy's bounds, kept in sweep order (by minZ).
+    struct SweepEntry {
+        float minZ, maxZ, minX, maxX, minY, maxY;
+        int32_t objectId;
+        uint32_t slot;  // index into proxies_
+        bool trigger;
+        bool moved;
+    };
+    // A trigger contact between two game objects, represented by one overlapping shape pair
+    // a-b (a on the object with the lower id; slotA/slotB their proxies).
+    //
+    // Invariant between steps: a and b overlap. Pairs of shapes that have not changed keep their
+    // state without being tested again, so a contact between unchanged shapes simply stands.
+    struct Contact {
+        uint64_t key;
+        Collider* a;
+        Collider* b;
+        uint32_t slotA, slotB;
+        uint32_t altA, altB;  // slots of another overlapping pair seen this step
+        uint32_t stamp;       // step in which an overlapping shape pair of the two objects was seen
+        uint32_t repsSeen;    // step in which a-b itself was seen overlapping
+        bool entered;         // its enter has been dispatched, so its end must be reported
+    };
+    struct PendingEvent {
+        bool enter;
+        uint64_t key;
+        Collider* a;  // exits only: the contact is gone by the time they run
+        Collider* b;
+    };
+
+    static uint64_t KeyOf(int32_t idA, int32_t idB);
+    void SortProxies();
+    void TestPair(const SweepEntry& a, const SweepEntry& b, std::vector<uint64_t>& entered);
+    bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
+    bool FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const;
+    static void SetPair(Contact& contact, Collider* a, Collider* b);
+    Contact* FindContact(uint64_t key);
+    void RemoveContact(uint64_t key);
+    void RefreshProxy(Proxy& p);
+    void Queue(PendingEvent e);
+    void Drain();
+    void Dispatch(const PendingEvent& e);
+
+    void TickBodies(float dt);
+    void TickBody(Rigidbody& b);
+
+    std::vector<Proxy> proxies_;  // slots in no order; a collider knows its slot
+    std::vector<SweepEntry> sweep_;
+    std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries
+    std::vector<uint32_t> sweepPos_;    // by slot: position in sweep_
+    std::vector<uint32_t> movedSlots_, previouslyMoved_;
+    bool sweepStale_ = false;     // slots were removed: rebuild the sweep order from scratch
+    std::vector<uint8_t> moved_;  // by slot: changed in the last step
+    std::vector<Contact> contacts_;
+    physics::PairTable contactIndex_;  // key -> index into contacts_
+    uint32_t stamp_ = 0;
+    std::vector<PendingEvent> queue_;
+    size_t queueHead_ = 0;
+    bool draining_ = false;
+    std::vector<uint64_t> scratchKeys_;
+
+    std::vector<Rigidbody*> bodies_;
+    float accumulator_ = 0.f;
+    std::vector<Collider2D*> colliders2D_;
+    std::vector<NavigationArea*> areas_;
+};
+
+}  // namespace ec

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Math.h"
+
+namespace ec {
+
+// A half-line from `origin` along `direction` (kept unit length by the constructor).
+struct Ray {
+    Ray() = default;
+    Ray(const glm::vec3& o, const glm::vec3& d);
+    glm::vec3 origin{0.f};
+    glm::vec3 direction{0.f, 0.f, 1.f};
+    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// Axis-aligned box in world space.
+struct Bounds {
+    glm::vec3 min{0.f};
+    glm::vec3 max{0.f};
+    glm::vec3 center() const { return (min + max) * 0.5f; }
+    glm::vec3 size() const { return max - min; }
+    bool Intersects(const Bounds& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+               min.z <= o.max.z && o.min.z <= max.z;
+    }
+    bool Contains(const glm::vec3& p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z &&
+               p.z <= max.z;
+    }
+};
+
+namespace physics {
+
+enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
+
+// A collider's volume resolved into world space. Boxes are oriented boxes (centre, unit axes, half
+// extents); spheres a centre and radius; capsules a segment p0-p1 swept by a radius.
+struct WorldShape {
+    ShapeKind kind = ShapeKind::Sphere;
+    glm::vec3 center{0.f};
+    glm::vec3 axis[3] = {math::kRight, math::kUp, math::kForward};
+    glm::vec3 half{0.f};
+    glm::vec3 p0{0.f}, p1{0.f};
+    float radius = 0.f;
+    Bounds bounds;
+};
+
+// World shapes from local descriptions and the owner's local-to-world matrix. Rotation and scale
+// (including non-uniform scale) come from the matrix; radii take the largest scale across them,
+// capsule lengths the scale along their axis.
+WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size);
+WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius);
+// `direction`: 0 = local x, 1 = local y, 2 = local z. `height` is the full length, caps included.
+WorldShape MakeCapsule(const glm::mat4& m, const glm::vec3& center, float radius, float height,
+                       int direction);
+
+// Exact overlap test for every pair of kinds; touching counts as overlapping.
+bool Overlap(const WorldShape& a, const WorldShape& b);
+
+// Distance along the ray to where it enters the shape, if it does so within maxDistance. A ray
+// that starts inside a shape does not hit it. `normal` is the outward surface normal there.
+bool RayCast(const WorldShape& s, const Ray& ray, float maxDistance, float& distance,
+             glm::vec3& normal);
+
+// Point helpers shared with the rigid-body contacts.
+glm::vec3 ClosestPointOnSegment(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b);
+glm::vec3 ClosestPointOnBox(const WorldShape& box, const glm::vec3& p);
+bool BoxContains(const WorldShape& box, const glm::vec3& p);
+float SegmentSegmentDistanceSq(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& q0,
+                               const glm::vec3& q1);
+float SegmentBoxDistanceSq(const glm::vec3& p0, const glm::vec3& p1, const WorldShape& box);
+
+}  // namespace physics
+}  // namespace ec

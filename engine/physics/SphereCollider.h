@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace ec {
+
+// A sphere of `radius` around `center`; the radius scales with the largest axis scale.
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    physics::ShapeKind kind() const override { return physics::ShapeKind::Sphere; }
+
+protected:
+    physics::WorldShape MakeShape(const glm::mat4& m) const override {
+        return physics::MakeSphere(m, center, radius);
+    }
+    glm::vec4 ShapeParams() const override { return glm::vec4(radius, 0.f, 0.f, 0.f); }
+};
+
+}  // namespace ec

@@ -1,0 +1,183 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+using namespace ec;
+
+class PhysicsBodies : public ::testing::Test {
+protected:
+    Engine engine;
+    static constexpr float kDt = 1.f / 60.f;
+
+    Rigidbody* Crate(glm::vec3 pos, float size = 0.5f, GameObject* parent = nullptr) {
+        GameObject* go = engine.world().CreateGameObject("Crate");
+        if (parent) go->transform().SetParent(&parent->transform());
+        go->transform().SetPosition(pos);
+        go->AddComponent<BoxCollider>()->size = glm::vec3(size);
+        return go->AddComponent<Rigidbody>();
+    }
+    // Frames until the body sleeps; the seconds it took, or a negative number if it never did.
+    float SecondsToRest(Rigidbody* body, float limit) {
+        for (float t = 0.f; t < limit; t += kDt) {
+            engine.Frame(kDt);
+            if (body->IsSleeping()) return t + kDt;
+        }
+        return -1.f;
+    }
+};
+
+TEST_F(PhysicsBodies, BoxDroppedFromFiveUnitsRestsOnTheGroundWithinThreeSeconds) {
+    Rigidbody* body = Crate({0, 5, 0});
+    body->transform().SetEulerAngles({10, 20, 5});  // lands on an edge and tips over
+    const float t = SecondsToRest(body, 3.f);
+    ASSERT_GT(t, 0.f) << "still moving at y " << body->transform().position().y;
+    EXPECT_NEAR(body->transform().position().y, 0.25f, 0.02f);
+    // Flat on a face: its up axis is one of the box's axes.
+    const glm::mat3 r = glm::mat3_cast(body->transform().rotation());
+    float best = 0.f;
+    for (int i = 0; i < 3; ++i) best = std::max(best, std::fabs(r[i].y));
+    EXPECT_GT(best, 0.99f);
+}
+
+TEST_F(PhysicsBodies, FallIsSmoothAtSixtyFramesASecond) {
+    // Ticks are 0.02 s; frames are interpolated between ticks, so every frame moves the body.
+    Rigidbody* body = Crate({0, 5, 0});
+    engine.Frame(kDt);  // the frame it is first seen in falls short of a tick
+    float last = body->transform().position().y;
+    for (int frame = 1; frame < 30; ++frame) {
+        engine.Frame(kDt);
+        const float y = body->transform().position().y;
+        EXPECT_LT(y, last) << "frame " << frame;
+        last = y;
+    }
+    // Free fall for 0.5 s (less the interpolation lag of up to one tick).
+    EXPECT_NEAR(5.f - last, 0.5f * 9.81f * 0.25f, 0.15f);
+}
+
+TEST_F(PhysicsBodies, RestsOnStaticBoxesAndBounces) {
+    GameObject* table = engine.world().CreateGameObject("Table");
+    table->transform().SetPosition({0, 0.5f, 0});
+    table->AddComponent<BoxCollider>()->size = {2, 1, 2};  // top at y = 1
+    Rigidbody* body = Crate({0.2f, 4, 0});
+    ASSERT_GT(SecondsToRest(body, 3.f), 0.f);
+    EXPECT_NEAR(body->transform().position().y, 1.25f, 0.02f);
+    table->SetActive(false);  // the support goes: the sleeping crate falls to the ground
+    ASSERT_GT(SecondsToRest(body, 3.f), 0.f);
+    EXPECT_NEAR(body->transform().position().y, 0.25f, 0.02f);
+
+    // A bouncy ball comes back up after its first landing.
+    GameObject* go = engine.world().CreateGameObject("Ball");
+    go->transform().SetPosition({5, 3, 0});
+    go->AddComponent<SphereCollider>()->radius = 0.25f;
+    Rigidbody* ball = go->AddComponent<Rigidbody>();
+    ball->bounciness = 0.6f;
+    bool landed = false;
+    float apex = 0.f;
+    for (int i = 0; i < 120; ++i) {
+        engine.Frame(kDt);
+        if (ball->velocity.y > 0.f) landed = true;
+        if (landed) apex = std::max(apex, go->transform().position().y);
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_GT(apex, 0.25f + 0.6f * 0.6f * 2.75f * 0.8f);  // e² of the drop height, give or take
+    EXPECT_GT(SecondsToRest(ball, 6.f), 0.f);
+}
+
+TEST_F(PhysicsBodies, ForceModes) {
+    Rigidbody* a = Crate({0, 10, 0});
+    Rigidbody* b = Crate({5, 10, 0});
+    b->mass = 2.f;
+    engine.Frame(0.f);         // first sight of the bodies
+    a->AddForce({0, 400, 0});  // a push lasting one tick: 8 units/s for mass 1
+    b->AddForce({0, 4, 0}, ForceMode::Impulse);
+    engine.Frame(PhysicsWorld::kTick);
+    EXPECT_NEAR(a->velocity.y, 400.f * 0.02f - 9.81f * 0.02f, 1e-3f);
+    EXPECT_NEAR(b->velocity.y, 2.f - 9.81f * 0.02f, 1e-3f);
+    engine.Frame(PhysicsWorld::kTick);  // forces do not linger
+    EXPECT_NEAR(a->velocity.y, 400.f * 0.02f - 2 * 9.81f * 0.02f, 1e-3f);
+
+    a->AddTorque({0, 80, 0});
+    engine.Frame(PhysicsWorld::kTick);
+    EXPECT_NEAR(a->angularVelocity.y, a->maxAngularVelocity, 1e-3f);  // capped
+}
+
+TEST_F(PhysicsBodies, KinematicBodiesStayWhereTheirTransformPutsThem) {
+    Rigidbody* body = Crate({0, 3, 0});
+    body->isKinematic = true;
+    body->AddForce({0, 0, 400});  // dropped: a kinematic body takes no pushes
+    for (int i = 0; i < 30; ++i) engine.Frame(kDt);
+    EXPECT_FLOAT_EQ(body->transform().position().y, 3.f);
+    EXPECT_FLOAT_EQ(body->transform().position().z, 0.f);
+
+    // Restored by hand, then released and pushed: the flight starts from the restored pose.
+    body->transform().SetPosition({1, 2, 0});
+    body->isKinematic = false;
+    body->AddForce({100, 0, 0});
+    for (int i = 0; i < 6; ++i) engine.Frame(kDt);
+    EXPECT_GT(body->transform().position().x, 1.1f);
+    EXPECT_NEAR(body->velocity.z, 0.f, 1e-4f);
+    EXPECT_LT(body->transform().position().y, 2.f);
+
+    // Moving a falling body by hand puts it there.
+    body->transform().SetPosition({-4, 6, 0});
+    engine.Frame(kDt);
+    EXPECT_NEAR(body->transform().position().x, -4.f, 0.1f);
+    EXPECT_GT(body->transform().position().y, 5.8f);
+}
+
+TEST_F(PhysicsBodies, ExplodingSceneryFliesApartAndSettles) {
+    // Pieces of a burnt item under a parent moved along the track, pushed the way scenery is:
+    // force (200a, 400, 200b) and torque (40a, 80, 40b) for a, b in -2..1.
+    GameObject* item = engine.world().CreateGameObject("Tree");
+    item->transform().SetPosition({0, 0, 300});
+    std::vector<Rigidbody*> pieces;
+    const int draws[4][2] = {{-2, 1}, {1, 0}, {0, -2}, {-1, -1}};
+    for (int i = 0; i < 4; ++i) {
+        Rigidbody* piece = Crate({0.3f * i, 1.f + 0.3f * i, 300.f}, 0.3f, item);
+        piece->isKinematic = true;
+        pieces.push_back(piece);
+    }
+    engine.Frame(kDt);
+    for (int i = 0; i < 4; ++i) {
+        const float a = static_cast<float>(draws[i][0]), b = static_cast<float>(draws[i][1]);
+        pieces[i]->isKinematic = false;
+        pieces[i]->AddForce({200 * a, 400, 200 * b});
+        pieces[i]->AddTorque({40 * a, 80, 40 * b});
+    }
+    float highest = 0.f;
+    for (int i = 0; i < 30; ++i) {
+        engine.Frame(kDt);
+        for (Rigidbody* p : pieces) highest = std::max(highest, p->transform().position().y);
+    }
+    EXPECT_GT(highest, 3.f);  // they fly up...
+    for (Rigidbody* p : pieces) EXPECT_FALSE(p->IsSleeping());
+
+    for (int i = 0; i < 6 * 60; ++i) engine.Frame(kDt);
+    std::vector<glm::vec3> rest;
+    for (Rigidbody* p : pieces) {
+        EXPECT_TRUE(p->IsSleeping());  // ...and come to rest on the ground, nearby
+        const glm::vec3 pos = p->transform().position();
+        EXPECT_NEAR(pos.y, 0.15f, 0.03f);
+        // A sideways push of 400 sends a piece off at 8 units/s for about 1.6 s in the air, then
+        // it slides to a stop.
+        EXPECT_LT(glm::length(glm::vec2(pos.x, pos.z - 300.f)), 25.f);
+        rest.push_back(pos);
+    }
+    for (size_t i = 0; i < rest.size(); ++i)
+        for (size_t j = i + 1; j < rest.size(); ++j)
+            EXPECT_GT(glm::length(rest[i] - rest[j]), 0.5f);
+}
+
+}  // namespace
