@@ -6,11 +6,6 @@
 
 namespace ec {
 
-Ray::Ray(const glm::vec3& o, const glm::vec3& d) : origin(o) {
-    const float len = glm::length(d);
-    direction = len > 0.f ? d / len : math::kForward;
-}
-
 namespace physics {
 
 namespace {

@@ -3,17 +3,9 @@
 #include <cstdint>
 
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 
 namespace ec {
-
-// A half-line from `origin` along `direction` (kept unit length by the constructor).
-struct Ray {
-    Ray() = default;
-    Ray(const glm::vec3& o, const glm::vec3& d);
-    glm::vec3 origin{0.f};
-    glm::vec3 direction{0.f, 0.f, 1.f};
-    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 // Axis-aligned box in world space.
 struct Bounds {

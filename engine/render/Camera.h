@@ -7,7 +7,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/render/Ray.h"
+#include "engine/core/Ray.h"
 
 namespace ec {
 
