@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 namespace kvtest {
 
@@ -32,23 +33,7 @@ private:
     std::filesystem::path path_;
 };
 
-// Collects every log line written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : id_(ec::Log::AddListener([this](std::string_view line) { lines.emplace_back(line); })) {}
-    ~LogCapture() { ec::Log::RemoveListener(id_); }
-    int CountContaining(std::string_view text) const {
-        int n = 0;
-        for (const auto& l : lines)
-            if (l.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
+using ectest::LogCapture;
 
 // Runs `body` in a child process under an ordinary user (root passes every permission check, so a
 // read-only directory means nothing to it) and returns what it wrote to `out`. The child's exit

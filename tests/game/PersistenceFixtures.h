@@ -8,26 +8,12 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 
 namespace persisttest {
 
-// Collects every log line written while it lives.
-class LogCapture {
-public:
-    LogCapture()
-        : id_(ec::Log::AddListener([this](std::string_view line) { lines.emplace_back(line); })) {}
-    ~LogCapture() { ec::Log::RemoveListener(id_); }
-    int CountContaining(std::string_view text) const {
-        int n = 0;
-        for (const auto& l : lines) n += l.find(text) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
+using ectest::LogCapture;
 
 // A new installation: an empty store made current for the test, and the log it writes.
 class FreshSave : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "game/pools/GamePool.h"
 #include "game/pools/MenuPool.h"
 #include "support/ContentFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -35,14 +36,11 @@ protected:
             {"name": "GamePool", "components": [{"type": "GamePool"}]},
             {"name": "MenuPool", "components": [{"type": "MenuPool"}]}]})");
         ectest::LoadOrFail(engine, files);
-        logId = ec::Log::AddListener([this](std::string_view l) { log.emplace_back(l); });
         ASSERT_TRUE(engine.StartScene("Pools"));
     }
-    void TearDown() override { ec::Log::RemoveListener(logId); }
 
+    ectest::LogCapture log;
     ec::Engine engine;
-    std::vector<std::string> log;
-    int logId = 0;
 };
 
 TEST_F(PoolTest, TemplatesGetTheirPositionAsIdAndACountBelowOneIsSkippedButCounted) {
@@ -57,8 +55,8 @@ TEST_F(PoolTest, TemplatesGetTheirPositionAsIdAndACountBelowOneIsSkippedButCount
     EXPECT_EQ(pool->ENTRIES.at("CoinPopup").uniqueID, 3);
     EXPECT_EQ(pool->POOL.at(1).size(), 2u);
     EXPECT_EQ(pool->Spawn("Never"), nullptr);
-    EXPECT_NE(std::find(log.begin(), log.end(), "Loading GamePoolTemplates from folder, path: GamePoolTemplates"), log.end());
-    EXPECT_NE(std::find(log.begin(), log.end(), "Loaded GamePoolTemplates: 3"), log.end());
+    EXPECT_TRUE(log.Has("Loading GamePoolTemplates from folder, path: GamePoolTemplates"));
+    EXPECT_TRUE(log.Has("Loaded GamePoolTemplates: 3"));
 }
 
 TEST_F(PoolTest, HandsOutIdleCopiesFirstGrowsByOneAndReusesTheFirstCreated) {
