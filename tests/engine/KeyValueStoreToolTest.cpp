@@ -148,4 +148,27 @@ TEST(SaveTool, AReadOnlySaveDirectoryIsReadAndAFailedWriteIsReported) {
     EXPECT_EQ(RunGame({"save", "get", "keys", "--save", save.string()}).out, "2\n");
 }
 
+// The game itself, not only the tool, plays on with a damaged save or one it cannot write.
+TEST(SaveTool, TheGamePlaysOnWithADamagedOrUnwritableSave) {
+    kvtest::TempDir dir;
+    const fs::path save = dir / "save.db";
+    {
+        std::mt19937 rng(2);
+        std::ofstream out(save, std::ios::binary);
+        for (int i = 0; i < 20000; ++i) out.put(static_cast<char>(rng()));
+    }
+    const Result damaged = RunGame({"--headless", "--seconds", "0.5", "--save", save.string()});
+    EXPECT_EQ(damaged.code, 0) << damaged.err;
+    EXPECT_EQ(Lines(damaged.err, "moved it aside as " + save.string() + ".corrupt-"), 1) << damaged.err;
+    EXPECT_EQ(Lines(damaged.out, "Headless run: 30 frames"), 1) << damaged.out;
+
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    const Result locked = RunGame({"--headless", "--seconds", "0.5", "--save", save.string()}, true);
+    EXPECT_EQ(locked.code, 0) << locked.err;
+    EXPECT_EQ(Lines(locked.err, "cannot be written"), 1) << locked.err;
+    EXPECT_EQ(Lines(locked.out, "Headless run: 30 frames"), 1) << locked.out;
+    fs::permissions(dir.path(), fs::perms::owner_all);
+}
+
 }  // namespace

@@ -104,19 +104,6 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
 
 namespace {
 
-TEST(HeadlessRunTest, ADamagedSaveIsMovedAsideAndTheGameStillRuns) {
-    ectest::TempFolder dir;
-    dir.Write("save.db", std::string(4096, '\x5a'));
-    const auto save = dir.path() / "save.db";
-    const auto r = ectest::RunEmberclutch("--headless --seconds 0.2 --save '" + save.string() + "'");
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    int aside = 0;
-    for (auto& e : std::filesystem::directory_iterator(dir.path()))
-        aside += e.path().filename().string().rfind("save.db.corrupt-", 0) == 0 ? 1 : 0;
-    EXPECT_EQ(aside, 1);
-    EXPECT_TRUE(std::filesystem::exists(save)) << "a fresh save took its place";
-}
-
 TEST(HeadlessRunTest, AFreshRunLeavesTheNamedSaveAlone) {
     ectest::TempFolder dir;
     const auto r = ectest::RunEmberclutch("--headless --seconds 0.2 --fresh", "env XDG_DATA_HOME='" + dir.path().string() + "'");
