@@ -1,0 +1,24 @@
+#include "engine/ui/PointerFeed.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/ui/EventSystem.h"
+
+namespace ec {
+
+void PointerFeed::Update(const InputSystem& input, EventSystem& events) {
+    const InputSystem::Buttons& button = input.mouse[0];
+    const glm::vec2 at = input.mousePosition;
+    if (button.down) {
+        held_ = true;
+        last_ = at;
+        events.PointerDown(at);
+    } else if (held_ && button.up) {
+        held_ = false;
+        events.PointerUp(at);
+    } else if (held_ && at != last_) {
+        last_ = at;
+        events.PointerMove(at);
+    }
+}
+
+}  // namespace ec
