@@ -13,6 +13,9 @@ void PointerFeed::Update(const InputSystem& input, EventSystem& events) {
         last_ = at;
         events.PointerDown(at);
     } else if (held_ && button.up) {
+        // A slow frame can bring the last moves and the release together: move first, so a drag
+        // still reads as one.
+        if (at != last_) events.PointerMove(at);
         held_ = false;
         events.PointerUp(at);
     } else if (held_ && at != last_) {

@@ -612,7 +612,8 @@ TEST_F(ScrollSnapTest, DragStartedOnAButtonScrollsWithoutClickingIt) {
 }
 
 // The polled pointer reaches the UI through the input step: a finger tap (which drives mouse
-// button 0) clicks the page's button, a mouse drag turns the page.
+// button 0) clicks the page's button, a mouse drag turns the page, even when its last moves and
+// its release arrive in one frame.
 TEST_F(ScrollSnapTest, PolledPointerFromTheInputStepTapsAndDrags) {
     auto feed = std::make_shared<ec::PointerFeed>();
     engine.AddPhaseHandler(ec::FramePhase::Input, [this, feed] {
@@ -620,12 +621,15 @@ TEST_F(ScrollSnapTest, PolledPointerFromTheInputStepTapsAndDrags) {
     });
     using T = ec::InputEvent::Type;
     using S = ec::InputEvent::Source;
-    auto send = [&](T type, S source, glm::vec2 at) {
+    auto push = [](T type, S source, glm::vec2 at) {
         ec::InputEvent e;
         e.type = type;
         e.source = source;
         e.position = at;
         ec::InputSystem::Current()->Push(e);
+    };
+    auto send = [&](T type, S source, glm::vec2 at) {
+        push(type, source, at);
         Step();
     };
     send(T::PointerDown, S::Touch, {270, 480});
@@ -642,6 +646,14 @@ TEST_F(ScrollSnapTest, PolledPointerFromTheInputStepTapsAndDrags) {
     EXPECT_EQ(buttonClicks, 1);
     EXPECT_EQ(snap->currentPage(), 1);
     EXPECT_EQ(reports, std::vector<int>{1});
+
+    // A slow frame: the moves and the release arrive together, and it is still a drag.
+    send(T::PointerDown, S::Mouse, {270, 480});
+    push(T::PointerMove, S::Mouse, {200, 480});
+    push(T::PointerUp, S::Mouse, {120, 480});
+    Step(120);
+    EXPECT_EQ(snap->currentPage(), 2);
+    EXPECT_EQ(buttonClicks, 1);
 }
 
 }  // namespace
