@@ -21,6 +21,8 @@
 #include "engine/platform/ScreenCapture.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/PointerFeed.h"
+#include "engine/ui/UiSystem.h"
 
 namespace ec {
 
@@ -92,6 +94,14 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         input->SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     }
 
+    // The pointer reaches the UI right after the input step, before any game code reads it.
+    auto pointer = std::make_shared<PointerFeed>();
+    engine.AddPhaseHandler(FramePhase::Input, [pointer] {
+        InputSystem* in = InputSystem::Current();
+        UiSystem* ui = UiSystem::Current();
+        if (in && ui) pointer->Update(*in, ui->events());
+    });
+
     // Sound: OpenAL when a device opens, else silence (said once) and the game runs on.
     AudioSystem* audio = engine.GetSubsystem<AudioSystem>();
     std::string audioError;
@@ -115,6 +125,8 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         state->width = window.drawableWidth();
         state->height = window.drawableHeight();
         Screen::SetSize(state->width, state->height);
+        if (UiSystem* ui = UiSystem::Current())
+            ui->SetScreenSize({static_cast<float>(state->width), static_cast<float>(state->height)});
         sdlInput.SetSurface(window.width(), window.height(), state->width, state->height);
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;

@@ -14,6 +14,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -23,6 +24,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 
 namespace ec {
 
@@ -146,8 +149,8 @@ void main() {
 }
 )";
 
-// Modes: 0 particles (soft round discs), 1 textured (images, and text from its white atlas),
-// 2 solid colour panels.
+// Modes: 0 particles (soft round discs), 1 textured images, 2 solid colour panels, 3 text
+// (coverage in the font atlas's red channel).
 const char* kSpriteFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -155,7 +158,9 @@ uniform float uMode;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    if (uMode > 1.5) {
+    if (uMode > 2.5) {
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+    } else if (uMode > 1.5) {
         fragColor = vColor;
     } else if (uMode > 0.5) {
         fragColor = vColor * texture(uTexture, vUv);
@@ -173,40 +178,11 @@ glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 }  // namespace
 
 uint32_t GLRenderer::Compile(const char* vertex, const char* fragment, const char* what) {
-    const char* header = gles_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    auto stage = [&](GLenum kind, const char* body) -> GLuint {
-        GLuint s = glCreateShader(kind);
-        const char* parts[2] = {header, body};
-        glShaderSource(s, 2, parts, nullptr);
-        glCompileShader(s);
-        GLint okFlag = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
-        if (!okFlag) {
-            char log[1024] = {};
-            glGetShaderInfoLog(s, sizeof log, nullptr, log);
-            if (error_.empty()) error_ = std::string(what) + " shader: " + log;
-        }
-        return s;
-    };
-    GLuint vs = stage(GL_VERTEX_SHADER, vertex);
-    GLuint fs = stage(GL_FRAGMENT_SHADER, fragment);
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked && error_.empty()) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        error_ = std::string(what) + " program: " + log;
-    }
-    return program;
+    return CompileGlProgram(gles_, vertex, fragment, what, error_);
 }
 
-GLRenderer::GLRenderer(bool gles) : gles_(gles) {
+GLRenderer::GLRenderer(bool gles) : gles_(gles), ui_(gles, textures_) {
+    if (!ui_.error().empty()) error_ = ui_.error();
     lit_.id = Compile(kLitVertex, kLitFragment, "lit");
     auto loc = [this](const char* n) { return glGetUniformLocation(lit_.id, n); };
     lit_.model = loc("uModel");
@@ -265,7 +241,6 @@ GLRenderer::~GLRenderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteVbo_);
@@ -304,31 +279,6 @@ const GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
     return &g;
 }
 
-uint32_t GLRenderer::TextureId(Texture& texture) {
-    GpuTexture& g = textures_[texture.GetInstanceID()];
-    if (g.id && g.version == texture.version()) return g.id;
-    if (g.failed && g.version == texture.version()) return 0;
-    std::string error;
-    if (!texture.EnsureLoaded(error)) {
-        Log::Error("renderer: " + error);
-        g.failed = true;
-        g.version = texture.version();
-        return 0;
-    }
-    g.failed = false;
-    if (!g.id) glGenTextures(1, &g.id);
-    glBindTexture(GL_TEXTURE_2D, g.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texture.pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    g.version = texture.version();
-    return g.id;
-}
-
 void GLRenderer::Render(int width, int height) {
     stats_ = {};
     cameras_.assign(Camera::EnabledCameras().begin(), Camera::EnabledCameras().end());
@@ -340,9 +290,24 @@ void GLRenderer::Render(int width, int height) {
     if (cameras_.empty()) {
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
     }
     for (const Camera* c : cameras_) RenderCamera(*c, width, height);
+    DrawScreenCanvases(width, height);
+}
+
+void GLRenderer::DrawWorldCanvases(const glm::mat4& viewProj) {
+    UiSystem* ui = UiSystem::Current();
+    if (!ui) return;
+    for (const Canvas* c : ui->canvases())
+        if (!c->drawList().screenSpace) stats_.drawCalls += ui_.DrawWorld(c->drawList(), viewProj);
+}
+
+void GLRenderer::DrawScreenCanvases(int width, int height) {
+    UiSystem* ui = UiSystem::Current();
+    if (!ui) return;
+    glViewport(0, 0, width, height);
+    for (const Canvas* c : ui->canvases())
+        if (c->drawList().screenSpace) stats_.drawCalls += ui_.DrawScreen(c->drawList(), width, height);
 }
 
 void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
@@ -413,6 +378,7 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
     glDepthMask(GL_FALSE);
     DrawItems(transparent_);
     DrawSprites(camera, viewProj);
+    DrawWorldCanvases(viewProj);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -440,7 +406,7 @@ void GLRenderer::FlushSprites(SpriteMode mode, uint32_t texture, bool additive) 
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(float)),
                     spriteVertices_.data());
     glUniform1f(spriteMode_, static_cast<float>(mode));
-    if (mode == SpriteMode::Textured) {
+    if (mode == SpriteMode::Textured || mode == SpriteMode::Coverage) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
     }
@@ -493,7 +459,7 @@ void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
         uint32_t tex = 0;
         glm::vec4 rect{0.f, 0.f, 1.f, 1.f};
         if (sr->sprite && sr->sprite->texture) {
-            tex = TextureId(*sr->sprite->texture);
+            tex = textures_.Get(*sr->sprite->texture);
             rect = sr->sprite->rect;
         }
         const glm::vec2 uv0{rect.x, rect.y}, uv1{rect.x + rect.z * fill, rect.y + rect.w};
@@ -503,28 +469,34 @@ void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
 
     for (const TextMesh* t : texts) {
         if (t->text.empty() || !t->gameObject().activeInHierarchy()) continue;
-        BakedFont* font = t->ResolvedFont();
-        if (!font || !font->atlas()) continue;
-        glyphs_.clear();
-        const glm::vec2 block = font->Layout(t->text, t->characterSize, t->alignment, glyphs_);
+        t->Layout(textLayout_);
+        if (textLayout_.glyphs().empty()) continue;
+        const FontAtlas& atlas = t->ResolvedFont().atlas();
         const Transform& tr = t->transform();
         const glm::quat rot = t->faceCamera ? camRot : tr.rotation();
-        const glm::vec3 scale = tr.lossyScale();
-        const glm::vec3 right = rot * glm::vec3(scale.x, 0.f, 0.f);
-        const glm::vec3 up = rot * glm::vec3(0.f, scale.y, 0.f);
-        // Centre the block vertically on the object: lines hang from the first baseline.
-        const float lift = (block.y - t->characterSize) * 0.5f - (font->ascent() - font->descent()) * 0.5f * t->characterSize;
-        const glm::vec3 origin = tr.position() + up * lift;
+        const glm::vec3 lossy = tr.lossyScale();
+        const glm::vec3 right = rot * glm::vec3(lossy.x, 0.f, 0.f);
+        const glm::vec3 up = rot * glm::vec3(0.f, lossy.y, 0.f);
+        const glm::vec3 origin = tr.position();
+        // Glyph boxes are in atlas pixels; the layout's pens are already in world units.
+        const float px = t->EmSize() / atlas.bakeSize();
+        auto push = [&](glm::vec2 offset, const Color& c) {
+            for (const PlacedGlyph& g : textLayout_.glyphs()) {
+                const glm::vec4& b = g.glyph->box;
+                const glm::vec4& uv = g.glyph->uv;
+                PushQuad(origin, right, up, g.pen + glm::vec2(b.x, b.y) * px + offset,
+                         g.pen + glm::vec2(b.z, b.w) * px + offset, {uv.x, uv.y}, {uv.z, uv.w}, c);
+            }
+        };
         const float o = t->outlineWidth * t->characterSize;
         if (o > 0.f && t->outlineColor.a > 0.f) {
             for (int k = 0; k < 8; ++k) {
                 const float a = static_cast<float>(k) * 0.785398f;
-                const glm::vec2 d{std::cos(a) * o, std::sin(a) * o};
-                for (const auto& g : glyphs_) PushQuad(origin, right, up, g.p0 + d, g.p1 + d, g.uv0, g.uv1, t->outlineColor);
+                push({std::cos(a) * o, std::sin(a) * o}, t->outlineColor);
             }
         }
-        for (const auto& g : glyphs_) PushQuad(origin, right, up, g.p0, g.p1, g.uv0, g.uv1, t->color);
-        FlushSprites(SpriteMode::Textured, TextureId(*font->atlas()), false);
+        push({0.f, 0.f}, t->color);
+        FlushSprites(SpriteMode::Coverage, textures_.Get(atlas), false);
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -538,7 +510,7 @@ void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {
         glUniform1f(lit_.specular, item.material ? item.material->specular : 0.25f);
         glUniform1f(lit_.unlit, item.material && item.material->unlit ? 1.f : 0.f);
         uint32_t tex = 0;
-        if (item.material && item.material->mainTexture) tex = TextureId(*item.material->mainTexture);
+        if (item.material && item.material->mainTexture) tex = textures_.Get(*item.material->mainTexture);
         glUniform1f(lit_.hasTexture, tex ? 1.f : 0.f);
         if (tex) {
             glActiveTexture(GL_TEXTURE0);

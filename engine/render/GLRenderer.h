@@ -8,7 +8,9 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/Color.h"
-#include "engine/render/BakedFont.h"
+#include "engine/render/GpuTextures.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/text/TextLayout.h"
 
 namespace ec {
 
@@ -26,7 +28,8 @@ struct RenderStats {
 };
 
 // The OpenGL backend: draws every enabled camera's view of the world with one directional light,
-// hemisphere ambient, a gradient sky, fog and blob shadows. Needs a current GL 3.3 core (or
+// hemisphere ambient, a gradient sky, fog and blob shadows, then the UI's canvases (world-space
+// ones in each camera's view, screen-space ones over everything, in window pixels). Needs a current GL 3.3 core (or
 // GLES 3.0) context for its whole life; only the windowed player makes one, so headless runs
 // never pay for rendering. Shaders are written in the subset both GL flavours accept.
 class GLRenderer {
@@ -53,11 +56,6 @@ private:
         int32_t indexCount = 0;
         uint32_t version = 0;
     };
-    struct GpuTexture {
-        uint32_t id = 0;
-        uint32_t version = 0;
-        bool failed = false;  // the image could not be read: reported once, drawn untextured
-    };
     struct DrawItem {
         const MeshRenderer* renderer;
         const GpuMesh* mesh;
@@ -75,7 +73,6 @@ private:
 
     void RenderCamera(const Camera& camera, int width, int height);
     const GpuMesh* Upload(const Mesh& mesh);
-    uint32_t TextureId(Texture& texture);
     void DrawItems(const std::vector<DrawItem>& items);
     void DrawSky(const glm::mat4& invViewProj, const glm::vec3& cameraPos);
     void DrawShadows(const glm::mat4& viewProj);
@@ -83,7 +80,9 @@ private:
     void DrawSprites(const Camera& camera, const glm::mat4& viewProj);
     void PushQuad(const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up, glm::vec2 p0, glm::vec2 p1,
                   glm::vec2 uv0, glm::vec2 uv1, const Color& color);
-    enum class SpriteMode { Particle = 0, Textured = 1, Solid = 2 };
+    enum class SpriteMode { Particle = 0, Textured = 1, Solid = 2, Coverage = 3 };
+    void DrawWorldCanvases(const glm::mat4& viewProj);
+    void DrawScreenCanvases(int width, int height);
     void FlushSprites(SpriteMode mode, uint32_t texture, bool additive);
     uint32_t Compile(const char* vertex, const char* fragment, const char* what);
 
@@ -99,10 +98,11 @@ private:
     int32_t spriteViewProj_ = -1, spriteMode_ = -1, spriteTexture_ = -1;
     size_t spriteCapacity_ = 0;  // floats the GPU buffer holds
     std::vector<float> spriteVertices_;
-    std::vector<BakedFont::GlyphQuad> glyphs_;
+    TextLayout textLayout_;
     std::vector<const SpriteRenderer*> sortedSprites_;
     std::unordered_map<int32_t, GpuMesh> meshes_;
-    std::unordered_map<int32_t, GpuTexture> textures_;
+    GpuTextures textures_;
+    UiRenderer ui_;
     std::vector<DrawItem> opaque_, transparent_;
     std::vector<const Camera*> cameras_;
     RenderStats stats_;

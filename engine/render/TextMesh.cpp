@@ -32,4 +32,20 @@ void TextMesh::OnEnable() {
 
 void TextMesh::OnDisable() { std::erase(List(), this); }
 
+float TextMesh::EmSize() const {
+    FontAtlas& atlas = ResolvedFont().atlas();
+    const float ems = atlas.Ascent(1.f) - atlas.Descent(1.f);
+    return ems > 0.f ? characterSize / ems : 0.f;
+}
+
+void TextMesh::Layout(TextLayout& out) const {
+    FontAtlas& atlas = ResolvedFont().atlas();
+    TextSettings settings;
+    settings.size = EmSize();
+    settings.align = alignment;
+    settings.wrap = false;
+    // An empty box: the alignment then places the block about the origin.
+    out.Build(atlas, atlas.loaded() ? std::string_view(text) : std::string_view(), settings, {0.f, 0.f});
+}
+
 }  // namespace ec

@@ -20,6 +20,11 @@ public:
     // without glyphs (text then draws nothing, shapes still work).
     FontAtlas& atlas();
 
+    // What text without a font of its own uses: the first font asset of the current content
+    // (so world text, labels and plain shapes share one atlas), else DejaVu Sans Bold from the
+    // content folder.
+    static Font& Default();
+
 private:
     std::unique_ptr<FontAtlas> atlas_;
 };

@@ -1,5 +1,6 @@
 #include "engine/text/FontAtlas.h"
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,13 @@ namespace ec {
 namespace {
 constexpr int kPad = 1;  // clear border kept around every glyph bitmap
 constexpr int kGap = 1;  // extra space between neighbours
+
+// Revisions are numbered across all atlases, so a renderer keying its copies by atlas address
+// cannot mistake a new atlas for a freed one.
+uint64_t NextRevision() {
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
 }  // namespace
 
 struct FontAtlas::Face {
@@ -21,7 +29,8 @@ struct FontAtlas::Face {
     float emScale = 1.f;    // font units -> ems
 };
 
-FontAtlas::FontAtlas(float bakeSize) : bakeSize_(bakeSize), pixels_(size_t(kSize) * kSize, 0) {
+FontAtlas::FontAtlas(float bakeSize)
+    : bakeSize_(bakeSize), pixels_(size_t(kSize) * kSize, 0), revision_(NextRevision()) {
     // The white block that shapes sample.
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) pixels_[size_t(y) * kSize + size_t(x)] = 255;
@@ -107,7 +116,7 @@ Glyph FontAtlas::Bake(uint32_t codepoint) {
     }
     stbtt_MakeGlyphBitmap(&info, &pixels_[size_t(ay + kPad) * kSize + size_t(ax + kPad)], w, h,
                           kSize, s, s, g.index);
-    ++revision_;
+    revision_ = NextRevision();
     // The quad includes the clear border, so scaled-up text keeps its soft edge.
     g.box = {float(x0 - kPad), float(-y1 - kPad), float(x1 + kPad), float(-y0 + kPad)};
     const float inv = 1.f / float(kSize);

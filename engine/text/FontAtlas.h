@@ -63,7 +63,7 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     int width() const { return kSize; }
     int height() const { return kSize; }
-    // Changes whenever pixels change.
+    // Changes whenever pixels change; never the same for two atlases.
     uint64_t revision() const { return revision_; }
     glm::vec2 whiteUV() const { return {2.f / kSize, 2.f / kSize}; }
     // Glyphs that did not fit in the atlas (drawn as nothing).
@@ -80,7 +80,7 @@ private:
     // Vertical metrics per pixel of em size.
     float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0.f;
     std::vector<uint8_t> pixels_;
-    uint64_t revision_ = 1;
+    uint64_t revision_;
     int cursorX_ = 0, cursorY_ = 0, rowHeight_ = 0;
     int dropped_ = 0;
     const Glyph* latin_[256] = {};

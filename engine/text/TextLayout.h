@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/reflect/Codec.h"
 #include "engine/text/FontAtlas.h"
 
 namespace ec {
@@ -76,3 +77,9 @@ glm::vec2 MeasureText(FontAtlas& font, std::string_view utf8, float size,
 void DecodeUtf8(std::string_view utf8, std::vector<uint32_t>& out);
 
 }  // namespace ec
+
+EC_ENUM(ec::TextAlign, {"UpperLeft", ec::TextAlign::UpperLeft},
+        {"UpperCenter", ec::TextAlign::UpperCenter}, {"UpperRight", ec::TextAlign::UpperRight},
+        {"MiddleLeft", ec::TextAlign::MiddleLeft}, {"MiddleCenter", ec::TextAlign::MiddleCenter},
+        {"MiddleRight", ec::TextAlign::MiddleRight}, {"LowerLeft", ec::TextAlign::LowerLeft},
+        {"LowerCenter", ec::TextAlign::LowerCenter}, {"LowerRight", ec::TextAlign::LowerRight});

@@ -4,12 +4,6 @@
 #include "engine/text/Font.h"
 #include "engine/ui/UiSystem.h"
 
-EC_ENUM(ec::TextAlign, {"UpperLeft", ec::TextAlign::UpperLeft},
-        {"UpperCenter", ec::TextAlign::UpperCenter}, {"UpperRight", ec::TextAlign::UpperRight},
-        {"MiddleLeft", ec::TextAlign::MiddleLeft}, {"MiddleCenter", ec::TextAlign::MiddleCenter},
-        {"MiddleRight", ec::TextAlign::MiddleRight}, {"LowerLeft", ec::TextAlign::LowerLeft},
-        {"LowerCenter", ec::TextAlign::LowerCenter}, {"LowerRight", ec::TextAlign::LowerRight});
-
 namespace ec {
 
 EC_COMPONENT(Text, "Text") {

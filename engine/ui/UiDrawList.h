@@ -29,7 +29,7 @@ Color UnpackColor(uint32_t rgba);
 // a texture (RGBA), or, when both are null, plain white.
 struct UiTexture {
     const FontAtlas* atlas = nullptr;
-    const Texture* texture = nullptr;
+    Texture* texture = nullptr;
     friend bool operator==(const UiTexture&, const UiTexture&) = default;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/content/AssetDatabase.h"
 #include "engine/ui/Canvas.h"
 
 namespace ec {
@@ -16,9 +15,6 @@ const bool kRegistered =
 
 UiSystem::UiSystem(Engine& engine) : events_(*this) {
     g_ui = this;
-    builtinFont_.SetName("DejaVuSans-Bold");
-    builtinFont_.file.relative = "fonts/DejaVuSans-Bold.ttf";
-    builtinFont_.file.absolute = FindContentFolder() / builtinFont_.file.relative;
     engine.AddPhaseHandler(FramePhase::Render, [this] { PrepareFrame(); });
 }
 
@@ -35,18 +31,7 @@ void UiSystem::SetScreenSize(glm::vec2 size) {
 }
 
 Font& UiSystem::defaultFont() {
-    if (customFont_) return *customFont_;
-    // The content's first font when it has one (so labels naming it and plain shapes share one
-    // atlas), looked up again only when the set of loaded assets changed.
-    AssetDatabase* db = AssetDatabase::Current();
-    const size_t count = db ? db->assets().size() : 0;
-    if (db != cachedDb_ || count != cachedCount_ || (cachedFont_ && !cachedLife_->alive)) {
-        cachedDb_ = db;
-        cachedCount_ = count;
-        cachedFont_ = db ? db->FindFirstOfType<Font>() : nullptr;
-        cachedLife_ = cachedFont_ ? cachedFont_->liveness() : nullptr;
-    }
-    return cachedFont_ ? *cachedFont_ : builtinFont_;
+    return customFont_ ? *customFont_ : Font::Default();
 }
 
 void UiSystem::Register(Canvas* canvas) {

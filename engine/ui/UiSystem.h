@@ -11,7 +11,6 @@
 
 namespace ec {
 
-class AssetDatabase;
 class Canvas;
 
 // The UI's engine system: the window size canvases scale to, the enabled canvases, the default
@@ -29,8 +28,7 @@ public:
     // Window size in pixels (the platform layer reports it); the default is 1080×1920.
     void SetScreenSize(glm::vec2 size);
 
-    // The font set here, else the first font asset loaded, else DejaVu Sans Bold from the content
-    // folder. Shapes sample its atlas's white block.
+    // The font set here, else Font::Default(). Shapes sample its atlas's white block.
     Font& defaultFont();
     FontAtlas& defaultAtlas() { return defaultFont().atlas(); }
     void SetDefaultFont(Font* font) { customFont_ = font; }
@@ -48,12 +46,7 @@ private:
     glm::vec2 screenSize_{1080.f, 1920.f};
     std::vector<Canvas*> registered_;  // in enable order
     std::vector<Canvas*> sorted_;
-    Font builtinFont_;
     Font* customFont_ = nullptr;
-    AssetDatabase* cachedDb_ = nullptr;
-    size_t cachedCount_ = 0;
-    Font* cachedFont_ = nullptr;
-    std::shared_ptr<const Liveness> cachedLife_;
     EventSystem events_;
 };
 

@@ -1,4 +1,4 @@
-// Text layout from the shipped font and the particle simulation, both without a GL context.
+// World text layout from the shipped font and the particle simulation, both without a GL context.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,87 +8,78 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
-#include "engine/render/BakedFont.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Texture.h"
+#include "engine/render/TextMesh.h"
 
 namespace {
 
-using ec::BakedFont;
-
-TEST(FontTest, DecodesUtf8AndReplacesBrokenBytes) {
-    struct Case {
-        std::string text;
-        std::vector<unsigned> codepoints;
-    };
-    const Case cases[] = {
-        {"Az", {'A', 'z'}},
-        {"\xC3\xA9", {0xE9}},
-        {"\xE2\x82\xAC!", {0x20AC, '!'}},
-        {"\xF0\x9F\x94\xA5", {0x1F525}},
-        {"\xC3", {0xFFFD}},
-        {"\xE2\x28\xA1", {0xFFFD, '(', 0xFFFD}},
-    };
-    for (const Case& c : cases) {
-        std::vector<unsigned> got;
-        for (size_t i = 0; i < c.text.size();) got.push_back(ec::NextCodepoint(c.text, i));
-        EXPECT_EQ(got, c.codepoints) << c.text;
-    }
-}
-
-class FontLayoutTest : public ::testing::Test {
+// World text lays out through the shared text engine, about the object's origin.
+class WorldTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        font = BakedFont::Default();
-        ASSERT_NE(font, nullptr);
+        text = engine.world().CreateGameObject("Label")->AddComponent<ec::TextMesh>();
+        ASSERT_TRUE(text->ResolvedFont().atlas().loaded());
     }
-    glm::vec2 Extent(const std::vector<BakedFont::GlyphQuad>& q, bool maxSide) {
-        glm::vec2 r = maxSide ? glm::vec2(-1e9f) : glm::vec2(1e9f);
-        for (const auto& g : q) r = maxSide ? glm::max(r, g.p1) : glm::min(r, g.p0);
+    // Corners of the inked glyph boxes, in world units: min x, min y, max x, max y.
+    glm::vec4 Extent(const std::string& s, ec::TextAlign align, float size = 1.f) {
+        text->text = s;
+        text->alignment = align;
+        text->characterSize = size;
+        text->Layout(layout);
+        const float px = text->EmSize() / text->ResolvedFont().atlas().bakeSize();
+        glm::vec4 r{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const auto& g : layout.glyphs()) {
+            const glm::vec4& b = g.glyph->box;
+            r = {std::min(r.x, g.pen.x + b.x * px), std::min(r.y, g.pen.y + b.y * px),
+                 std::max(r.z, g.pen.x + b.z * px), std::max(r.w, g.pen.y + b.w * px)};
+        }
         return r;
     }
-    BakedFont* font = nullptr;
+    ec::Engine engine;
+    ec::TextMesh* text = nullptr;
+    ec::TextLayout layout;
 };
 
-TEST_F(FontLayoutTest, AtlasHoldsTheGlyphs) {
-    ASSERT_NE(font->atlas(), nullptr);
-    const auto& px = font->atlas()->pixels();
-    size_t inked = 0;
-    for (size_t i = 3; i < px.size(); i += 4) inked += px[i] > 128;
-    EXPECT_GT(inked, 20000u);  // ~190 glyphs at 64 px
-    EXPECT_GT(font->ascent(), 0.6f);
-    EXPECT_LT(font->ascent(), 1.f);
+TEST_F(WorldTextTest, ScalesAndAnchorsAtTheAlignmentPoint) {
+    using A = ec::TextAlign;
+    const glm::vec4 left = Extent("WINGS", A::MiddleLeft);
+    EXPECT_EQ(layout.glyphs().size(), 5u);
+    EXPECT_NEAR(layout.size().y, 1.f, 1e-3f);  // one line spans the character size
+    EXPECT_GT(layout.size().x, 2.5f);
+    EXPECT_GE(left.x, -0.1f);
+    // Centred on the object both ways by default.
+    const glm::vec4 mid = Extent("WINGS", A::MiddleCenter);
+    EXPECT_NEAR(mid.x, -mid.z, 0.15f);
+    EXPECT_LT(mid.y, 0.f);
+    EXPECT_GT(mid.w, 0.f);
+    const glm::vec4 right = Extent("WINGS", A::MiddleRight);
+    EXPECT_LE(right.z, 0.1f);
+    const glm::vec4 top = Extent("WINGS", A::UpperCenter);
+    EXPECT_LE(top.w, 0.05f);
+    const glm::vec4 bottom = Extent("WINGS", A::LowerCenter);
+    EXPECT_GE(bottom.y, -0.05f);
+    // Twice the size, twice the width.
+    const glm::vec4 twice = Extent("WINGS", A::MiddleLeft, 2.f);
+    EXPECT_NEAR(twice.z - twice.x, (left.z - left.x) * 2.f, 0.02f);
 }
 
-TEST_F(FontLayoutTest, LayoutScalesAlignsAndBreaksLines) {
-    std::vector<BakedFont::GlyphQuad> q;
-    const glm::vec2 one = font->Layout("WINGS", 1.f, BakedFont::Align::Left, q);
-    EXPECT_EQ(q.size(), 5u);
-    EXPECT_GT(one.x, 2.5f);
-    EXPECT_FLOAT_EQ(one.y, 1.f);
-    EXPECT_GE(Extent(q, false).x, -0.1f);
-    // Twice the size, twice the width.
-    EXPECT_NEAR(font->Measure("WINGS", 2.f).x, one.x * 2.f, 1e-3f);
-
-    q.clear();
-    font->Layout("WINGS", 1.f, BakedFont::Align::Center, q);
-    EXPECT_NEAR(Extent(q, false).x, -Extent(q, true).x, 0.15f);
-    q.clear();
-    font->Layout("WINGS", 1.f, BakedFont::Align::Right, q);
-    EXPECT_LE(Extent(q, true).x, 0.1f);
-
-    q.clear();
-    const glm::vec2 two = font->Layout("+1\nWINGS", 1.f, BakedFont::Align::Left, q);
-    EXPECT_FLOAT_EQ(two.y, 2.f);
-    EXPECT_NEAR(two.x, one.x, 1e-4f);  // the widest line
-    EXPECT_EQ(q.size(), 7u);
-    EXPECT_LT(Extent(q, false).y, -1.f);  // the second line sits below the first baseline
-
-    // Spaces advance without a quad; characters outside the atlas show as '?'.
-    q.clear();
-    font->Layout("a b", 1.f, BakedFont::Align::Left, q);
-    EXPECT_EQ(q.size(), 2u);
-    EXPECT_NEAR(font->Measure("\xE6\xBC\xA2", 1.f).x, font->Measure("?", 1.f).x, 1e-5f);
+TEST_F(WorldTextTest, BreaksLinesAndSkipsSpaces) {
+    using A = ec::TextAlign;
+    const glm::vec4 one = Extent("WINGS", A::UpperLeft);
+    const glm::vec4 two = Extent("+1\nWINGS", A::UpperLeft);
+    EXPECT_EQ(layout.glyphs().size(), 7u);
+    EXPECT_EQ(layout.lines().size(), 2u);
+    EXPECT_NEAR(layout.size().y, 2.f, 0.05f);
+    EXPECT_NEAR(two.z - two.x, one.z - one.x, 0.02f);  // the widest line
+    EXPECT_LT(two.y, one.y - 0.9f);                    // the second line hangs below the first
+    Extent("a b", A::UpperLeft);
+    EXPECT_EQ(layout.glyphs().size(), 2u);
+    // No font file: nothing to draw, and no crash.
+    ec::Font missing;
+    missing.file.relative = "fonts/none.ttf";
+    text->font = &missing;
+    Extent("WINGS", A::MiddleCenter);
+    EXPECT_TRUE(layout.glyphs().empty());
 }
 
 class ParticleTest : public ::testing::Test {

@@ -2,10 +2,13 @@
 // fills, hit testing through canvas groups, pointer routing to triggers and buttons, the paged
 // scroll view, and the demo screen from content.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine/app/Engine.h"
 #include "engine/content/Instantiate.h"
+#include "engine/input/InputSystem.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -15,6 +18,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerFeed.h"
 #include "engine/ui/PressSquash.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollSnap.h"
@@ -605,6 +609,51 @@ TEST_F(ScrollSnapTest, DragStartedOnAButtonScrollsWithoutClickingIt) {
     EXPECT_EQ(snap->currentPage(), 1);
     // The first page is now outside the viewport: it is clipped away and cannot be hit.
     EXPECT_NE(ui.events().Raycast({270, 480}).graphic, pageButton->GetComponent<ec::Image>());
+}
+
+// The polled pointer reaches the UI through the input step: a finger tap (which drives mouse
+// button 0) clicks the page's button, a mouse drag turns the page, even when its last moves and
+// its release arrive in one frame.
+TEST_F(ScrollSnapTest, PolledPointerFromTheInputStepTapsAndDrags) {
+    auto feed = std::make_shared<ec::PointerFeed>();
+    engine.AddPhaseHandler(ec::FramePhase::Input, [this, feed] {
+        feed->Update(*ec::InputSystem::Current(), ui.events());
+    });
+    using T = ec::InputEvent::Type;
+    using S = ec::InputEvent::Source;
+    auto push = [](T type, S source, glm::vec2 at) {
+        ec::InputEvent e;
+        e.type = type;
+        e.source = source;
+        e.position = at;
+        ec::InputSystem::Current()->Push(e);
+    };
+    auto send = [&](T type, S source, glm::vec2 at) {
+        push(type, source, at);
+        Step();
+    };
+    send(T::PointerDown, S::Touch, {270, 480});
+    EXPECT_TRUE(ui.events().pressed());
+    send(T::PointerUp, S::Touch, {270, 480});
+    EXPECT_FALSE(ui.events().pressed());
+    EXPECT_EQ(buttonClicks, 1);
+
+    send(T::PointerDown, S::Mouse, {270, 480});
+    send(T::PointerMove, S::Mouse, {220, 480});
+    send(T::PointerMove, S::Mouse, {120, 480});
+    send(T::PointerUp, S::Mouse, {120, 480});
+    Step(120);
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(snap->currentPage(), 1);
+    EXPECT_EQ(reports, std::vector<int>{1});
+
+    // A slow frame: the moves and the release arrive together, and it is still a drag.
+    send(T::PointerDown, S::Mouse, {270, 480});
+    push(T::PointerMove, S::Mouse, {200, 480});
+    push(T::PointerUp, S::Mouse, {120, 480});
+    Step(120);
+    EXPECT_EQ(snap->currentPage(), 2);
+    EXPECT_EQ(buttonClicks, 1);
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "engine/ui/PointerFeed.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/ui/EventSystem.h"
+
+namespace ec {
+
+void PointerFeed::Update(const InputSystem& input, EventSystem& events) {
+    const InputSystem::Buttons& button = input.mouse[0];
+    const glm::vec2 at = input.mousePosition;
+    if (button.down) {
+        held_ = true;
+        last_ = at;
+        events.PointerDown(at);
+    } else if (held_ && button.up) {
+        // A slow frame can bring the last moves and the release together: move first, so a drag
+        // still reads as one.
+        if (at != last_) events.PointerMove(at);
+        held_ = false;
+        events.PointerUp(at);
+    } else if (held_ && at != last_) {
+        last_ = at;
+        events.PointerMove(at);
+    }
+}
+
+}  // namespace ec
