@@ -9,6 +9,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SaveLocation.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/PointerFeed.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 constexpr const char* kBootScene = "Boot";
@@ -70,6 +73,15 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
     }
 
     ec::InputSystem* input = engine_->GetSubsystem<ec::InputSystem>();
+    if (scriptedInput) {
+        // Without a window the screen is the --size the run was given, for layout and input alike.
+        const auto x = cl.size.find('x');
+        const int w = std::stoi(cl.size.substr(0, x)), h = std::stoi(cl.size.substr(x + 1));
+        ec::Screen::SetSize(w, h);
+        if (ec::UiSystem* ui = engine_->GetSubsystem<ec::UiSystem>())
+            ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+        ec::InstallPointerFeed(*engine_);
+    }
     if (scriptedInput && input) {
         input_ = std::make_unique<ec::InputSession>();
         std::string error;

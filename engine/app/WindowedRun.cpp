@@ -95,12 +95,7 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     }
 
     // The pointer reaches the UI right after the input step, before any game code reads it.
-    auto pointer = std::make_shared<PointerFeed>();
-    engine.AddPhaseHandler(FramePhase::Input, [pointer] {
-        InputSystem* in = InputSystem::Current();
-        UiSystem* ui = UiSystem::Current();
-        if (in && ui) pointer->Update(*in, ui->events());
-    });
+    InstallPointerFeed(engine);
 
     // Sound: OpenAL when a device opens, else silence (said once) and the game runs on.
     AudioSystem* audio = engine.GetSubsystem<AudioSystem>();

@@ -1,7 +1,11 @@
 #include "engine/ui/PointerFeed.h"
 
+#include <memory>
+
+#include "engine/app/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
 
 namespace ec {
 
@@ -22,6 +26,15 @@ void PointerFeed::Update(const InputSystem& input, EventSystem& events) {
         last_ = at;
         events.PointerMove(at);
     }
+}
+
+void InstallPointerFeed(Engine& engine) {
+    auto pointer = std::make_shared<PointerFeed>();
+    engine.AddPhaseHandler(FramePhase::Input, [pointer] {
+        InputSystem* in = InputSystem::Current();
+        UiSystem* ui = UiSystem::Current();
+        if (in && ui) pointer->Update(*in, ui->events());
+    });
 }
 
 }  // namespace ec

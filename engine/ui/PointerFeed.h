@@ -4,6 +4,7 @@
 
 namespace ec {
 
+class Engine;
 class EventSystem;
 class InputSystem;
 
@@ -18,5 +19,9 @@ private:
     bool held_ = false;
     glm::vec2 last_{0.f};
 };
+
+// Feeds the current input system's pointer to the current UI every frame, right after the input
+// step (handlers run in the order they were added, after the input system's own).
+void InstallPointerFeed(Engine& engine);
 
 }  // namespace ec
