@@ -19,9 +19,15 @@ void AdManager::Initialize() {
 }
 
 void AdManager::ToggleBanner(bool) {}
-bool AdManager::IsInterstitialLoaded() const { return false; }
+bool AdManager::IsInterstitialLoaded() const {
+    return false;
+}
 void AdManager::ShowInterstitial() {}
-bool AdManager::ShowRewardedVideo() { return false; }
-bool AdManager::IsRewardedVideoLoaded() const { return false; }
+bool AdManager::ShowRewardedVideo() {
+    return false;
+}
+bool AdManager::IsRewardedVideoLoaded() const {
+    return false;
+}
 void AdManager::RequestBanner() {}
 void AdManager::RequestInterstitial() {}

@@ -25,7 +25,8 @@ EC_ENUM(RewardedAdType, {"LVL_FINISHED_X_MONEY", RewardedAdType::LVL_FINISHED_X_
         {"BUY_MORE_CHEST_KEYS", RewardedAdType::BUY_MORE_CHEST_KEYS},
         {"SHOP_EXTRA_GEMS", RewardedAdType::SHOP_EXTRA_GEMS},
         {"BUY_MORE_BOMBS", RewardedAdType::BUY_MORE_BOMBS});
-EC_ENUM(RewardedAdState, {"LOADED", RewardedAdState::LOADED}, {"NOT_LOADED", RewardedAdState::NOT_LOADED});
+EC_ENUM(RewardedAdState, {"LOADED", RewardedAdState::LOADED},
+        {"NOT_LOADED", RewardedAdState::NOT_LOADED});
 
 // The game's one door to advertising. No ad network is connected: nothing is ever loaded or
 // shown, every request does nothing and neither event is ever raised. Callers that grant a

@@ -22,5 +22,4 @@ EC_ENUM(AspectRatio, {"RATIO_9_16", AspectRatio::RATIO_9_16}, {"RATIO_3_5", Aspe
         {"RATIO_3_4", AspectRatio::RATIO_3_4}, {"RATIO_2_3", AspectRatio::RATIO_2_3},
         {"RATIO_5_8", AspectRatio::RATIO_5_8}, {"RATIO_2_2", AspectRatio::RATIO_2_2},
         {"RATIO_19x5_9", AspectRatio::RATIO_19x5_9},
-        {"RATIO_IPADPRO11", AspectRatio::RATIO_IPADPRO11},
-        {"RATIO_20_9", AspectRatio::RATIO_20_9});
+        {"RATIO_IPADPRO11", AspectRatio::RATIO_IPADPRO11}, {"RATIO_20_9", AspectRatio::RATIO_20_9});

@@ -34,9 +34,8 @@ public:
     }
 
     void Remove(Id id) {
-        Change([id](List& list) {
-            std::erase_if(list, [id](const Entry& e) { return e.id == id; });
-        });
+        Change(
+            [id](List& list) { std::erase_if(list, [id](const Entry& e) { return e.id == id; }); });
     }
 
     // Removes the latest subscription of this (object, method) pair, if there is one.
@@ -72,7 +71,9 @@ public:
 private:
     struct MethodKey {
         unsigned char bytes[2 * sizeof(void*)] = {};
-        bool operator==(const MethodKey& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
+        bool operator==(const MethodKey& o) const {
+            return std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
+        }
     };
     struct Entry {
         Id id;
@@ -97,7 +98,8 @@ private:
         for (;;) {
             auto next = std::make_shared<List>(seen ? *seen : List{});
             change(*next);
-            if (list_.compare_exchange_weak(seen, std::shared_ptr<const List>(std::move(next)))) return;
+            if (list_.compare_exchange_weak(seen, std::shared_ptr<const List>(std::move(next))))
+                return;
         }
     }
 

@@ -20,7 +20,9 @@ static const bool kActions =
 void DeveloperTools::Awake() {
     ec::DontDestroyOnLoad(gameObject());
     world_ = ec::World::Current();
-    if (world_) sceneLoadedId_ = world_->scenes().sceneLoaded.Add([this](ec::Scene& s) { OnSceneLoaded(s); });
+    if (world_)
+        sceneLoadedId_ =
+            world_->scenes().sceneLoaded.Add([this](ec::Scene& s) { OnSceneLoaded(s); });
 }
 
 void DeveloperTools::OnDestroy() {
@@ -29,7 +31,8 @@ void DeveloperTools::OnDestroy() {
 }
 
 void DeveloperTools::OnSceneLoaded(ec::Scene& scene) {
-    if (scene.name() == SECOND_SCENE_NAME && DebugMode && eventSystem) ec::Destroy(eventSystem.get());
+    if (scene.name() == SECOND_SCENE_NAME && DebugMode && eventSystem)
+        ec::Destroy(eventSystem.get());
 }
 
 void DeveloperTools::ToggleButtonsWrapper() {

@@ -34,7 +34,9 @@ void ScreenshotTaker::Update() {
         // The default save's folder may not exist yet when nothing has been saved there.
         std::error_code error;
         std::filesystem::create_directories(dir, error);
-        if (error) ec::Log::Error("Screenshot: cannot create " + dir.string() + ": " + error.message());
+        if (error)
+            ec::Log::Error("Screenshot: cannot create " + dir.string() + ": " + error.message());
     }
-    ec::ScreenCapture::CaptureScreenshot((dir / FileName(ec::Screen::width(), ec::Screen::height(), id)).string());
+    ec::ScreenCapture::CaptureScreenshot(
+        (dir / FileName(ec::Screen::width(), ec::Screen::height(), id)).string());
 }

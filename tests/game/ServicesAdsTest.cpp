@@ -25,7 +25,8 @@ TEST(AdManagerTest, NothingIsEverAvailableAndNoEventIsEverRaised) {
 
     int rewards = 0, stateChanges = 0;
     const auto rewardId = AdManager::OnVideoReward.Add([&] { ++rewards; });
-    const auto stateId = AdManager::OnVideoRewardStateChanged.Add([&](RewardedAdState) { ++stateChanges; });
+    const auto stateId =
+        AdManager::OnVideoRewardStateChanged.Add([&](RewardedAdState) { ++stateChanges; });
 
     ads->Initialize();
     ads->ToggleBanner(true);
@@ -40,7 +41,8 @@ TEST(AdManagerTest, NothingIsEverAvailableAndNoEventIsEverRaised) {
     EXPECT_EQ(rewards, 0);
     EXPECT_EQ(stateChanges, 0);
     EXPECT_EQ(ads->rewardedAdState, RewardedAdState::NOT_LOADED);
-    EXPECT_EQ(ads->RewardedAdType, RewardedAdType::SHOP_EXTRA_GEMS) << "the caller's placement is kept";
+    EXPECT_EQ(ads->RewardedAdType, RewardedAdType::SHOP_EXTRA_GEMS)
+        << "the caller's placement is kept";
     AdManager::OnVideoReward.Remove(rewardId);
     AdManager::OnVideoRewardStateChanged.Remove(stateId);
 }
@@ -107,7 +109,8 @@ TEST(ConcurrentEventTest, ConcurrentSubscriptionsAreNeitherLostNorDoubled) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             std::vector<ConcurrentEvent<int>::Id> mine;
-            for (int i = 0; i < kPerThread; ++i) mine.push_back(event.Add([&](int n) { calls += n; }));
+            for (int i = 0; i < kPerThread; ++i)
+                mine.push_back(event.Add([&](int n) { calls += n; }));
             // Every second one goes again, while the other threads are still adding.
             for (int i = 0; i < kPerThread; i += 2) event.Remove(mine[static_cast<size_t>(i)]);
             event.Raise(0);

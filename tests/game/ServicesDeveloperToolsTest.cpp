@@ -60,7 +60,8 @@ struct HandOverCase {
     bool dispatcherKept;
 };
 
-class DeveloperToolsHandOver : public DeveloperToolsTest, public ::testing::WithParamInterface<HandOverCase> {};
+class DeveloperToolsHandOver : public DeveloperToolsTest,
+                               public ::testing::WithParamInterface<HandOverCase> {};
 
 // Only the second scene, and only in developer mode, takes over the panel's input dispatcher.
 TEST_P(DeveloperToolsHandOver, ThePanelSurvivesAndKeepsItsDispatcherUnlessTheSecondSceneTakesOver) {

@@ -39,13 +39,15 @@ TEST_P(PlatformUtilsTest, AnswersForThePlatformItRunsAs) {
 
 // A Mac is not "Apple" (that means the phones and tablets); Linux is a desktop although it is
 // neither Windows nor a Mac; the web player is neither desktop nor phone.
-INSTANTIATE_TEST_SUITE_P(EveryPlatform, PlatformUtilsTest,
-                         ::testing::Values(PlatformCase{RuntimePlatform::LinuxPlayer, false, false, false, false, true},
-                                           PlatformCase{RuntimePlatform::WindowsPlayer, false, false, true, false, true},
-                                           PlatformCase{RuntimePlatform::OSXPlayer, false, false, false, true, true},
-                                           PlatformCase{RuntimePlatform::Android, true, false, false, false, false},
-                                           PlatformCase{RuntimePlatform::IPhonePlayer, false, true, false, false, false},
-                                           PlatformCase{RuntimePlatform::WebGLPlayer, false, false, false, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    EveryPlatform, PlatformUtilsTest,
+    ::testing::Values(PlatformCase{RuntimePlatform::LinuxPlayer, false, false, false, false, true},
+                      PlatformCase{RuntimePlatform::WindowsPlayer, false, false, true, false, true},
+                      PlatformCase{RuntimePlatform::OSXPlayer, false, false, false, true, true},
+                      PlatformCase{RuntimePlatform::Android, true, false, false, false, false},
+                      PlatformCase{RuntimePlatform::IPhonePlayer, false, true, false, false, false},
+                      PlatformCase{RuntimePlatform::WebGLPlayer, false, false, false, false,
+                                   false}));
 
 struct ShapeCase {
     int width, height;
@@ -66,10 +68,14 @@ TEST_P(AspectRatioTest, ClassifiesTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, AspectRatioTest,
-    ::testing::Values(ShapeCase{1080, 1920, AspectRatio::RATIO_9_16}, ShapeCase{600, 1000, AspectRatio::RATIO_3_5},
-                      ShapeCase{1536, 2048, AspectRatio::RATIO_3_4}, ShapeCase{640, 960, AspectRatio::RATIO_2_3},
-                      ShapeCase{1000, 1600, AspectRatio::RATIO_5_8}, ShapeCase{1080, 2340, AspectRatio::RATIO_19x5_9},
-                      ShapeCase{1668, 2388, AspectRatio::RATIO_IPADPRO11}, ShapeCase{1080, 2400, AspectRatio::RATIO_20_9},
+    ::testing::Values(ShapeCase{1080, 1920, AspectRatio::RATIO_9_16},
+                      ShapeCase{600, 1000, AspectRatio::RATIO_3_5},
+                      ShapeCase{1536, 2048, AspectRatio::RATIO_3_4},
+                      ShapeCase{640, 960, AspectRatio::RATIO_2_3},
+                      ShapeCase{1000, 1600, AspectRatio::RATIO_5_8},
+                      ShapeCase{1080, 2340, AspectRatio::RATIO_19x5_9},
+                      ShapeCase{1668, 2388, AspectRatio::RATIO_IPADPRO11},
+                      ShapeCase{1080, 2400, AspectRatio::RATIO_20_9},
                       ShapeCase{1000, 1000, AspectRatio::RATIO_2_2},
                       // 1.69 lies a hair more than 0.03 from 1.66 in single precision.
                       ShapeCase{1000, 1690, AspectRatio::RATIO_2_2},
@@ -80,9 +86,10 @@ TEST(CorvexConstantsTest, EveryLinkIsASecureWebAddressTheBrowserOpens) {
     using Corvex::Constants::CorvexConstants;
     ec::RecordingBrowser browser;
     ec::Browser::SetBackend(&browser);
-    for (const char* url : {CorvexConstants::CORVEX_WEBSITE_URL, CorvexConstants::CORVEX_PRIVACY_POLICY_URL,
-                            CorvexConstants::CORVEX_TERMS_OF_SERVICE_URL, CorvexConstants::CORVEX_FB_PAGE_URL,
-                            CorvexConstants::CORVEX_IG_PAGE_URL}) {
+    for (const char* url :
+         {CorvexConstants::CORVEX_WEBSITE_URL, CorvexConstants::CORVEX_PRIVACY_POLICY_URL,
+          CorvexConstants::CORVEX_TERMS_OF_SERVICE_URL, CorvexConstants::CORVEX_FB_PAGE_URL,
+          CorvexConstants::CORVEX_IG_PAGE_URL}) {
         EXPECT_EQ(std::string(url).rfind("https://", 0), 0u) << url;
         EXPECT_TRUE(ec::Browser::OpenURL(url)) << url;
     }

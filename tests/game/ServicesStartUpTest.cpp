@@ -78,7 +78,8 @@ TEST_F(StartUpTest, ProgressionEventsCarryTheLevelCounterInDecimal) {
 // A social SDK whose answers the test decides; it calls back only when told to.
 class ScriptedSocial final : public ec::SocialBackend {
 public:
-    void Init(std::function<void()> onInitComplete, std::function<void(bool)> onVisibility) override {
+    void Init(std::function<void()> onInitComplete,
+              std::function<void(bool)> onVisibility) override {
         ++inits;
         complete = std::move(onInitComplete);
         visibility = std::move(onVisibility);
