@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "PersistenceFixtures.h"
@@ -58,6 +59,9 @@ struct HandOverCase {
     const char* scene;
     bool debugMode;
     bool dispatcherKept;
+    friend std::ostream& operator<<(std::ostream& os, const HandOverCase& c) {
+        return os << c.scene << (c.debugMode ? " in developer mode" : " in normal mode");
+    }
 };
 
 class DeveloperToolsHandOver : public DeveloperToolsTest,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "PersistenceFixtures.h"
@@ -52,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct ShapeCase {
     int width, height;
     AspectRatio expected;
+    friend std::ostream& operator<<(std::ostream& os, const ShapeCase& c) {
+        return os << c.width << " x " << c.height;
+    }
 };
 
 class AspectRatioTest : public ::testing::TestWithParam<ShapeCase> {
@@ -63,7 +67,7 @@ protected:
 TEST_P(AspectRatioTest, ClassifiesTheScreen) {
     const ShapeCase& c = GetParam();
     ec::Screen::SetSize(c.width, c.height);
-    EXPECT_EQ(PlatformUtils::GetAspectRatio(), c.expected) << c.width << " x " << c.height;
+    EXPECT_EQ(PlatformUtils::GetAspectRatio(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
