@@ -13,6 +13,7 @@ struct Members {
     BoolProperty FirstAppOpen{"first_app_open", true};
     BoolProperty SoundEnabled{"sound_enabled", true};
     BoolProperty VibrationEnabled{"vibration_enabled", true};
+    DynamicBoolProperty<AspectRatio> TestDynamicProperty{"test_dynamic_property", true};
     IntProperty InterstitialAdFrequency{"InterstitialAdFrequency", 3};
     DateTimeProperty PreviousExtraGemsUsedTime{"PreviousExtraGemsUsedTime", DateTime{}};
     LongProperty CurrencyMain{"currency_main", 0};
@@ -53,6 +54,9 @@ BoolProperty& Storage::SoundEnabled() {
 }
 BoolProperty& Storage::VibrationEnabled() {
     return M().VibrationEnabled;
+}
+DynamicBoolProperty<AspectRatio>& Storage::TestDynamicProperty() {
+    return M().TestDynamicProperty;
 }
 IntProperty& Storage::InterstitialAdFrequency() {
     return M().InterstitialAdFrequency;

@@ -7,10 +7,12 @@
 #include "engine/core/Event.h"
 #include "game/persistence/BoolProperty.h"
 #include "game/persistence/DateTimeProperty.h"
+#include "game/persistence/DynamicBoolProperty.h"
 #include "game/persistence/FloatProperty.h"
 #include "game/persistence/IntProperty.h"
 #include "game/persistence/LongProperty.h"
 #include "game/persistence/Skin.h"
+#include "game/services/AspectRatio.h"
 
 namespace ec {
 class Sprite;
@@ -27,6 +29,7 @@ public:
     static Corvex::PersistenceStorage::BoolProperty& FirstAppOpen();
     static Corvex::PersistenceStorage::BoolProperty& SoundEnabled();
     static Corvex::PersistenceStorage::BoolProperty& VibrationEnabled();
+    static Corvex::PersistenceStorage::DynamicBoolProperty<AspectRatio>& TestDynamicProperty();
     static Corvex::PersistenceStorage::IntProperty& InterstitialAdFrequency();
     static Corvex::PersistenceStorage::DateTimeProperty& PreviousExtraGemsUsedTime();
 

@@ -1,0 +1,42 @@
+#include "game/services/ScreenshotTaker.h"
+
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/SaveLocation.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/SqliteKeyValueStore.h"
+#include "engine/reflect/Codec.h"
+#include "engine/render/Screen.h"
+
+EC_COMPONENT(ScreenshotTaker, "ScreenshotTaker") {}
+
+std::string ScreenshotTaker::FileName(int width, int height, int id) {
+    return "screenshot (" + std::to_string(width) + "x" + std::to_string(height) + ") " +
+           std::to_string(id) + ".png";
+}
+
+std::filesystem::path ScreenshotTaker::Directory() {
+    auto* save = dynamic_cast<ec::SqliteKeyValueStore*>(&ec::KeyValueStore::Current());
+    return (save ? save->path() : ec::DefaultSavePath()).parent_path();
+}
+
+void ScreenshotTaker::Update() {
+    if (!ec::Input::GetKeyDown(ec::KeyCode::F5)) return;
+    ec::KeyValueStore& store = ec::KeyValueStore::Current();
+    const int id = store.GetInt(SCREENSHOT_ID_KEY, 0) + 1;
+    store.SetInt(SCREENSHOT_ID_KEY, id);
+
+    const std::filesystem::path dir = Directory();
+    if (!dir.empty()) {
+        // The default save's folder may not exist yet when nothing has been saved there.
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        if (error)
+            ec::Log::Error("Screenshot: cannot create " + dir.string() + ": " + error.message());
+    }
+    ec::ScreenCapture::CaptureScreenshot(
+        (dir / FileName(ec::Screen::width(), ec::Screen::height(), id)).string());
+}
