@@ -100,6 +100,12 @@ ec::AudioClip* AudioManager::FindClip(FxType fxType) const {
 void AudioManager::Play(FxType fxType, FxPlayMode mode, float volume, float pitch) {
     if (!GameSettings::SoundOn() || fxType == FxType::NONE || !soundEnabled_) return;
     ec::AudioClip* clip = FindClip(fxType);
+    // Decoded here, not on first play, so that a single-mode request knows the clip's length.
+    std::string error;
+    if (clip && !clip->EnsureLoaded(error)) {
+        ec::Log::Error("AudioManager: " + error);
+        clip = nullptr;
+    }
     if (!clip) {
         ec::Log::Write("Requested clip not found: " + FxTypeName(fxType));
         return;

@@ -16,6 +16,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/core/GameSettings.h"
 #include "game/persistence/Storage.h"
+#include "support/ContentFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -220,6 +221,86 @@ TEST_F(AudioManagerTest, WithoutSettingsComponentTheSavedGameSwitchDecides) {
     Storage::SoundEnabled().Set(true);
     m.Play(FxType::SHOP_TICK, FxPlayMode::FRAME, 1.f, 1.f);
     EXPECT_EQ(m.queue().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A mono 16-bit WAV file of silence.
+std::string SilentWav(int samples, int rate) {
+    std::string out;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    const uint32_t bytes = static_cast<uint32_t>(samples) * 2;
+    out += "RIFF";
+    u32(36 + bytes);
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 2);
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(bytes);
+    out.append(bytes, '\0');
+    return out;
+}
+
+TEST(AudioManagerContentTest, ASceneAuthorsThePlayersAndTheClipOfEachKind) {
+    ec::MemoryKeyValueStore store;
+    ec::ScopedCurrentStore current{store};
+    ectest::LogCapture log;
+    ectest::TempFolder folder;
+    folder.Write("sounds/tick.wav", SilentWav(800, 8000));
+    ec::Engine engine;
+    ectest::LoadOrFail(engine,
+                       {{"sounds/Tick.json", R"({"kind": "asset", "type": "AudioClip", "fields": {"file": "sounds/tick.wav"}})"},
+                        {"scenes/Main.json", R"({"kind": "scene", "objects": [
+                            {"name": "Settings", "components": [{"type": "GameSettings"}]},
+                            {"name": "Audio", "children": [
+                                {"name": "Fx", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}]},
+                                {"name": "Music", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}]}],
+                             "components": [{"type": "AudioManager", "fields": {
+                                "fxAudioSource": "Audio/Fx", "musicAudioSource": "Audio/Music",
+                                "fxAudioClips": [{"type": "SHOP_TICK", "clip": "Tick"}]}}]}]})"}},
+                       folder.path());
+    ASSERT_TRUE(engine.StartScene("Main"));
+    AudioManager* m = AudioManager::Instance();
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(m->fxAudioSource, nullptr);
+    m->Play(FxType::SHOP_TICK, FxPlayMode::SINGLE, 1.f, 1.f);
+    m->Play(FxType::SHOP_TICK, FxPlayMode::SINGLE, 1.f, 1.f);
+    EXPECT_EQ(m->queue().size(), 1u) << "the clip is decoded before its length is needed";
+    engine.Frame(1.f / 60);
+    const auto& plays = ec::AudioSystem::Current()->nullBackend().plays;
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].clip, "Tick");
+    m->Play(FxType::SHOP_TICK, FxPlayMode::SINGLE, 1.f, 1.f);
+    EXPECT_TRUE(m->queue().empty()) << "the decoded clip lasts 0.1 s";
+    m->Play(FxType::SHOP_WIN, FxPlayMode::FRAME, 1.f, 1.f);
+    EXPECT_TRUE(log.Has("Requested clip not found: SHOP_WIN"));
+}
+
+TEST(AudioManagerContentTest, AClipThatCannotBeDecodedCountsAsMissing) {
+    ec::MemoryKeyValueStore store;
+    ec::ScopedCurrentStore current{store};
+    ectest::LogCapture log;
+    ec::Engine engine;
+    ec::AudioClip broken;
+    broken.SetName("Broken");  // no file and no samples
+    ec::GameObject* go = engine.world().CreateGameObject("Audio");
+    go->SetActive(false);
+    ec::AudioSource* fx = go->AddComponent<ec::AudioSource>();
+    AudioManager* m = go->AddComponent<AudioManager>();
+    m->fxAudioSource = fx;
+    m->fxAudioClips = {{FxType::WIN, &broken}};
+    go->SetActive(true);
+    m->Play(FxType::WIN, FxPlayMode::SINGLE, 1.f, 1.f);
+    EXPECT_TRUE(m->queue().empty());
+    EXPECT_TRUE(log.Has("Requested clip not found: WIN"));
 }
 
 }  // namespace
