@@ -25,10 +25,14 @@ constexpr float kShortestDirection = 1e-5f;
 // Within 30 degrees of an axis: the other coordinate of the unit vector is under sin 30.
 constexpr float kAxisBand = 0.5f;
 
-bool IsPhone() { return ec::Application::isMobilePlatform(); }
+bool IsPhone() {
+    return ec::Application::isMobilePlatform();
+}
 
 // The owner of a 2D hit, or null when the hit has none.
-ec::GameObject* HitObject(const ec::RaycastHit2D& h) { return h.collider ? &h.collider->gameObject() : nullptr; }
+ec::GameObject* HitObject(const ec::RaycastHit2D& h) {
+    return h.collider ? &h.collider->gameObject() : nullptr;
+}
 
 }  // namespace
 
@@ -38,7 +42,9 @@ void Controls::Awake() {
     InputLocked = false;
 }
 
-bool Controls::Multitouch() const { return ec::Input::touchCount() > 1; }
+bool Controls::Multitouch() const {
+    return ec::Input::touchCount() > 1;
+}
 
 glm::vec2 Controls::TouchPosition() const {
     if (ec::Application::isDesktop()) {

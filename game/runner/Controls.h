@@ -18,8 +18,8 @@ class Controls final : public ComponentSingleton<Controls> {
 public:
     // While set, Update does nothing: the flags keep their values and no swipe is recognised.
     bool InputLocked = false;
-    bool TouchDown = false;  // a press began this frame
-    bool TouchUp = false;    // a press ended this frame
+    bool TouchDown = false;   // a press began this frame
+    bool TouchUp = false;     // a press ended this frame
     bool IsDragging = false;  // from the frame a press began until the frame it ended
 
     // Listeners receive the one shared swipe record.

@@ -17,7 +17,8 @@ constexpr float kShortestMove = 0.000001f;
 constexpr float kDoneAt = 0.99f;
 }  // namespace
 
-void ObjectMover::MoveTo(glm::vec3 position, float time, float delay, std::function<void()> onDone) {
+void ObjectMover::MoveTo(glm::vec3 position, float time, float delay,
+                         std::function<void()> onDone) {
     startMovePosition = transform().position();
     targetMovePosition = position;
     currentMoveTime = 0.f;

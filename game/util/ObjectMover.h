@@ -23,7 +23,8 @@ public:
     ec::AnimationCurve zCurve = ec::AnimationCurve::Linear(0.f, 0.f, 1.f, 1.f);
 
     // A time of zero or less moves in one frame.
-    void MoveTo(glm::vec3 position, float time, float delay = 0.f, std::function<void()> onComplete = nullptr);
+    void MoveTo(glm::vec3 position, float time, float delay = 0.f,
+                std::function<void()> onComplete = nullptr);
     bool IsMoving() const { return moving; }
     void StopMoving() { moving = false; }
 

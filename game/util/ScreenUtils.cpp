@@ -6,11 +6,21 @@
 
 EC_COMPONENT(ScreenUtils, "ScreenUtils") {}
 
-float ScreenUtils::PercentToX(float p) { return TransformUtils::PercentToX(p); }
-float ScreenUtils::PercentToY(float p) { return TransformUtils::PercentToY(p); }
-glm::vec2 ScreenUtils::PercentToXY(float px, float py) { return TransformUtils::PercentToXY(px, py); }
-float ScreenUtils::WidthToPercent(float w) { return TransformUtils::WidthToPercent(w); }
-float ScreenUtils::HeightToPercent(float h) { return TransformUtils::HeightToPercent(h); }
+float ScreenUtils::PercentToX(float p) {
+    return TransformUtils::PercentToX(p);
+}
+float ScreenUtils::PercentToY(float p) {
+    return TransformUtils::PercentToY(p);
+}
+glm::vec2 ScreenUtils::PercentToXY(float px, float py) {
+    return TransformUtils::PercentToXY(px, py);
+}
+float ScreenUtils::WidthToPercent(float w) {
+    return TransformUtils::WidthToPercent(w);
+}
+float ScreenUtils::HeightToPercent(float h) {
+    return TransformUtils::HeightToPercent(h);
+}
 
 void ScreenUtils::Capture() {
     ec::Camera* camera = ec::Camera::main();
@@ -24,4 +34,6 @@ void ScreenUtils::Capture() {
     ASPECT_RATIO = ScreenWidth() / ScreenHeight();
 }
 
-void ScreenUtils::Awake() { Capture(); }
+void ScreenUtils::Awake() {
+    Capture();
+}

@@ -6,8 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
-ec::Routine TransformCurve::Curve(ec::Transform& transform, glm::vec3 cPoint, glm::vec3 targetPos, float duration,
-                                  ec::AnimationCurve curve) {
+ec::Routine TransformCurve::Curve(ec::Transform& transform, glm::vec3 cPoint, glm::vec3 targetPos,
+                                  float duration, ec::AnimationCurve curve) {
     ec::Ref<ec::Transform> moved = &transform;
     float elapsed = 0.f;
     const glm::vec3 start = transform.position();

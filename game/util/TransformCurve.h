@@ -16,6 +16,6 @@ public:
     // the quadratic Bézier curve through control point `cPoint`; `curve` maps the elapsed share
     // of the duration to the progress along it (values outside 0..1 overshoot). Stops early if
     // the transform is destroyed.
-    static ec::Routine Curve(ec::Transform& transform, glm::vec3 cPoint, glm::vec3 targetPos, float duration,
-                             ec::AnimationCurve curve);
+    static ec::Routine Curve(ec::Transform& transform, glm::vec3 cPoint, glm::vec3 targetPos,
+                             float duration, ec::AnimationCurve curve);
 };

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -26,12 +26,18 @@ using ec::InputEvent;
 
 std::string PlatformName(ec::RuntimePlatform p) {
     switch (p) {
-        case ec::RuntimePlatform::LinuxPlayer: return "Linux";
-        case ec::RuntimePlatform::WindowsPlayer: return "Windows";
-        case ec::RuntimePlatform::OSXPlayer: return "Mac";
-        case ec::RuntimePlatform::Android: return "Android";
-        case ec::RuntimePlatform::IPhonePlayer: return "iOS";
-        case ec::RuntimePlatform::WebGLPlayer: return "WebGL";
+        case ec::RuntimePlatform::LinuxPlayer:
+            return "Linux";
+        case ec::RuntimePlatform::WindowsPlayer:
+            return "Windows";
+        case ec::RuntimePlatform::OSXPlayer:
+            return "Mac";
+        case ec::RuntimePlatform::Android:
+            return "Android";
+        case ec::RuntimePlatform::IPhonePlayer:
+            return "iOS";
+        case ec::RuntimePlatform::WebGLPlayer:
+            return "WebGL";
     }
     return "Unknown";
 }
@@ -51,8 +57,8 @@ protected:
         ec::Application::SetPlatform(platform);
         input->SetTouchEmulation(ec::Application::isMobilePlatform());
     }
-    void Pointer(InputEvent::Type type, glm::vec2 at, InputEvent::Source source = InputEvent::Source::Mouse,
-                 int id = 0) {
+    void Pointer(InputEvent::Type type, glm::vec2 at,
+                 InputEvent::Source source = InputEvent::Source::Mouse, int id = 0) {
         InputEvent e;
         e.type = type;
         e.source = source;
@@ -61,7 +67,6 @@ protected:
         input->Push(e);
     }
     void Step() { engine.Frame(1.f / 60.f); }
-
 
     ec::Engine engine;
     ec::InputSystem* input = nullptr;
@@ -78,7 +83,8 @@ void ExpectFlags(const Controls& c, Flags f, const std::string& where) {
     EXPECT_EQ(c.TouchUp, f.up) << where;
 }
 
-class ControlsPlatformTest : public ControlsFixture, public ::testing::WithParamInterface<ec::RuntimePlatform> {
+class ControlsPlatformTest : public ControlsFixture,
+                             public ::testing::WithParamInterface<ec::RuntimePlatform> {
 protected:
     void SetUp() override { UsePlatform(GetParam()); }
 };
@@ -131,8 +137,10 @@ TEST_P(ControlsPlatformTest, WhileLockedEveryFlagKeepsItsValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ControlsPlatformTest,
-                         ::testing::Values(ec::RuntimePlatform::LinuxPlayer, ec::RuntimePlatform::WindowsPlayer,
-                                           ec::RuntimePlatform::Android, ec::RuntimePlatform::IPhonePlayer),
+                         ::testing::Values(ec::RuntimePlatform::LinuxPlayer,
+                                           ec::RuntimePlatform::WindowsPlayer,
+                                           ec::RuntimePlatform::Android,
+                                           ec::RuntimePlatform::IPhonePlayer),
                          [](const auto& param) { return PlatformName(param.param); });
 
 TEST_F(ControlsFixture, OnAPhoneOnlyTheFirstFingerCounts) {
@@ -202,7 +210,9 @@ protected:
         return go->AddComponent<C>();
     }
 
-    static glm::vec2 PixelOf(glm::vec2 world) { return {270.f + 48.f * world.x, 480.f + 48.f * world.y}; }
+    static glm::vec2 PixelOf(glm::vec2 world) {
+        return {270.f + 48.f * world.x, 480.f + 48.f * world.y};
+    }
 };
 
 TEST_F(ControlsPickTest, TwoDimensionalPickOnlyWhilePressed) {
@@ -224,7 +234,8 @@ TEST_F(ControlsPickTest, TwoDimensionalPickOnlyWhilePressed) {
     EXPECT_TRUE(controls->IsObjectClicked(button->gameObject())) << "while dragging";
     Pointer(InputEvent::Type::PointerUp, PixelOf({2, 3}));
     Step();
-    EXPECT_FALSE(controls->IsObjectClicked(button->gameObject())) << "the release frame is no press";
+    EXPECT_FALSE(controls->IsObjectClicked(button->gameObject()))
+        << "the release frame is no press";
 }
 
 TEST_F(ControlsPickTest, TwoDimensionalPickTriesEveryFingerAndSkipsEmptyOnes) {
@@ -271,7 +282,8 @@ TEST_F(ControlsPickTest, ThreeDimensionalPickReachesAHundredUnits) {
 
     Pointer(InputEvent::Type::PointerUp, PixelOf({2, 3}));
     Step();
-    EXPECT_TRUE(controls->Is3DObjectClicked(crate->gameObject())) << "the release frame still picks";
+    EXPECT_TRUE(controls->Is3DObjectClicked(crate->gameObject()))
+        << "the release frame still picks";
     Step();
     EXPECT_FALSE(controls->IsAny3DObjectClicked());
 }
@@ -357,7 +369,8 @@ TEST_P(ControlsSwipeTest, NoSwipeIsRecognisedWhileLocked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, ControlsSwipeTest,
-                         ::testing::Values(ec::RuntimePlatform::OSXPlayer, ec::RuntimePlatform::Android),
+                         ::testing::Values(ec::RuntimePlatform::OSXPlayer,
+                                           ec::RuntimePlatform::Android),
                          [](const auto& param) { return PlatformName(param.param); });
 
 TEST(SwipeTest, FreshRecordPointsLeftAndEnumValuesAreStable) {

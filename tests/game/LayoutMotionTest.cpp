@@ -51,11 +51,13 @@ TEST_F(LayoutMotionTest, CurveFollowsTheBezierByTheEasedShareAndEndsOnTarget) {
     // Whatever frame the routine took its first step in, the path is the curve at the eased share
     // of whole quarters of the duration, and it ends on the target.
     std::vector<glm::vec3> expected;
-    for (float e : {0.25f, 0.5f, 0.75f, 1.f}) expected.push_back(Bezier(start, control, target, ease.Evaluate(e)));
+    for (float e : {0.25f, 0.5f, 0.75f, 1.f})
+        expected.push_back(Bezier(start, control, target, ease.Evaluate(e)));
     size_t first = 0;
     while (first < seen.size() && seen[first] == start) ++first;
     ASSERT_LE(first + expected.size(), seen.size());
-    for (size_t i = 0; i < expected.size(); ++i) ExpectNear(seen[first + i], expected[i], "along the curve");
+    for (size_t i = 0; i < expected.size(); ++i)
+        ExpectNear(seen[first + i], expected[i], "along the curve");
     EXPECT_GT(seen[first + 1].x, target.x) << "an ease past 1 overshoots";
     ExpectNear(seen.back(), target, "end");
 }
@@ -107,8 +109,7 @@ TEST_F(LayoutMotionTest, MoverWaitsItsDelayThenEasesEachAxisByItsCurve) {
         {{2, 1, 0}, true, 0},   // k = 0.25
         {{3, 1, -1}, true, 0},  // k = 0.5
         {{4, 1, -2}, true, 0},  // k = 0.75
-        {{5, 1, -3}, false, 1},
-        {{5, 1, -3}, false, 1},
+        {{5, 1, -3}, false, 1}, {{5, 1, -3}, false, 1},
     };
     for (const Row& row : frames) {
         engine.Frame(kDt);

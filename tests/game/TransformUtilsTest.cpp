@@ -62,8 +62,8 @@ TEST_F(TransformUtilsTest, ViewAndCanvasFollowTheScreenShape) {
     struct Row {
         int ws, hs;
         float orthographicSize;
-        float W;              // expected view width
-        glm::vec2 canvas;     // SetPercentSize(t, 50, 10)
+        float W;           // expected view width
+        glm::vec2 canvas;  // SetPercentSize(t, 50, 10)
     };
     const std::vector<Row> rows = {
         {1080, 1920, 10.f, 11.25f, {540.f, 192.f}},
@@ -75,7 +75,8 @@ TEST_F(TransformUtilsTest, ViewAndCanvasFollowTheScreenShape) {
         SCOPED_TRACE(::testing::Message() << row.ws << "x" << row.hs);
         View(row.ws, row.hs, row.orthographicSize);
         const float H = 2.f * row.orthographicSize;
-        EXPECT_FLOAT_EQ(ScreenUtils::aspect, static_cast<float>(row.ws) / static_cast<float>(row.hs));
+        EXPECT_FLOAT_EQ(ScreenUtils::aspect,
+                        static_cast<float>(row.ws) / static_cast<float>(row.hs));
         EXPECT_FLOAT_EQ(ScreenUtils::ScreenWidth(), row.W);
         EXPECT_FLOAT_EQ(ScreenUtils::ASPECT_RATIO, row.W / H);
         EXPECT_FLOAT_EQ(TransformUtils::PercentToX(100), row.W / 2.f);
