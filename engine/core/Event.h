@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/MethodKey.h"
+
 namespace ec {
 
 // A multicast callback list, the engine's form of a static game event.
@@ -25,7 +27,7 @@ public:
     template <class T>
     Id Add(T* object, void (T::*method)(Args...)) {
         return AddEntry([object, method](Args... args) { (object->*method)(args...); }, object,
-                        KeyOf(method));
+                        MethodKey::Of(method));
     }
 
     void Remove(Id id) {
@@ -36,7 +38,7 @@ public:
 
     template <class T>
     void Remove(T* object, void (T::*method)(Args...)) {
-        MethodKey key = KeyOf(method);
+        MethodKey key = MethodKey::Of(method);
         for (auto& e : entries_) {
             if (!e->removed && e->object == object && e->method == key) {
                 e->removed = true;
@@ -81,12 +83,6 @@ public:
     void operator()(Args... args) { Raise(args...); }
 
 private:
-    struct MethodKey {
-        unsigned char bytes[2 * sizeof(void*)] = {};
-        bool operator==(const MethodKey& o) const {
-            return std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
-        }
-    };
     struct Entry {
         Id id;
         Handler handler;
@@ -95,13 +91,6 @@ private:
         bool removed = false;
     };
 
-    template <class M>
-    static MethodKey KeyOf(M method) {
-        static_assert(sizeof(M) <= sizeof(MethodKey::bytes));
-        MethodKey key;
-        std::memcpy(key.bytes, &method, sizeof(M));
-        return key;
-    }
 
     Id AddEntry(Handler handler, const void* object, MethodKey key) {
         Id id = nextId_++;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/MethodKey.h"
+
 // A multicast callback list whose subscriptions may be added and removed from any thread, as the
 // ad network's callbacks arrive on threads of their own. The list itself is never changed: a
 // change builds a new list from the one it saw and swaps it in only if no other change came
@@ -29,7 +31,7 @@ public:
     Id Add(T* object, void (T::*method)(Args...)) {
         const Id id = nextId_.fetch_add(1, std::memory_order_relaxed);
         Handler handler = [object, method](Args... args) { (object->*method)(args...); };
-        Change([&](List& list) { list.push_back(Entry{id, handler, object, KeyOf(method)}); });
+        Change([&](List& list) { list.push_back(Entry{id, handler, object, ec::MethodKey::Of(method)}); });
         return id;
     }
 
@@ -41,7 +43,7 @@ public:
     // Removes the latest subscription of this (object, method) pair, if there is one.
     template <class T>
     void Remove(T* object, void (T::*method)(Args...)) {
-        const MethodKey key = KeyOf(method);
+        const ec::MethodKey key = ec::MethodKey::Of(method);
         Change([&](List& list) {
             for (auto it = list.rbegin(); it != list.rend(); ++it) {
                 if (it->object == object && it->method == key) {
@@ -69,27 +71,14 @@ public:
     }
 
 private:
-    struct MethodKey {
-        unsigned char bytes[2 * sizeof(void*)] = {};
-        bool operator==(const MethodKey& o) const {
-            return std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
-        }
-    };
     struct Entry {
         Id id;
         Handler handler;
         const void* object;
-        MethodKey method;
+        ec::MethodKey method;
     };
     using List = std::vector<Entry>;
 
-    template <class M>
-    static MethodKey KeyOf(M method) {
-        static_assert(sizeof(M) <= sizeof(MethodKey::bytes));
-        MethodKey key;
-        std::memcpy(key.bytes, &method, sizeof(M));
-        return key;
-    }
 
     // Compare-and-swap until the change lands on the list it was made from.
     template <class F>
