@@ -141,8 +141,10 @@ bool InputSystem::Apply(const InputEvent& e) {
         return true;
     }
 
-    // A real touch; the first finger down also works the mouse, as on a phone.
-    const bool mirrored = mouseTouchFinger_ == e.id || (mouseTouchFinger_ < 0 && e.type == T::PointerDown);
+    // A real touch; the first finger down also works the mouse, as on a phone, unless the mouse
+    // already holds the button (in phone mode that is finger 0 itself).
+    const bool mirrored = mouseTouchFinger_ == e.id ||
+                          (mouseTouchFinger_ < 0 && e.type == T::PointerDown && !mouse[0].held);
     if (mirrored && e.type != T::PointerMove &&
         std::find(changedPointers_.begin(), changedPointers_.end(), 0) != changedPointers_.end())
         return false;

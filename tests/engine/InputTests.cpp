@@ -164,6 +164,22 @@ TEST_F(InputTest, FingersKeepTheirOrderAndOnlyTheFirstWorksTheMouse) {
     EXPECT_EQ(Input::touchCount(), 1);
 }
 
+TEST_F(InputTest, ARealFingerDoesNotTakeOverTheMouseFingerInPhoneMode) {
+    using S = InputEvent::Source;
+    input->SetTouchEmulation(true);
+    input->Push(Pointer(InputEvent::Type::PointerDown, 10.f, 10.f));
+    engine.Frame(kDt);
+    input->Push(Pointer(InputEvent::Type::PointerDown, 90.f, 90.f, S::Touch, 5));
+    engine.Frame(kDt);
+    input->Push(Pointer(InputEvent::Type::PointerUp, 90.f, 90.f, S::Touch, 5));
+    engine.Frame(kDt);
+    EXPECT_TRUE(Input::GetMouseButton(0)) << "lifting the real finger must not release the mouse";
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    ASSERT_GE(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
+    EXPECT_NE(Input::GetTouch(0).phase, TouchPhase::Ended);
+}
+
 TEST(InputScriptTest, BadScriptsNameTheProblem) {
     struct Case {
         const char* text;
