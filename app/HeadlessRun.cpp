@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include <iomanip>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ int RunHeadless(const CommandLine& cl) {
     for (const auto& s : scenes) chain += (chain.empty() ? "" : " -> ") + s;
     // With the trace on stdout, stdout is for the trace alone.
     (cl.tracePath == "-" ? std::cerr : std::cout)
-        << "Headless run: " << ec::Time::frameCount() << " frames, " << ec::Time::time()
-        << " s of game time; scenes: " << chain << "\n";
+        << "Headless run: " << ec::Time::frameCount() << " frames, " << std::fixed << std::setprecision(2)
+        << ec::Time::time() << " s of game time; scenes: " << chain << "\n";
     return 0;
 }
