@@ -174,8 +174,8 @@ void main() {
     vec3 n = normalize(vNormal); vec3 l = -uLightDir; vec3 v = normalize(uCameraPos - vWorld);
     float diffuse = clamp(dot(n, l) * 0.75 + 0.25, 0.0, 1.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.25;
-    vec3 color = vColor.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.8) + uLightColor * spec;
+    float highlight = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * 0.25;
+    vec3 color = vColor.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.8) + uLightColor * highlight;
     float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(color, uFogColor, fog * uFogRange.z), vColor.a);
 })";

@@ -76,9 +76,9 @@ void main() {
     // Wrapped diffuse keeps the shadow side soft, as the bright look wants.
     float diffuse = clamp(dot(n, l) * 0.75 + 0.25, 0.0, 1.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * uSpecular;
+    float highlight = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * uSpecular;
     // Weights chosen so a lit top face shows roughly its own colour and shaded sides stay bright.
-    vec3 lit = base.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.8) + uLightColor * spec;
+    vec3 lit = base.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.8) + uLightColor * highlight;
     vec3 color = mix(lit, base.rgb, uUnlit);
     float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, fog * uFogRange.z);
