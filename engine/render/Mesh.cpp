@@ -100,18 +100,19 @@ void Mesh::BuildSphere(int seg, int rng) {
     Finish();
 }
 
+// The six faces of a unit box: each its normal, then two in-plane axes.
+const std::array<std::array<glm::vec3, 3>, 6> kBoxFaces{{
+    {glm::vec3{1, 0, 0}, glm::vec3{0, 0, 1}, glm::vec3{0, 1, 0}},
+    {glm::vec3{-1, 0, 0}, glm::vec3{0, 0, -1}, glm::vec3{0, 1, 0}},
+    {glm::vec3{0, 1, 0}, glm::vec3{1, 0, 0}, glm::vec3{0, 0, 1}},
+    {glm::vec3{0, -1, 0}, glm::vec3{1, 0, 0}, glm::vec3{0, 0, -1}},
+    {glm::vec3{0, 0, 1}, glm::vec3{-1, 0, 0}, glm::vec3{0, 1, 0}},
+    {glm::vec3{0, 0, -1}, glm::vec3{1, 0, 0}, glm::vec3{0, 1, 0}},
+}};
+
 void Mesh::BuildBox() {
     Clear(*this);
-    // Each face: normal, and two in-plane axes.
-    const std::array<std::array<glm::vec3, 3>, 6> faces{{
-        {glm::vec3{1, 0, 0}, glm::vec3{0, 0, 1}, glm::vec3{0, 1, 0}},
-        {glm::vec3{-1, 0, 0}, glm::vec3{0, 0, -1}, glm::vec3{0, 1, 0}},
-        {glm::vec3{0, 1, 0}, glm::vec3{1, 0, 0}, glm::vec3{0, 0, 1}},
-        {glm::vec3{0, -1, 0}, glm::vec3{1, 0, 0}, glm::vec3{0, 0, -1}},
-        {glm::vec3{0, 0, 1}, glm::vec3{-1, 0, 0}, glm::vec3{0, 1, 0}},
-        {glm::vec3{0, 0, -1}, glm::vec3{1, 0, 0}, glm::vec3{0, 1, 0}},
-    }};
-    for (const auto& f : faces) {
+    for (const auto& f : kBoxFaces) {
         const uint32_t first = static_cast<uint32_t>(vertices.size());
         for (int j = 0; j <= 1; ++j)
             for (int i = 0; i <= 1; ++i) {
@@ -135,15 +136,7 @@ void Mesh::BuildRoundedBox(float radius, int cornerSegments) {
         coords.push_back(0.5f - radius * static_cast<float>(i) / static_cast<float>(cornerSegments));
     const int cells = static_cast<int>(coords.size()) - 1;
     const float inner = 0.5f - radius;
-    const std::array<std::array<glm::vec3, 3>, 6> faces{{
-        {glm::vec3{1, 0, 0}, glm::vec3{0, 0, 1}, glm::vec3{0, 1, 0}},
-        {glm::vec3{-1, 0, 0}, glm::vec3{0, 0, -1}, glm::vec3{0, 1, 0}},
-        {glm::vec3{0, 1, 0}, glm::vec3{1, 0, 0}, glm::vec3{0, 0, 1}},
-        {glm::vec3{0, -1, 0}, glm::vec3{1, 0, 0}, glm::vec3{0, 0, -1}},
-        {glm::vec3{0, 0, 1}, glm::vec3{-1, 0, 0}, glm::vec3{0, 1, 0}},
-        {glm::vec3{0, 0, -1}, glm::vec3{1, 0, 0}, glm::vec3{0, 1, 0}},
-    }};
-    for (const auto& f : faces) {
+    for (const auto& f : kBoxFaces) {
         const uint32_t first = static_cast<uint32_t>(vertices.size());
         for (int j = 0; j <= cells; ++j)
             for (int i = 0; i <= cells; ++i) {
