@@ -1,8 +1,8 @@
 #include "game/persistence/Storage.h"
 
-#include "engine/app/Trace.h"
 #include "engine/core/Random.h"
 #include "game/core/Const.h"
+#include "game/core/GameEvent.h"
 
 using namespace Corvex::PersistenceStorage;
 
@@ -38,12 +38,6 @@ Members& M() {
     return members;
 }
 
-void Announce(ec::Event<>& event, const char* name) {
-    if (!event.HasSubscribers()) return;
-    ec::Trace::Record("event", {{"name", name}});
-    event.Raise();
-}
-
 }  // namespace
 
 BoolProperty& Storage::FirstAppOpen() {
@@ -70,7 +64,7 @@ int64_t Storage::CurrencyMain() {
 }
 void Storage::SetCurrencyMain(int64_t value) {
     M().CurrencyMain.Set(value);
-    Announce(OnCurrencyMainChanged, "OnCurrencyMainChanged");
+    RaiseGameEvent(OnCurrencyMainChanged, "OnCurrencyMainChanged");
 }
 
 int64_t Storage::CurrencySecond() {
@@ -78,7 +72,7 @@ int64_t Storage::CurrencySecond() {
 }
 void Storage::SetCurrencySecond(int64_t value) {
     M().CurrencySecond.Set(value);
-    Announce(OnGemsChanged, "OnGemsChanged");
+    RaiseGameEvent(OnGemsChanged, "OnGemsChanged");
 }
 
 int32_t Storage::Keys() {
@@ -86,7 +80,7 @@ int32_t Storage::Keys() {
 }
 void Storage::SetKeys(int32_t value) {
     M().Keys.Set(value);
-    Announce(OnCurrencySecondChanged, "OnCurrencySecondChanged");
+    RaiseGameEvent(OnCurrencySecondChanged, "OnCurrencySecondChanged");
 }
 
 float Storage::PlayerEggLevel() {
@@ -94,7 +88,7 @@ float Storage::PlayerEggLevel() {
 }
 void Storage::SetPlayerEggLevel(float value) {
     M().PlayerEggLevel.Set(value);
-    Announce(OnPlayerEggLevelChanged, "OnPlayerEggLevelChanged");
+    RaiseGameEvent(OnPlayerEggLevelChanged, "OnPlayerEggLevelChanged");
 }
 
 int32_t Storage::EnemyDragonLevel() {

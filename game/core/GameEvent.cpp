@@ -1,0 +1,9 @@
+#include "game/core/GameEvent.h"
+
+#include "engine/app/Trace.h"
+
+void RaiseGameEvent(ec::Event<>& event, const char* name) {
+    if (!event.HasSubscribers()) return;
+    ec::Trace::Record("event", {{"name", name}});
+    event.Raise();
+}

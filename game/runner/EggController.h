@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "game/core/ComponentSingleton.h"
+#include "game/runner/Egg.h"
+
+// The runner's train of eggs: the ordered list of carried eggs, front (the main egg) to back, and
+// their placement after the runner has moved each frame. Depth is rigid (egg i sits zOffset * i
+// from the runner); sideways each egg eases towards the one in front, more slowly further back,
+// so the file swings like a snake when the runner steers.
+class EggController final : public ComponentSingleton<EggController> {
+public:
+    std::vector<ec::Ref<Egg>> eggs;
+    int32_t eggWorth = 10;
+    ec::Ref<ec::Transform> playerTransform;
+    ec::Ref<Egg> mainEgg;
+    float zOffset = -1.2f;
+    float LerpXSpeed = 1.f;
+    float RowIndexSpeedMax = 8.5f;
+    float RowIndexSpeedInterval = 0.3f;
+
+    // The follow factor of the egg at `index` in the file.
+    float FollowFactor(int index) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void LateUpdate() override;
+
+    // Adds an egg to the back of the train.
+    void AttachEgg(Egg& egg);
+    // Gives every egg of the level the egg look and level of the current egg level, and hops each
+    // back onto the track, one after another.
+    void ChangeEggs();
+
+private:
+    float RowIndexMultiplier = 0.f;  // follow factor of the egg being placed
+};
