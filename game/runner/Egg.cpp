@@ -1,6 +1,9 @@
 #include "game/runner/Egg.h"
 
 #include "engine/reflect/Codec.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/GMgr.h"
+#include "game/persistence/Storage.h"
 
 EC_COMPONENT(Egg, "Egg") {
     type.Field("eggObject", &Egg::eggObject);
@@ -8,6 +11,23 @@ EC_COMPONENT(Egg, "Egg") {
 }
 
 void Egg::Awake() {
-    if (ec::GameObject* body = eggObject.get()) eggMeshRenderer = body->GetComponent<ec::MeshRenderer>();
+    if (ec::GameObject* body = eggObject.get()) eggMeshRenderer = body->GetComponentInChildren<ec::MeshRenderer>(true);
+    GMgr::OnLevelLoaded.Add(this, &Egg::OnLevelLoaded);
+    GMgr::OnRunStarted.Add(this, &Egg::OnRunStarted);
     startYPos = 0.f;
+    OnLevelLoaded();
 }
+
+void Egg::OnDestroy() {
+    GMgr::OnLevelLoaded.Remove(this, &Egg::OnLevelLoaded);
+    GMgr::OnRunStarted.Remove(this, &Egg::OnRunStarted);
+}
+
+void Egg::OnLevelLoaded() {
+    eggLevel = Storage::PlayerEggLevel();
+    moneyEarnedForEgg = 0;
+    reachedToFinish = false;
+    if (!isMainEgg) attachedToPlayer = false;
+}
+
+void Egg::OnRunStarted() { ec::Tweens::Complete(&transform()); }

@@ -18,4 +18,12 @@ public:
     float eggLevel = 0.f;
 
     void Awake() override;
+    void OnDestroy() override;
+
+private:
+    // Back to the state of a fresh level: no run money, not reached the finish, and only the
+    // main egg still carried.
+    void OnLevelLoaded();
+    // The run starts: running tweens (the hop back onto the track) finish at once.
+    void OnRunStarted();
 };
