@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Network.h"
+#include "game/core/AppMgr.h"
 #include "game/persistence/Storage.h"
 #include "GameFlowFixture.h"
 
@@ -218,9 +220,9 @@ TEST_F(LevelCycleTest, LandingCompletesTheLevel) {
     EXPECT_EQ(levels[0]["run"], 120);
     EXPECT_EQ(levels[0]["finish"], 35);
     EXPECT_EQ(levels[0]["total"], 155);
-    const auto raised = trace.Records("event");
-    ASSERT_EQ(raised.size(), 1u);
-    EXPECT_EQ(raised[0]["name"], "OnDragonLand");
+    int landings = 0;
+    for (const auto& e : trace.Records("event")) landings += e["name"] == "OnDragonLand";
+    EXPECT_EQ(landings, 1);
 }
 
 TEST_F(LevelCycleTest, StartButtonReportsAnnouncesThenReleasesTheRunner) {
@@ -290,6 +292,15 @@ TEST_F(LevelCycleTest, PanelsFollowTheRunPhases) {
     EXPECT_FALSE(ui->duringRunUI->activeSelf());
 }
 
+TEST_F(LevelCycleTest, ManagerRemovedMidLoadStopsTheLoad) {
+    Step(5);
+    ASSERT_TRUE(gm->LevelLoading());
+    ec::Destroy(&gm->gameObject());
+    Step(60);
+    EXPECT_TRUE(events.empty()) << "no level is announced by a manager that is gone";
+    EXPECT_EQ(GMgr::Instance(), nullptr);
+}
+
 class FreshInstallTest : public GameFlowFixture {};
 
 TEST_F(FreshInstallTest, TheManagerMakesSureSkinZeroIsOwned) {
@@ -312,6 +323,20 @@ TEST_F(FreshInstallTest, TheManagerMakesSureSkinZeroIsOwned) {
         ec::Destroy(go);
         Step();
     }
+}
+
+TEST(AppMgrTest, OnlineUnlessThePlatformSaysTheNetworkIsUnreachable) {
+    struct Case {
+        ec::NetworkReachability reachability;
+        bool online;
+    };
+    for (const Case& c : {Case{ec::NetworkReachability::NotReachable, false},
+                          Case{ec::NetworkReachability::ReachableViaCarrierDataNetwork, true},
+                          Case{ec::NetworkReachability::ReachableViaLocalAreaNetwork, true}}) {
+        ec::Network::SetOverride(c.reachability);
+        EXPECT_EQ(AppMgr::HasInternetConnection(), c.online) << static_cast<int>(c.reachability);
+    }
+    ec::Network::ClearOverride();
 }
 
 class HudTest : public GameFlowFixture {

@@ -2,7 +2,7 @@
 // easing and slow-downs, the glide to the centre line at the end of the runner stretch, and the
 // movement lock.
 
-#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,28 +28,39 @@ protected:
         runnerObject->transform().SetPosition({2.f, 0.f, 0.f});
     }
 
-    void UsePlatform(ec::RuntimePlatform platform) {
+    // On a phone platform the mouse drives touch 0, as `--platform android` runs do.
+    void UsePlatform(ec::RuntimePlatform platform, InputEvent::Source fingerSource) {
         ec::Application::SetPlatform(platform);
         input->SetTouchEmulation(ec::Application::isMobilePlatform());
+        source = fingerSource;
     }
     // A press, move or release at screen x (pixels), then one frame.
     void Finger(InputEvent::Type type, float x) {
         InputEvent e;
         e.type = type;
-        e.source = ec::Application::isMobilePlatform() ? InputEvent::Source::Touch : InputEvent::Source::Mouse;
+        e.source = source;
         e.position = {x, 480.f};
         input->Push(e);
         Step();
     }
     float X() const { return runnerObject->transform().position().x; }
     float Z() const { return runnerObject->transform().position().z; }
+
+    InputEvent::Source source = InputEvent::Source::Mouse;
 };
 
-class RunnerSteeringTest : public RunnerTest, public ::testing::WithParamInterface<ec::RuntimePlatform> {
+struct Device {
+    const char* name;
+    ec::RuntimePlatform platform;
+    InputEvent::Source source;
+};
+void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
+
+class RunnerSteeringTest : public RunnerTest, public ::testing::WithParamInterface<Device> {
 protected:
     void SetUp() override {
         RunnerTest::SetUp();
-        UsePlatform(GetParam());
+        UsePlatform(GetParam().platform, GetParam().source);
     }
 };
 
@@ -97,11 +108,13 @@ TEST_P(RunnerSteeringTest, DoesNotSteerWhileInputIsLockedOrStepBackIsSet) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Platforms, RunnerSteeringTest,
-                         ::testing::Values(ec::RuntimePlatform::LinuxPlayer, ec::RuntimePlatform::Android),
-                         [](const auto& p) {
-                             return std::string(p.param == ec::RuntimePlatform::Android ? "Phone" : "Desktop");
-                         });
+// The desktop reads the pointer through Controls, phones read touch 0 themselves.
+INSTANTIATE_TEST_SUITE_P(Devices, RunnerSteeringTest,
+                         ::testing::Values(Device{"DesktopMouse", ec::RuntimePlatform::LinuxPlayer, InputEvent::Source::Mouse},
+                                           Device{"PhoneTouch", ec::RuntimePlatform::Android, InputEvent::Source::Touch},
+                                           Device{"PhoneEmulatedByMouse", ec::RuntimePlatform::Android,
+                                                  InputEvent::Source::Mouse}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RunnerMapping, ScreenXMapsOntoSixteenUnitsClampedAtBothEdges) {
     struct Case {
