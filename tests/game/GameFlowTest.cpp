@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/Network.h"
+#include "engine/ui/UiAction.h"
 #include "game/core/AppMgr.h"
 #include "game/persistence/Storage.h"
 #include "GameFlowFixture.h"
@@ -241,7 +242,10 @@ TEST_F(LevelCycleTest, StartButtonReportsAnnouncesThenReleasesTheRunner) {
         lockedWhenRaised = runner->MovementLocked;
     });
     analytics.events.clear();
-    ui->DragToMoveClicked();
+    // Pressed the way content binds the start button.
+    const ec::UiActions::Invoker* press = ec::UiActions::Find("UIMgr", "DragToMoveClicked");
+    ASSERT_NE(press, nullptr);
+    (*press)(*ui, nullptr);
     GMgr::OnRunStarted.Remove(id);
 
     ASSERT_EQ(analytics.events.size(), 1u);
@@ -290,6 +294,19 @@ TEST_F(LevelCycleTest, PanelsFollowTheRunPhases) {
     EXPECT_TRUE(ui->CurrencyDuringFinishPanel->activeSelf()) << "finish money stays up until the next run";
     EXPECT_TRUE(ui->beforeRunUI->activeSelf());
     EXPECT_FALSE(ui->duringRunUI->activeSelf());
+}
+
+TEST_F(LevelCycleTest, DeveloperKeysCountALevelAndReload) {
+    ASSERT_TRUE(FinishLoad());
+    Key(ec::KeyCode::V);
+    EXPECT_EQ(Storage::LevelTotal().Get(), 8);
+    EXPECT_EQ(Storage::LevelAttempts().Get(), 1);
+    events.clear();
+    Key(ec::KeyCode::R);
+    EXPECT_TRUE(gm->LevelLoading());
+    ASSERT_TRUE(FinishLoad());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].level.rfind("L2", 0), 0u) << events[0].level;
 }
 
 TEST_F(LevelCycleTest, ManagerRemovedMidLoadStopsTheLoad) {
