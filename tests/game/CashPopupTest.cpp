@@ -20,11 +20,14 @@ constexpr float kDt = 1.f / 64.f;  // exact in binary: lifetimes end on whole fr
 class CashPopupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ectest::LoadOrFail(engine, {
-            {"GamePoolTemplates/CashPopup.json", R"({"kind": "prefab", "root": {"name": "CashPopup",
+        ectest::LoadOrFail(
+            engine,
+            {{"GamePoolTemplates/CashPopup.json",
+              R"({"kind": "prefab", "root": {"name": "CashPopup",
                 "components": [{"type": "CashPopup", "fields": {"poolCount": 1, "cashText": "Label"}}],
                 "children": [{"name": "Label", "components": [{"type": "Text"}]}]}})"},
-            {"scenes/S.json", R"({"kind": "scene", "objects": [{"name": "Pool", "components": [{"type": "GamePool"}]}]})"}});
+             {"scenes/S.json",
+              R"({"kind": "scene", "objects": [{"name": "Pool", "components": [{"type": "GamePool"}]}]})"}});
         ASSERT_TRUE(engine.StartScene("S"));
         pool = GamePool::Instance();
         ASSERT_NE(pool, nullptr);
@@ -52,7 +55,8 @@ protected:
         float elapsed = 0.f;
         size_t next = 0;
         while (elapsed < 10.f) {
-            while (next < at.size() && at[next] <= elapsed) popup->Initialize({0.f, 0.f, 0.f}), ++next;
+            for (; next < at.size() && at[next] <= elapsed; ++next)
+                popup->Initialize({0.f, 0.f, 0.f});
             engine.Frame(kDt);
             elapsed += kDt;
             if (InPool(*popup)) return elapsed;

@@ -52,17 +52,19 @@ inline std::string LevelPrefab(const std::string& name, int index, int eggs) {
     children.push_back({{"name", "FinishSpawner"}, {"position", {0, 0, 100 + index}}});
     for (int i = 0; i <= eggs; ++i) {
         const std::string egg = "Egg" + std::to_string(i);
-        children.push_back({{"name", egg},
-                            {"active", i < eggs},
-                            {"position", {0, 0, 10 + 5 * i}},
-                            {"components", {{{"type", "Egg"}, {"fields", {{"eggObject", egg + "/Body"}}}}}},
-                            {"children", {{{"name", "Body"}}}}});
+        children.push_back(
+            {{"name", egg},
+             {"active", i < eggs},
+             {"position", {0, 0, 10 + 5 * i}},
+             {"components", {{{"type", "Egg"}, {"fields", {{"eggObject", egg + "/Body"}}}}}},
+             {"children", {{{"name", "Body"}}}}});
     }
     const nlohmann::json prefab = {
         {"kind", "prefab"},
         {"root",
          {{"name", name},
-          {"components", {{{"type", "Level"}, {"fields", {{"FinishSpawnerTransform", "FinishSpawner"}}}}}},
+          {"components",
+           {{{"type", "Level"}, {"fields", {{"FinishSpawnerTransform", "FinishSpawner"}}}}}},
           {"children", children}}}};
     return prefab.dump();
 }
@@ -86,7 +88,8 @@ inline std::vector<std::pair<std::string, std::string>> LevelContent(int n) {
 class ScopedTrace {
 public:
     ScopedTrace() {
-        path_ = (std::filesystem::temp_directory_path() / ("ec-flow-trace-" + std::to_string(::getpid()) + ".jsonl"))
+        path_ = (std::filesystem::temp_directory_path() /
+                 ("ec-flow-trace-" + std::to_string(::getpid()) + ".jsonl"))
                     .string();
         std::string error;
         opened_ = ec::Trace::Open(path_, error);
@@ -161,8 +164,9 @@ protected:
         ui->currencyDuringGameText = Make("RunMoneyText", hud)->AddComponent<ec::Text>();
         ui->currencyDuringFinishText = Make("FinishMoneyText", hud)->AddComponent<ec::Text>();
         ui->levelText = Make("LevelText", hud)->AddComponent<ec::Text>();
-        for (ec::GameObject* panel : {ui->duringRunUI.get(), ui->afterRunUI.get(), ui->cashInHandCanvas.get(),
-                                      ui->CurrencyDuringFinishPanel.get()})
+        for (ec::GameObject* panel :
+             {ui->duringRunUI.get(), ui->afterRunUI.get(), ui->cashInHandCanvas.get(),
+              ui->CurrencyDuringFinishPanel.get()})
             panel->SetActive(false);
 
         runnerObject = Make("Runner");

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "GameFlowFixture.h"
 #include "engine/platform/Network.h"
 #include "engine/ui/UiAction.h"
 #include "game/core/AppMgr.h"
 #include "game/persistence/Storage.h"
-#include "GameFlowFixture.h"
 
 namespace {
 
@@ -96,7 +96,8 @@ TEST_F(LevelCycleTest, FirstLoadBuildsTheTemplateTheLevelCountPointsAtBehindTheF
     EXPECT_GE(doneAt - startedAt, 0.3f + 0.16f);
     EXPECT_LE(doneAt - startedAt, 0.3f + 0.16f + 2 * kDt);
 
-    EXPECT_EQ(loaded.level.rfind("L1", 0), 0u) << loaded.level << ": LevelTotal 7 with three templates";
+    EXPECT_EQ(loaded.level.rfind("L1", 0), 0u)
+        << loaded.level << ": LevelTotal 7 with three templates";
     EXPECT_EQ(loaded.run, 0);
     EXPECT_EQ(loaded.finish, 0);
     EXPECT_EQ(loaded.total, 0);
@@ -109,7 +110,8 @@ TEST_F(LevelCycleTest, FirstLoadBuildsTheTemplateTheLevelCountPointsAtBehindTheF
     EXPECT_FALSE(gm->firstLevelLoad);
     EXPECT_EQ(ui->currencyDuringGameText->text, "$ 0");
     EXPECT_EQ(ui->currencyDuringFinishText->text, "$ 0");
-    EXPECT_NEAR(finish->transform().position().z, 101.f, 1e-4f) << "moved to the level's finish spawner";
+    EXPECT_NEAR(finish->transform().position().z, 101.f, 1e-4f)
+        << "moved to the level's finish spawner";
 
     ASSERT_EQ(gm->eggsOnLevel.size(), 3u) << "the main egg, then the level's two eggs";
     EXPECT_EQ(gm->eggsOnLevel[0].get(), mainEgg);
@@ -135,6 +137,10 @@ TEST_F(LevelCycleTest, NextLoadRemovesTheOldLevelItsEggsAndTheDragon) {
     ec::Ref<ec::GameObject> dragon(Make("Dragon"));
     gm->dragon = dragon;
     runnerObject->transform().SetPosition({1.f, 0.f, 80.f});
+    // The main egg went into the nest at the last finish.
+    mainEgg->gameObject().SetActive(false);
+    mainEgg->transform().SetPositionAndRotation({3.f, 1.f, 90.f},
+                                                glm::quat(glm::vec3(0.f, 1.f, 0.f)));
 
     Storage::LevelTotal().Set(8);
     events.clear();
@@ -145,7 +151,13 @@ TEST_F(LevelCycleTest, NextLoadRemovesTheOldLevelItsEggsAndTheDragon) {
     EXPECT_FALSE(lying);
     EXPECT_FALSE(carried) << "a carried egg goes with its level";
     EXPECT_FALSE(dragon);
-    EXPECT_TRUE(mainEgg->gameObject().activeSelf()) << "the main egg stays";
+    EXPECT_TRUE(mainEgg->gameObject().activeSelf()) << "the main egg is back";
+    Step(32);  // the train's hop back onto the track
+    EXPECT_NEAR(glm::length(mainEgg->transform().position()), 0.f, 1e-4f) << "at the origin";
+    EXPECT_NEAR(mainEgg->transform().rotation().w, 1.f, 1e-5f);
+    EXPECT_TRUE(mainEgg->isMainEgg);
+    EXPECT_EQ(mainEgg->transform().parent(), &train->transform());
+    EXPECT_NEAR(finish->transform().position().z, 102.f, 1e-4f);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].level.rfind("L2", 0), 0u) << events[0].level;
     EXPECT_EQ(events[0].player, glm::vec3(0.f));
@@ -177,8 +189,8 @@ TEST_F(LevelCycleTest, TalliesRefreshTheirHudTexts) {
         int64_t written, stored;
         const char* text;
     };
-    for (const Case& c : {Case{true, -5, 0, "$ 0"}, Case{true, 120, 120, "$ 120"}, Case{false, 35, 35, "$ 35"},
-                          Case{false, -7, -7, "$ -7"}}) {
+    for (const Case& c : {Case{true, -5, 0, "$ 0"}, Case{true, 120, 120, "$ 120"},
+                          Case{false, 35, 35, "$ 35"}, Case{false, -7, -7, "$ -7"}}) {
         if (c.run) {
             gm->SetCollectedCurrencyDuringRun(c.written);
             EXPECT_EQ(gm->CollectedCurrencyDuringRun(), c.stored) << c.written;
@@ -291,7 +303,8 @@ TEST_F(LevelCycleTest, PanelsFollowTheRunPhases) {
     }
     gm->LoadLevel();
     ASSERT_TRUE(FinishLoad());
-    EXPECT_TRUE(ui->CurrencyDuringFinishPanel->activeSelf()) << "finish money stays up until the next run";
+    EXPECT_TRUE(ui->CurrencyDuringFinishPanel->activeSelf())
+        << "finish money stays up until the next run";
     EXPECT_TRUE(ui->beforeRunUI->activeSelf());
     EXPECT_FALSE(ui->duringRunUI->activeSelf());
 }
@@ -327,8 +340,9 @@ TEST_F(FreshInstallTest, TheManagerMakesSureSkinZeroIsOwned) {
         int selected;
         int expectSelected;
     };
-    for (const Case& c : {Case{"fresh install", false, 0, 0}, Case{"owns skin 0, wears 3", true, 3, 3},
-                          Case{"owns only skin 3", false, 3, 0}}) {
+    for (const Case& c :
+         {Case{"fresh install", false, 0, 0}, Case{"owns skin 0, wears 3", true, 3, 3},
+          Case{"owns only skin 3", false, 3, 0}}) {
         store.DeleteAll();
         Storage::SkinHelmet().Unlocked.Set(0, c.ownsZero);
         Storage::SkinHelmet().Unlocked.Set(3, c.selected == 3);
@@ -365,7 +379,8 @@ TEST_F(HudTest, DeveloperKeysToggleTheTimeScaleAndAddMoney) {
     struct Case {
         float before, after;
     };
-    for (const Case& c : {Case{1.f, 5.f}, Case{5.f, 1.f}, Case{1.005f, 5.f}, Case{0.98f, 1.f}, Case{2.f, 1.f}}) {
+    for (const Case& c :
+         {Case{1.f, 5.f}, Case{5.f, 1.f}, Case{1.005f, 5.f}, Case{0.98f, 1.f}, Case{2.f, 1.f}}) {
         ec::Time::SetTimeScale(c.before);
         Key(ec::KeyCode::T);
         EXPECT_FLOAT_EQ(ec::Time::timeScale(), c.after) << "from " << c.before;

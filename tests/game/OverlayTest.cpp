@@ -31,7 +31,8 @@ protected:
         overlay = go->AddComponent<Overlay>();
         overlay->canvasGroup = group;
         // A sibling drawn after it, until the overlay moves itself on top.
-        engine.world().CreateGameObject("Panel")->transform().SetParent(&canvas->transform(), false);
+        engine.world().CreateGameObject("Panel")->transform().SetParent(&canvas->transform(),
+                                                                        false);
         go->SetActive(false);
     }
     void Step(int n = 1) {
@@ -77,7 +78,8 @@ TYPED_TEST(OverlayTest, HideDuringTheShowFadeFadesOutFromWhereItGotAndEndsInacti
     float previous = partial;
     for (int i = 0; i < 9; ++i) {  // 0.14 s of the 0.15 s fade
         this->Step();
-        EXPECT_LT(this->group->alpha, previous) << "fades down from the partial opacity, frame " << i;
+        EXPECT_LT(this->group->alpha, previous)
+            << "fades down from the partial opacity, frame " << i;
         EXPECT_TRUE(this->Active());
         EXPECT_TRUE(this->group->blocksRaycasts) << "still blocking until the fade has ended";
         EXPECT_FALSE(this->group->interactable) << "the stopped show never completes";

@@ -54,7 +54,9 @@ struct Device {
     ec::RuntimePlatform platform;
     InputEvent::Source source;
 };
-void PrintTo(const Device& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Device& d, std::ostream* os) {
+    *os << d.name;
+}
 
 class RunnerSteeringTest : public RunnerTest, public ::testing::WithParamInterface<Device> {
 protected:
@@ -83,7 +85,8 @@ TEST_P(RunnerSteeringTest, FollowsTheFingerWithTheOffsetTakenAtTouchDown) {
         {"lift", T::PointerUp, 6.f * kPixelsPerUnit + 270.f, 8.f},
         {"touch again elsewhere: no jump", T::PointerDown, 100.f, 8.f},
         {"responds at once with the new offset", T::PointerMove, 100.f - kPixelsPerUnit, 7.f},
-        {"left of the screen", T::PointerMove, -50.f, 8.f + (-8.f - (100.f / kPixelsPerUnit - 8.f))},
+        {"left of the screen", T::PointerMove, -50.f,
+         8.f + (-8.f - (100.f / kPixelsPerUnit - 8.f))},
     };
     for (const Row& r : rows) {
         Finger(r.type, r.px);
@@ -109,21 +112,24 @@ TEST_P(RunnerSteeringTest, DoesNotSteerWhileInputIsLockedOrStepBackIsSet) {
 }
 
 // The desktop reads the pointer through Controls, phones read touch 0 themselves.
-INSTANTIATE_TEST_SUITE_P(Devices, RunnerSteeringTest,
-                         ::testing::Values(Device{"DesktopMouse", ec::RuntimePlatform::LinuxPlayer, InputEvent::Source::Mouse},
-                                           Device{"PhoneTouch", ec::RuntimePlatform::Android, InputEvent::Source::Touch},
-                                           Device{"PhoneEmulatedByMouse", ec::RuntimePlatform::Android,
-                                                  InputEvent::Source::Mouse}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Devices, RunnerSteeringTest,
+    ::testing::Values(
+        Device{"DesktopMouse", ec::RuntimePlatform::LinuxPlayer, InputEvent::Source::Mouse},
+        Device{"PhoneTouch", ec::RuntimePlatform::Android, InputEvent::Source::Touch},
+        Device{"PhoneEmulatedByMouse", ec::RuntimePlatform::Android, InputEvent::Source::Mouse}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST(RunnerMapping, ScreenXMapsOntoSixteenUnitsClampedAtBothEdges) {
     struct Case {
         float px, width, world;
     };
-    for (const Case& c : {Case{-10.f, 540.f, -8.f}, Case{-0.001f, 540.f, -8.f}, Case{0.f, 540.f, -8.f},
-                          Case{135.f, 540.f, -4.f}, Case{270.f, 540.f, 0.f}, Case{540.f, 540.f, 8.f},
-                          Case{2000.f, 540.f, 8.f}, Case{540.f, 1080.f, 0.f}})
-        EXPECT_FLOAT_EQ(PlayerController::MapToWorld(c.px, c.width), c.world) << c.px << " of " << c.width;
+    for (const Case& c :
+         {Case{-10.f, 540.f, -8.f}, Case{-0.001f, 540.f, -8.f}, Case{0.f, 540.f, -8.f},
+          Case{135.f, 540.f, -4.f}, Case{270.f, 540.f, 0.f}, Case{540.f, 540.f, 8.f},
+          Case{2000.f, 540.f, 8.f}, Case{540.f, 1080.f, 0.f}})
+        EXPECT_FLOAT_EQ(PlayerController::MapToWorld(c.px, c.width), c.world)
+            << c.px << " of " << c.width;
 }
 
 TEST_F(RunnerTest, SpeedEasesHalfAUnitAFrameTowardsEachTarget) {
@@ -135,7 +141,8 @@ TEST_F(RunnerTest, SpeedEasesHalfAUnitAFrameTowardsEachTarget) {
         Step();
         speeds.push_back(runner->forwardSpeed);
     }
-    EXPECT_EQ(speeds, (std::vector<float>{8.5f, 9.f, 9.5f, 10.f, 10.5f, 10.5f})) << "settles at cruising + 0.5";
+    EXPECT_EQ(speeds, (std::vector<float>{8.5f, 9.f, 9.5f, 10.f, 10.5f, 10.5f}))
+        << "settles at cruising + 0.5";
 
     const float z = Z();
     Step();
@@ -163,7 +170,8 @@ TEST_F(RunnerTest, TwoSlowDownsEndHalfASecondAfterTheSecond) {
     const float second = ec::Time::time();
     while (ec::Time::time() < second + 0.75f) {
         Step();
-        EXPECT_EQ(runner->isPlayerSlowedDown(), !(ec::Time::time() > second + 0.5f)) << "at " << ec::Time::time();
+        EXPECT_EQ(runner->isPlayerSlowedDown(), !(ec::Time::time() > second + 0.5f))
+            << "at " << ec::Time::time();
     }
 }
 
@@ -197,7 +205,8 @@ TEST_F(RunnerTest, LockedRunnerStandsStillWhileTheSlowDownRunsOut) {
     runner->SlowDown();
     const glm::vec3 at = runnerObject->transform().position();
     Finger(InputEvent::Type::PointerDown, 270.f);
-    for (int i = 0; i < 40; ++i) Finger(InputEvent::Type::PointerMove, 270.f + static_cast<float>(i));
+    for (int i = 0; i < 40; ++i)
+        Finger(InputEvent::Type::PointerMove, 270.f + static_cast<float>(i));
     EXPECT_EQ(runnerObject->transform().position(), at);
     EXPECT_FLOAT_EQ(runner->forwardSpeed, 7.f) << "the speed holds";
     EXPECT_FALSE(runner->isPlayerSlowedDown()) << "the slow-down timer ran out all the same";
