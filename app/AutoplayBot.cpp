@@ -182,9 +182,9 @@ void AutoplayBot::Observe(const Runner& runner) {
     report_.clampingWidth = runner.clampingWidth;
     const bool steering = (state_ == State::Steer || state_ == State::Lifted) && runner.steerable;
     if (!steering) return;
-    if (!report_.runnerSeen) {
+    if (!report_.steered) {
         report_.minX = report_.maxX = runner.x;
-        report_.runnerSeen = true;
+        report_.steered = true;
     }
     report_.minX = std::min(report_.minX, runner.x);
     report_.maxX = std::max(report_.maxX, runner.x);
@@ -239,9 +239,9 @@ std::string AutoplayBot::Summary() const {
         return line;
     }
     std::snprintf(line, sizeof line,
-                  "Autoplay: pressed start at %.2f s, touched down %d times; runner at z = %.1f, x = %.2f after "
+                  "Autoplay: pressed start at %.2f s, touched down %d time%s; runner at z = %.1f, x = %.2f after "
                   "%.2f s (steered within x = %.2f .. %.2f of +-%.2f)",
-                  static_cast<double>(*report_.startPressedAt), report_.touchDowns,
+                  static_cast<double>(*report_.startPressedAt), report_.touchDowns, report_.touchDowns == 1 ? "" : "s",
                   static_cast<double>(report_.runnerZ), static_cast<double>(report_.runnerX), t,
                   static_cast<double>(report_.minX), static_cast<double>(report_.maxX),
                   static_cast<double>(report_.clampingWidth));

@@ -31,7 +31,7 @@ public:
     };
     static const char* StateName(State state);
 
-    // How it plays; the defaults make a calm weave a test can follow.
+    // How it plays: a calm weave a test can follow.
     struct Tuning {
         float reactionTime = 0.4f;    // s from the start button being pressable to pressing it
         float weavePeriod = 5.f;      // s for one side-to-side sweep of the weave
@@ -45,15 +45,14 @@ public:
     struct Report {
         std::optional<float> startPressedAt;  // game time of the press on the start button
         int touchDowns = 0;                   // every finger down, the start press included
-        bool runnerSeen = false;
-        float runnerX = 0.f, runnerZ = 0.f;     // where the runner was at the last input step
-        float minX = 0.f, maxX = 0.f;           // the runner's x while the bot steered
+        float runnerX = 0.f, runnerZ = 0.f;  // where the runner was at the last input step
+        bool steered = false;                // whether minX and maxX hold anything yet
+        float minX = 0.f, maxX = 0.f;        // the runner's x while the bot steered
         float clampingWidth = 0.f;
         float maxSteerError = 0.f;  // largest gap between where it dragged the runner and where it went
     };
 
     AutoplayBot() = default;
-    explicit AutoplayBot(const Tuning& tuning) : tuning_(tuning) {}
     ~AutoplayBot() override;
     AutoplayBot(const AutoplayBot&) = delete;
     AutoplayBot& operator=(const AutoplayBot&) = delete;
@@ -90,7 +89,7 @@ private:
     void Drag(std::vector<ec::InputEvent>& out, const Runner& runner, float now);
     void Observe(const Runner& runner);
 
-    Tuning tuning_;
+    const Tuning tuning_{};
     ec::InputSystem* input_ = nullptr;
     State state_ = State::WaitForStart;
     Report report_;
