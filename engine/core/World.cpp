@@ -78,23 +78,35 @@ void World::UpdateActiveState(GameObject& go, bool parentActive) {
     }
 }
 
-void World::Activate(GameObject& go) {
-    go.activeInHierarchy_ = true;
-    // Index loop: Awake may add components to this very object.
-    for (size_t i = 0; i < go.components_.size(); ++i) {
-        if (!go.activeInHierarchy_) return;  // a callback deactivated us; it already cleaned up
-        Component& c = *go.components_[i];
-        if (c.life_.pendingDestroy) continue;
-        if (!c.life_.awoken) {
-            c.life_.awoken = true;
-            c.Awake();
+void World::Activate(GameObject& root) {
+    // As in the engines this one stands in for, a whole subtree reads as active before any of its
+    // components wakes, so an Awake finds the components of its children.
+    std::vector<Ref<GameObject>> order;
+    MarkActive(root, order);
+    for (const Ref<GameObject>& ref : order) {
+        GameObject* go = ref.get();
+        // A callback before this one may have switched it (or an ancestor) off again.
+        if (!go || !go->activeInHierarchy_) continue;
+        // Index loop: Awake may add components to this very object.
+        for (size_t i = 0; i < go->components_.size(); ++i) {
+            if (!go->activeInHierarchy_) break;  // a callback deactivated it; that cleaned up
+            Component& c = *go->components_[i];
+            if (c.life_.pendingDestroy) continue;
+            if (!c.life_.awoken) {
+                c.life_.awoken = true;
+                c.Awake();
+            }
+            if (c.enabled_ && !c.life_.enabledCalled && go->activeInHierarchy_) EnableComponent(c);
         }
-        if (c.enabled_ && !c.life_.enabledCalled && go.activeInHierarchy_) EnableComponent(c);
     }
-    const std::vector<Transform*> children = go.transform().children();
-    for (Transform* child : children) {
-        if (!go.activeInHierarchy_) return;
-        UpdateActiveState(child->gameObject(), true);
+}
+
+void World::MarkActive(GameObject& go, std::vector<Ref<GameObject>>& order) {
+    go.activeInHierarchy_ = true;
+    order.emplace_back(&go);
+    for (Transform* child : go.transform().children()) {
+        GameObject& c = child->gameObject();
+        if (c.activeSelf_ && !c.constructing_ && c.IsAlive() && !c.activeInHierarchy_) MarkActive(c, order);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "engine/routine/RoutineScheduler.h"
 
@@ -86,7 +87,8 @@ public:
 
 private:
     void UpdateActiveState(GameObject& go, bool parentActive);
-    void Activate(GameObject& go);
+    void Activate(GameObject& root);
+    void MarkActive(GameObject& go, std::vector<Ref<GameObject>>& order);
     void Deactivate(GameObject& go);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);

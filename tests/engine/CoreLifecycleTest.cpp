@@ -418,3 +418,44 @@ TEST_F(Queries, InstanceIdsAreUniqueAndHandlesCompare) {
 }
 
 }  // namespace
+
+// --- waking a subtree ----------------------------------------------------------------------------
+
+// Counts, when it wakes, the markers it can see below it, and may switch one child off.
+class ChildCounter : public ec::Component {
+public:
+    size_t seen = 0;
+    ec::GameObject* switchOff = nullptr;
+    void Awake() override {
+        seen = GetComponentsInChildren<Marker>().size();
+        if (switchOff) switchOff->SetActive(false);
+    }
+};
+
+class AwakeCounter : public Marker {
+public:
+    int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+
+TEST_F(Queries, AnAwakeSeesTheActiveComponentsOfItsWholeSubtree) {
+    ec::GameObject* root = engine.world().CreateGameObject("root");
+    root->SetActive(false);
+    auto* counter = root->AddComponent<ChildCounter>();
+    ec::GameObject* a = Make("a", 1, root);
+    ec::GameObject* b = Make("b", 2, a);
+    ec::GameObject* off = Make("off", 3, root);
+    off->SetActive(false);
+    ec::GameObject* later = engine.world().CreateGameObject("later");
+    later->transform().SetParent(&root->transform(), false);
+    auto* laterProbe = later->AddComponent<AwakeCounter>();
+    counter->switchOff = later;
+
+    root->SetActive(true);
+    EXPECT_EQ(counter->seen, 3u) << "a, b and later are active below the root; off is not";
+    EXPECT_EQ(laterProbe->awakes, 0) << "switched off by an earlier Awake, it never woke";
+    EXPECT_FALSE(later->activeInHierarchy());
+    EXPECT_TRUE(b->activeInHierarchy());
+    later->SetActive(true);
+    EXPECT_EQ(laterProbe->awakes, 1);
+}
