@@ -72,6 +72,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
         std::cerr << "emberclutch: --size expects WxH, like 540x960, got '" << cl.size << "'\n";
         return 2;
     }
+    if (cl.autoplay && !cl.inputScript.empty()) {
+        std::cerr << "emberclutch: --autoplay and --input both play the input; use one of them\n";
+        return 2;
+    }
     if (cl.mode == CommandLine::Mode::Play && cl.headless && !cl.seconds && !cl.levels) {
         std::cerr << "emberclutch: a headless run needs --seconds S or --levels N to know when to stop\n";
         return 2;

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/AutoplayBot.h"
 #include "app/GameSession.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 
 int RunHeadless(const CommandLine& cl) {
     std::vector<std::string> scenes;
@@ -15,6 +17,9 @@ int RunHeadless(const CommandLine& cl) {
     ec::Engine& engine = session.engine();
     scenes.push_back(engine.world().scenes().activeScene().name());
     engine.world().scenes().sceneLoaded.Add([&scenes](ec::Scene& s) { scenes.push_back(s.name()); });
+    AutoplayBot bot;
+    ec::InputSystem* input = engine.GetSubsystem<ec::InputSystem>();
+    if (cl.autoplay && input) bot.Attach(*input);
 
     const float dt = static_cast<float>(cl.dt);
     const double limit = *cl.seconds;
@@ -23,8 +28,12 @@ int RunHeadless(const CommandLine& cl) {
     std::string chain;
     for (const auto& s : scenes) chain += (chain.empty() ? "" : " -> ") + s;
     // With the trace on stdout, stdout is for the trace alone.
-    (cl.tracePath == "-" ? std::cerr : std::cout)
-        << "Headless run: " << ec::Time::frameCount() << " frames, " << std::fixed << std::setprecision(2)
+    std::ostream& out = cl.tracePath == "-" ? std::cerr : std::cout;
+    out << "Headless run: " << ec::Time::frameCount() << " frames, " << std::fixed << std::setprecision(2)
         << ec::Time::time() << " s of game time; scenes: " << chain << "\n";
+    if (cl.autoplay) {
+        bot.TraceSummary();
+        out << bot.Summary() << "\n";
+    }
     return 0;
 }

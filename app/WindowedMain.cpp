@@ -4,10 +4,12 @@
 #include <iostream>
 #include <string>
 
+#include "app/AutoplayBot.h"
 #include "app/GameSession.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Window.h"
 #include "engine/app/WindowedRun.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Screen.h"
 
@@ -53,5 +55,14 @@ int RunWindowedPlayer(const CommandLine& cl) {
     options.touchPlatform = ec::Application::isMobilePlatform();
     options.inputScript = cl.inputScript;
     options.recordPath = cl.recordPath;
-    return ec::RunWindowed(engine, *window, options);
+    // The bot plays beside the mouse: both reach the game through the same input layer.
+    AutoplayBot bot;
+    ec::InputSystem* input = engine.GetSubsystem<ec::InputSystem>();
+    if (cl.autoplay && input) bot.Attach(*input);
+    const int code = ec::RunWindowed(engine, *window, options);
+    if (cl.autoplay) {
+        bot.TraceSummary();
+        (cl.tracePath == "-" ? std::cerr : std::cout) << bot.Summary() << "\n";
+    }
+    return code;
 }

@@ -30,7 +30,6 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Play: break;
     }
 
-    if (cl.autoplay) SayNotAvailable("--autoplay");
     if (cl.levels) SayNotAvailable("--levels");
     if (cl.headless && !cl.screenshots.empty()) SayNotAvailable("--screenshot-at without a window");
 

@@ -44,6 +44,7 @@ void InputSystem::Poll() {
     incoming_.clear();
     incoming_.swap(deferred_);
     if (backend_) backend_->Poll(incoming_);
+    if (extraSource_) extraSource_->Poll(incoming_);
     incoming_.insert(incoming_.end(), pushed_.begin(), pushed_.end());
     pushed_.clear();
 

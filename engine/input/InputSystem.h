@@ -27,6 +27,11 @@ public:
     // Not owned; null reads no device.
     void SetBackend(InputBackend* backend) { backend_ = backend; }
     InputBackend* backend() const { return backend_; }
+    // A second source polled right after the backend at every input step, so that its events
+    // apply in the same frame, beside the device's (the autoplay bot next to the mouse). Not
+    // owned; null removes it.
+    void SetExtraSource(InputBackend* source) { extraSource_ = source; }
+    InputBackend* extraSource() const { return extraSource_; }
     // Records every event applied from now on (not owned; null stops).
     void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
     // Phone mode: the mouse drives touch 0 and touches are reported.
@@ -60,6 +65,7 @@ private:
     bool TouchEvent(InputEvent::Type type, int finger, glm::vec2 at);
 
     InputBackend* backend_ = nullptr;
+    InputBackend* extraSource_ = nullptr;
     InputRecorder* recorder_ = nullptr;
     bool touchEmulation_ = false;
     bool touchSupported_ = false;

@@ -103,6 +103,40 @@ TEST_F(InputTest, DesktopMouseReportsNoTouches) {
     EXPECT_FALSE(Input::touchSupported());
 }
 
+// A source that hands over what it is given, at the input step that polls it.
+struct QueuedSource final : ec::InputBackend {
+    std::vector<InputEvent> next;
+    int polls = 0;
+    void Poll(std::vector<InputEvent>& out) override {
+        ++polls;
+        out.insert(out.end(), next.begin(), next.end());
+        next.clear();
+    }
+};
+
+TEST_F(InputTest, AnExtraSourceActsInTheSameFrameBesideTheDevice) {
+    QueuedSource device, bot;
+    input->SetBackend(&device);
+    input->SetExtraSource(&bot);
+    input->SetTouchEmulation(true);
+    device.next = {Key(InputEvent::Type::KeyDown, ec::KeyCode::Space)};
+    bot.next = {Pointer(InputEvent::Type::PointerDown, 100.f, 200.f)};
+    engine.Frame(kDt);
+    EXPECT_TRUE(Input::GetKeyDown(ec::KeyCode::Space));
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, glm::vec2(100.f, 200.f));
+
+    input->SetExtraSource(nullptr);
+    bot.next = {Pointer(InputEvent::Type::PointerUp, 100.f, 200.f)};
+    engine.Frame(kDt);
+    EXPECT_EQ(bot.polls, 1) << "a removed source is not polled";
+    EXPECT_EQ(device.polls, 2);
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    input->SetBackend(nullptr);
+}
+
 TEST_F(InputTest, ATapInsideOneFrameIsSeenOnTwoFrames) {
     for (bool phone : {false, true}) {
         input->SetTouchEmulation(phone);

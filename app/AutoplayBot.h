@@ -1,0 +1,107 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/input/InputEvent.h"
+
+namespace ec {
+class InputSystem;
+}
+
+// Plays the game as a player would, with one finger: it looks at the scene the way a player looks
+// at the screen (reading, never writing) and acts only through the input layer, with mouse
+// button 0, which drives touch 0 in phone mode. It is polled as an input source at every input
+// step, so what it does applies in that same frame, and a recording of the run holds it like any
+// other input.
+//
+// A run: wait until the level stands and its start button shows, press it, then keep the finger
+// down and drag so that the runner weaves along the track inside its steering range, now and
+// then lifting and touching down elsewhere; hands off once the runner stretch is over.
+class AutoplayBot final : public ec::InputBackend {
+public:
+    enum class State {
+        WaitForStart,  // until the start button can be pressed
+        Steer,         // finger down, weaving the runner
+        Lifted,        // finger up for a moment between two holds
+        RunnerEnded,   // the runner stretch is over: finger up, waiting for what comes next
+    };
+    static const char* StateName(State state);
+
+    // How it plays: a calm weave a test can follow.
+    struct Tuning {
+        float reactionTime = 0.4f;    // s from the start button being pressable to pressing it
+        float weavePeriod = 5.f;      // s for one side-to-side sweep of the weave
+        float weaveAmplitude = 0.8f;  // of the runner's steering half-width
+        float fingerSpeed = 8.f;      // world units per second the finger drags the runner at most
+        float holdTime = 3.5f;        // s of holding before lifting the finger
+        float liftTime = 0.25f;       // s the finger stays up
+    };
+
+    // What it did and saw so far.
+    struct Report {
+        std::optional<float> startPressedAt;  // game time of the press on the start button
+        int touchDowns = 0;                   // every finger down, the start press included
+        float runnerX = 0.f, runnerZ = 0.f;  // where the runner was at the last input step
+        bool steered = false;                // whether minX and maxX hold anything yet
+        float minX = 0.f, maxX = 0.f;        // the runner's x while the bot steered
+        float clampingWidth = 0.f;
+        float maxSteerError = 0.f;  // largest gap between where it dragged the runner and where it went
+    };
+
+    AutoplayBot() = default;
+    ~AutoplayBot() override;
+    AutoplayBot(const AutoplayBot&) = delete;
+    AutoplayBot& operator=(const AutoplayBot&) = delete;
+
+    // Plays through `input` from its next input step on, beside its device; until Detach or
+    // destruction.
+    void Attach(ec::InputSystem& input);
+    void Detach();
+
+    void Poll(std::vector<ec::InputEvent>& out) override;
+
+    State state() const { return state_; }
+    const Report& report() const { return report_; }
+    // One line for the end of a run, e.g. "Autoplay: pressed start at 0.93 s, ...".
+    std::string Summary() const;
+    // The report as a trace record of kind "autoplay".
+    void TraceSummary() const;
+
+private:
+    struct Runner {
+        float x = 0.f, z = 0.f, clampingWidth = 0.f;
+        bool steerable = false;  // the run is on and the finger steers it
+    };
+    struct StartButton {
+        bool pressable = false;
+        glm::vec2 centre{0.f};
+    };
+
+    static std::optional<Runner> LookAtRunner();
+    static StartButton LookAtStartButton();
+
+    void Down(std::vector<ec::InputEvent>& out, glm::vec2 at, const Runner& runner, const char* what);
+    void Up(std::vector<ec::InputEvent>& out);
+    void Drag(std::vector<ec::InputEvent>& out, const Runner& runner, float now);
+    void Observe(const Runner& runner);
+
+    const Tuning tuning_{};
+    ec::InputSystem* input_ = nullptr;
+    State state_ = State::WaitForStart;
+    Report report_;
+
+    std::optional<float> pressableSince_;
+    bool held_ = false;
+    glm::vec2 finger_{0.f};
+    float fingerOffset_ = 0.f;  // the finger's mapped x minus the runner's x at the touch-down
+    float commandedX_ = 0.f;    // where the drag puts the runner
+    std::optional<float> expectedX_;  // where the runner must stand at the next step, when steering
+    float weaveStart_ = 0.f;
+    float holdUntil_ = 0.f;
+    float liftedUntil_ = 0.f;
+    int retouches_ = 0;
+};
