@@ -52,9 +52,9 @@ template <class T>
 struct Codec<Template<T>> {
     static void Read(const nlohmann::json& j, Template<T>& v, ReadContext& c) {
         v = Template<T>();
-        if (j.is_null()) return;
-        if (!j.is_string()) return c.Error("expected a prefab name or null, got " + JsonKindName(j));
-        const auto name = j.get<std::string>();
+        if (js::IsNull(j)) return;
+        if (!js::IsString(j)) return c.Error("expected a prefab name or null, got " + JsonKindName(j));
+        const auto name = js::GetString(j);
         Prefab* prefab = nullptr;
         if (c.findAssets)
             for (Asset* a : c.findAssets(name))
@@ -72,7 +72,10 @@ struct Codec<Template<T>> {
         }
     }
     static void Write(nlohmann::json& j, const Template<T>& v, WriteContext&) {
-        j = v.prefab() ? nlohmann::json(v.prefab()->name()) : nlohmann::json(nullptr);
+        if (v.prefab())
+            js::Set(j, v.prefab()->name());
+        else
+            js::SetNull(j);
     }
     static void Copy(Template<T>& d, const Template<T>& s, CloneContext&) { d = s; }
 };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 namespace ec {
 
 std::string JsonKindName(const nlohmann::json& j) {
@@ -17,6 +19,34 @@ std::string JsonKindName(const nlohmann::json& j) {
         default: return "an unsupported value";
     }
 }
+
+namespace js {
+bool IsNull(const nlohmann::json& j) { return j.is_null(); }
+bool IsBool(const nlohmann::json& j) { return j.is_boolean(); }
+bool IsInteger(const nlohmann::json& j) { return j.is_number_integer(); }
+bool IsUnsigned(const nlohmann::json& j) { return j.is_number_unsigned(); }
+bool IsNumber(const nlohmann::json& j) { return j.is_number(); }
+bool IsString(const nlohmann::json& j) { return j.is_string(); }
+bool IsArray(const nlohmann::json& j) { return j.is_array(); }
+bool GetBool(const nlohmann::json& j) { return j.get<bool>(); }
+int64_t GetInt(const nlohmann::json& j) { return j.get<int64_t>(); }
+uint64_t GetUnsigned(const nlohmann::json& j) { return j.get<uint64_t>(); }
+double GetDouble(const nlohmann::json& j) { return j.get<double>(); }
+std::string GetString(const nlohmann::json& j) { return j.get<std::string>(); }
+size_t Size(const nlohmann::json& j) { return j.size(); }
+const nlohmann::json& At(const nlohmann::json& j, size_t index) { return j[index]; }
+void SetNull(nlohmann::json& j) { j = nullptr; }
+void Set(nlohmann::json& j, bool v) { j = v; }
+void Set(nlohmann::json& j, int64_t v) { j = v; }
+void Set(nlohmann::json& j, uint64_t v) { j = v; }
+void Set(nlohmann::json& j, double v) { j = v; }
+void Set(nlohmann::json& j, const std::string& v) { j = v; }
+void SetArray(nlohmann::json& j) { j = nlohmann::json::array(); }
+nlohmann::json& Append(nlohmann::json& j) {
+    j.push_back(nullptr);
+    return j.back();
+}
+}  // namespace js
 
 namespace detail {
 bool ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, size_t& count,

@@ -2,6 +2,10 @@
 
 // How each field type is read from JSON, written back and copied into a clone. Other headers add
 // specialisations for their own types (animation curves, templates).
+//
+// The codecs reach the JSON value only through the out-of-line accessors in ec::js below, so this
+// header needs nothing but nlohmann's forward declarations: the registering source files (nearly
+// every source of the engine and the game) neither parse nor instantiate the JSON library.
 
 #include <array>
 #include <cstdint>
@@ -10,7 +14,7 @@
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Asset.h"
 #include "engine/core/Color.h"
@@ -23,6 +27,33 @@
 namespace ec {
 
 std::string JsonKindName(const nlohmann::json& j);
+
+// The JSON operations the codecs need, defined once in Codec.cpp.
+namespace js {
+bool IsNull(const nlohmann::json& j);
+bool IsBool(const nlohmann::json& j);
+bool IsInteger(const nlohmann::json& j);
+bool IsUnsigned(const nlohmann::json& j);
+bool IsNumber(const nlohmann::json& j);
+bool IsString(const nlohmann::json& j);
+bool IsArray(const nlohmann::json& j);
+bool GetBool(const nlohmann::json& j);
+int64_t GetInt(const nlohmann::json& j);
+uint64_t GetUnsigned(const nlohmann::json& j);
+double GetDouble(const nlohmann::json& j);
+std::string GetString(const nlohmann::json& j);
+size_t Size(const nlohmann::json& j);
+const nlohmann::json& At(const nlohmann::json& j, size_t index);
+void SetNull(nlohmann::json& j);
+void Set(nlohmann::json& j, bool v);
+void Set(nlohmann::json& j, int64_t v);
+void Set(nlohmann::json& j, uint64_t v);
+void Set(nlohmann::json& j, double v);
+void Set(nlohmann::json& j, const std::string& v);
+// Makes `j` an empty list; Append adds a null item and returns it to be filled.
+void SetArray(nlohmann::json& j);
+nlohmann::json& Append(nlohmann::json& j);
+}  // namespace js
 
 // Names for an enumeration, so content can say "Wings" instead of 0. Specialise with EC_ENUM.
 template <class E>
@@ -52,25 +83,25 @@ struct PlainCodec {
 template <>
 struct Codec<bool> : PlainCodec<bool> {
     static void Read(const nlohmann::json& j, bool& v, ReadContext& c) {
-        if (!j.is_boolean()) return c.Error("expected true or false, got " + JsonKindName(j));
-        v = j.get<bool>();
+        if (!js::IsBool(j)) return c.Error("expected true or false, got " + JsonKindName(j));
+        v = js::GetBool(j);
     }
-    static void Write(nlohmann::json& j, bool v, WriteContext&) { j = v; }
+    static void Write(nlohmann::json& j, bool v, WriteContext&) { js::Set(j, v); }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCodec<T> {
     static void Read(const nlohmann::json& j, T& v, ReadContext& c) {
-        if (!j.is_number_integer()) return c.Error("expected a whole number, got " + JsonKindName(j));
+        if (!js::IsInteger(j)) return c.Error("expected a whole number, got " + JsonKindName(j));
         if constexpr (std::is_signed_v<T>) {
-            const int64_t x = j.get<int64_t>();
+            const int64_t x = js::GetInt(j);
             if (x < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
                 x > static_cast<int64_t>(std::numeric_limits<T>::max()))
                 return c.Error("number " + std::to_string(x) + " is out of range");
             v = static_cast<T>(x);
         } else {
-            if (j.is_number_unsigned() || j.get<int64_t>() >= 0) {
-                const uint64_t x = j.get<uint64_t>();
+            if (js::IsUnsigned(j) || js::GetInt(j) >= 0) {
+                const uint64_t x = js::GetUnsigned(j);
                 if (x > static_cast<uint64_t>(std::numeric_limits<T>::max()))
                     return c.Error("number " + std::to_string(x) + " is out of range");
                 v = static_cast<T>(x);
@@ -79,38 +110,43 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
             }
         }
     }
-    static void Write(nlohmann::json& j, T v, WriteContext&) { j = v; }
+    static void Write(nlohmann::json& j, T v, WriteContext&) {
+        if constexpr (std::is_signed_v<T>)
+            js::Set(j, static_cast<int64_t>(v));
+        else
+            js::Set(j, static_cast<uint64_t>(v));
+    }
 };
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCodec<T> {
     static void Read(const nlohmann::json& j, T& v, ReadContext& c) {
-        if (!j.is_number()) return c.Error("expected a number, got " + JsonKindName(j));
-        v = j.get<T>();
+        if (!js::IsNumber(j)) return c.Error("expected a number, got " + JsonKindName(j));
+        v = static_cast<T>(js::GetDouble(j));
     }
-    static void Write(nlohmann::json& j, T v, WriteContext&) { j = v; }
+    static void Write(nlohmann::json& j, T v, WriteContext&) { js::Set(j, static_cast<double>(v)); }
 };
 
 template <>
 struct Codec<std::string> : PlainCodec<std::string> {
     static void Read(const nlohmann::json& j, std::string& v, ReadContext& c) {
-        if (!j.is_string()) return c.Error("expected a string, got " + JsonKindName(j));
-        v = j.get<std::string>();
+        if (!js::IsString(j)) return c.Error("expected a string, got " + JsonKindName(j));
+        v = js::GetString(j);
     }
-    static void Write(nlohmann::json& j, const std::string& v, WriteContext&) { j = v; }
+    static void Write(nlohmann::json& j, const std::string& v, WriteContext&) { js::Set(j, v); }
 };
 
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
     using U = std::underlying_type_t<E>;
     static void Read(const nlohmann::json& j, E& v, ReadContext& c) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int64_t>());
+        if (js::IsInteger(j)) {
+            v = static_cast<E>(js::GetInt(j));
             return;
         }
         if constexpr (EnumNames<E>::kDefined) {
-            if (j.is_string()) {
-                const auto s = j.get<std::string>();
+            if (js::IsString(j)) {
+                const auto s = js::GetString(j);
                 const auto names = EnumNames<E>::Names();
                 for (size_t i = 0; i < names.size(); ++i) {
                     if (names[i].first == s) {
@@ -127,11 +163,11 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
         if constexpr (EnumNames<E>::kDefined) {
             for (auto& [name, value] : EnumNames<E>::Names())
                 if (value == v) {
-                    j = name;
+                    js::Set(j, name);
                     return;
                 }
         }
-        j = static_cast<int64_t>(static_cast<U>(v));
+        js::Set(j, static_cast<int64_t>(static_cast<U>(v)));
     }
 };
 
@@ -150,8 +186,8 @@ struct Codec<glm::vec<N, float, glm::defaultp>> : PlainCodec<glm::vec<N, float, 
         for (glm::length_t i = 0; i < N; ++i) v[i] = f[i];
     }
     static void Write(nlohmann::json& j, const V& v, WriteContext&) {
-        j = nlohmann::json::array();
-        for (glm::length_t i = 0; i < N; ++i) j.push_back(v[i]);
+        js::SetArray(j);
+        for (glm::length_t i = 0; i < N; ++i) js::Set(js::Append(j), static_cast<double>(v[i]));
     }
 };
 
@@ -172,27 +208,23 @@ struct Codec<Color> : PlainCodec<Color> {
 template <>
 struct Codec<ContentPath> : PlainCodec<ContentPath> {
     static void Read(const nlohmann::json& j, ContentPath& v, ReadContext& c);
-    static void Write(nlohmann::json& j, const ContentPath& v, WriteContext&) { j = v.relative; }
+    static void Write(nlohmann::json& j, const ContentPath& v, WriteContext&) { js::Set(j, v.relative); }
 };
 
 template <class T>
 struct Codec<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& v, ReadContext& c) {
-        if (!j.is_array()) return c.Error("expected a list, got " + JsonKindName(j));
+        if (!js::IsArray(j)) return c.Error("expected a list, got " + JsonKindName(j));
         v.clear();
-        v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        v.resize(js::Size(j));
+        for (size_t i = 0; i < v.size(); ++i) {
             PointerScope scope(c, i);
-            Codec<T>::Read(j[i], v[i], c);
+            Codec<T>::Read(js::At(j, i), v[i], c);
         }
     }
     static void Write(nlohmann::json& j, const std::vector<T>& v, WriteContext& c) {
-        j = nlohmann::json::array();
-        for (auto& e : v) {
-            nlohmann::json item;
-            Codec<T>::Write(item, e, c);
-            j.push_back(std::move(item));
-        }
+        js::SetArray(j);
+        for (auto& e : v) Codec<T>::Write(js::Append(j), e, c);
     }
     static void Copy(std::vector<T>& d, const std::vector<T>& s, CloneContext& c) {
         d.clear();
@@ -208,9 +240,9 @@ struct Codec<Ref<T>> {
     static_assert(std::is_base_of_v<GameObject, T> || std::is_base_of_v<Component, T>);
     static void Read(const nlohmann::json& j, Ref<T>& v, ReadContext& c) {
         v = nullptr;
-        if (j.is_null()) return;
-        if (!j.is_string()) return c.Error("expected an object path or null, got " + JsonKindName(j));
-        const auto path = j.get<std::string>();
+        if (js::IsNull(j)) return;
+        if (!js::IsString(j)) return c.Error("expected an object path or null, got " + JsonKindName(j));
+        const auto path = js::GetString(j);
         GameObject* go = c.resolveObject ? c.resolveObject(path) : nullptr;
         if (!go) return c.Error("no object at path '" + path + "'");
         if constexpr (std::is_same_v<T, GameObject>) {
@@ -224,7 +256,7 @@ struct Codec<Ref<T>> {
     static void Write(nlohmann::json& j, const Ref<T>& v, WriteContext& c) {
         T* t = v.get();
         if (!t || !c.pathOf) {
-            j = nullptr;
+            js::SetNull(j);
             return;
         }
         const GameObject* go;
@@ -233,7 +265,10 @@ struct Codec<Ref<T>> {
         else
             go = &t->gameObject();
         const std::string path = c.pathOf(*go);
-        j = path.empty() ? nlohmann::json(nullptr) : nlohmann::json(path);
+        if (path.empty())
+            js::SetNull(j);
+        else
+            js::Set(j, path);
     }
     static void Copy(Ref<T>& d, const Ref<T>& s, CloneContext& c) {
         T* original = s.get();
@@ -250,9 +285,9 @@ template <class T>
 struct Codec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static void Read(const nlohmann::json& j, T*& v, ReadContext& c) {
         v = nullptr;
-        if (j.is_null()) return;
-        if (!j.is_string()) return c.Error("expected an asset name or null, got " + JsonKindName(j));
-        const auto name = j.get<std::string>();
+        if (js::IsNull(j)) return;
+        if (!js::IsString(j)) return c.Error("expected an asset name or null, got " + JsonKindName(j));
+        const auto name = js::GetString(j);
         const std::vector<Asset*> found = c.findAssets ? c.findAssets(name) : std::vector<Asset*>{};
         if (found.empty()) return c.Error("unknown asset '" + name + "'");
         for (Asset* a : found)
@@ -260,7 +295,10 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
         c.Error("asset '" + name + "' is not of the field's type");
     }
     static void Write(nlohmann::json& j, T* v, WriteContext&) {
-        j = v ? nlohmann::json(v->name()) : nlohmann::json(nullptr);
+        if (v)
+            js::Set(j, v->name());
+        else
+            js::SetNull(j);
     }
     static void Copy(T*& d, T* s, CloneContext&) { d = s; }
 };

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/Instantiate.h"
 #include "engine/content/Template.h"
 #include "engine/core/Log.h"
