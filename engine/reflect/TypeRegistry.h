@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,9 +22,17 @@ namespace ec {
 // the field (see TypeInfo::cast).
 struct FieldInfo {
     std::string name;
-    std::function<void(void* self, const nlohmann::json& value, ReadContext& ctx)> read;
-    std::function<void(const void* self, nlohmann::json& out, WriteContext& ctx)> write;
-    std::function<void(void* dst, const void* src, CloneContext& ctx)> copy;
+    // The data-member pointer, kept as its bytes: the three functions were made for its exact
+    // type and read it back. Plain function pointers (one set per class and field type) instead of
+    // a closure per field keep the registering sources small and quick to compile.
+    std::array<unsigned char, 16> member{};
+    void (*readFn)(const FieldInfo&, void* self, const nlohmann::json& value, ReadContext& ctx) = nullptr;
+    void (*writeFn)(const FieldInfo&, const void* self, nlohmann::json& out, WriteContext& ctx) = nullptr;
+    void (*copyFn)(const FieldInfo&, void* dst, const void* src, CloneContext& ctx) = nullptr;
+
+    void read(void* self, const nlohmann::json& value, ReadContext& ctx) const { readFn(*this, self, value, ctx); }
+    void write(const void* self, nlohmann::json& out, WriteContext& ctx) const { writeFn(*this, self, out, ctx); }
+    void copy(void* dst, const void* src, CloneContext& ctx) const { copyFn(*this, dst, src, ctx); }
 };
 
 // What the engine knows about a registered type: its content name, how to make one, its fields
@@ -76,17 +86,14 @@ public:
     template <class F, class Owner>
     TypeBuilder& Field(std::string name, F Owner::*member) {
         static_assert(std::is_base_of_v<Owner, C>, "field must belong to the registered type");
+        using Ops = FieldOps<F, Owner>;
+        static_assert(sizeof(member) <= sizeof(FieldInfo::member));
         FieldInfo f;
         f.name = std::move(name);
-        f.read = [member](void* self, const nlohmann::json& j, ReadContext& ctx) {
-            Codec<F>::Read(j, static_cast<C*>(self)->*member, ctx);
-        };
-        f.write = [member](const void* self, nlohmann::json& j, WriteContext& ctx) {
-            Codec<F>::Write(j, static_cast<const C*>(self)->*member, ctx);
-        };
-        f.copy = [member](void* dst, const void* src, CloneContext& ctx) {
-            Codec<F>::Copy(static_cast<C*>(dst)->*member, static_cast<const C*>(src)->*member, ctx);
-        };
+        std::memcpy(f.member.data(), &member, sizeof(member));
+        f.readFn = &Ops::Read;
+        f.writeFn = &Ops::Write;
+        f.copyFn = &Ops::Copy;
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -100,6 +107,24 @@ public:
     }
 
 private:
+    template <class F, class Owner>
+    struct FieldOps {
+        static F Owner::*Member(const FieldInfo& f) {
+            F Owner::*m;
+            std::memcpy(&m, f.member.data(), sizeof(m));
+            return m;
+        }
+        static void Read(const FieldInfo& f, void* self, const nlohmann::json& j, ReadContext& ctx) {
+            Codec<F>::Read(j, static_cast<C*>(self)->*Member(f), ctx);
+        }
+        static void Write(const FieldInfo& f, const void* self, nlohmann::json& j, WriteContext& ctx) {
+            Codec<F>::Write(j, static_cast<const C*>(self)->*Member(f), ctx);
+        }
+        static void Copy(const FieldInfo& f, void* dst, const void* src, CloneContext& ctx) {
+            Codec<F>::Copy(static_cast<C*>(dst)->*Member(f), static_cast<const C*>(src)->*Member(f), ctx);
+        }
+    };
+
     TypeInfo& info_;
 };
 
