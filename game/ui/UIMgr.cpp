@@ -116,17 +116,15 @@ void UIMgr::ReadDeveloperKeys() {
     }
 }
 
-ec::Routine UIMgr::MoneyCounter(int64_t startMoneyValue, int64_t endMoneyValue, ec::Ref<ec::Text> text,
-                                float duration, float delay, std::string preString) {
+ec::Routine UIMgr::MoneyCounter(int64_t startMoneyValue, int64_t endMoneyValue,
+                                ec::Ref<ec::Text> text, float duration, float delay,
+                                std::string preString) {
     co_await ec::WaitForSeconds{delay};
-    float elapsed = 0.f;
-    while (elapsed < duration) {
-        const float k = std::clamp(elapsed / duration, 0.f, 1.f);
-        const auto value = static_cast<int64_t>(static_cast<float>(startMoneyValue) +
-                                                k * static_cast<float>(endMoneyValue - startMoneyValue));
-        if (ec::Text* t = text.get()) t->SetText(preString + MathUtils::FormatNumber(value));
-        co_await ec::NextFrame{};
-        elapsed += ec::Time::deltaTime();
-    }
-    if (ec::Text* t = text.get()) t->SetText(preString + MathUtils::FormatNumber(endMoneyValue));
+    // The one money counter; the label may be gone by the time a step is shown.
+    co_await MathUtils::MoneyCounter(
+        startMoneyValue, endMoneyValue,
+        [text](const std::string& shown) {
+            if (ec::Text* t = text.get()) t->SetText(shown);
+        },
+        duration, std::move(preString));
 }

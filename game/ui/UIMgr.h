@@ -40,10 +40,11 @@ public:
     // runner, in that order.
     void DragToMoveClicked();
 
-    // Counts `text` from start to end over `duration` seconds after `delay`, showing preString
-    // and the short form of the amount; run it with StartCoroutine.
-    static ec::Routine MoneyCounter(int64_t startMoneyValue, int64_t endMoneyValue, ec::Ref<ec::Text> text,
-                                    float duration, float delay, std::string preString);
+    // MathUtils::MoneyCounter on `text`, after `delay` seconds of game time; run it with
+    // StartCoroutine.
+    static ec::Routine MoneyCounter(int64_t startMoneyValue, int64_t endMoneyValue,
+                                    ec::Ref<ec::Text> text, float duration, float delay,
+                                    std::string preString);
 
 private:
     void OnLevelLoaded();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -191,8 +193,9 @@ TEST(CameraBrainTest, BlendsToANewLiveCameraOverTheBlendTimeWithItsEase) {
     const float from = rig.shot().x;
     EXPECT_NEAR(from, 5.f, 1e-4f);
     rig.Run(0.25f);
-    EXPECT_NEAR(rig.shot().x, from + (10.f - from) * ec::EvaluateEase(ec::Ease::InOutSine, 0.25f),
-                1e-4f);
+    // A quarter through an in-out sine blend: (1 - cos(pi / 4)) / 2 of the way.
+    const float eased = static_cast<float>((1.0 - std::cos(std::numbers::pi / 4.0)) / 2.0);
+    EXPECT_NEAR(rig.shot().x, from + (10.f - from) * eased, 1e-4f);
 
     // A zero blend time cuts.
     rig.brain.defaultBlend.duration = 0.f;

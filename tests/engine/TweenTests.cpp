@@ -55,28 +55,99 @@ protected:
     ec::GameObject* obj = nullptr;
 };
 
-TEST(EaseTest, EndsAreExactAndMidpointsFollowTheirShape) {
+// The textbook (Penner) curves, in double precision and built the long way round: every "out"
+// ease is its "in" ease mirrored, every "in-out" ease the "in" ease squeezed into each half, so a
+// slip in either half of an in-out ease shows.
+namespace textbook {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kBackOvershoot = 1.70158;
+
+double InSine(double t) {
+    return 1.0 - std::cos(t * kPi / 2.0);
+}
+double InQuad(double t) {
+    return t * t;
+}
+double InCubic(double t) {
+    return t * t * t;
+}
+double InExpo(double t) {
+    return std::pow(2.0, 10.0 * (t - 1.0));
+}
+double InCirc(double t) {
+    return 1.0 - std::sqrt(1.0 - t * t);
+}
+double InBack(double t, double s = kBackOvershoot) {
+    return t * t * ((s + 1.0) * t - s);
+}
+// Amplitude 1; the wave starts a quarter period before the end of the ease.
+double InElastic(double t, double period = 0.3) {
+    const double shift = period / 4.0;
+    return -std::pow(2.0, 10.0 * (t - 1.0)) * std::sin((t - 1.0 - shift) * 2.0 * kPi / period);
+}
+
+template <class F>
+double Out(F in, double t) {
+    return 1.0 - in(1.0 - t);
+}
+template <class F>
+double InOut(F in, double t) {
+    return t < 0.5 ? in(2.0 * t) / 2.0 : 1.0 - in(2.0 - 2.0 * t) / 2.0;
+}
+// The in-out elastic is not point-symmetric: both halves swing with period 0.45 in the same phase.
+double InOutElastic(double t) {
+    const double period = 0.45, shift = period / 4.0, u = 2.0 * t - 1.0;
+    const double wave = std::sin((u - shift) * 2.0 * kPi / period);
+    return u < 0.0 ? -0.5 * std::pow(2.0, 10.0 * u) * wave
+                   : 0.5 * std::pow(2.0, -10.0 * u) * wave + 1.0;
+}
+}  // namespace textbook
+
+TEST(EaseTest, EveryEaseFollowsItsTextbookCurve) {
+    using namespace textbook;
+    constexpr double kInOutBack = kBackOvershoot * 1.525;
     struct Case {
+        const char* name;
         Ease ease;
-        float mid;
+        std::function<double(double)> curve;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},       {Ease::InSine, 0.2928932f},    {Ease::OutSine, 0.7071068f},
-        {Ease::InOutSine, 0.5f},    {Ease::InQuad, 0.25f},         {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},    {Ease::InCubic, 0.125f},       {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},   {Ease::InExpo, 0.03125f},      {Ease::OutExpo, 0.96875f},
-        {Ease::InOutExpo, 0.5f},    {Ease::InCirc, 0.1339746f},    {Ease::OutCirc, 0.8660254f},
-        {Ease::InOutCirc, 0.5f},    {Ease::InBack, -0.0876975f},   {Ease::OutBack, 1.0876975f},
-        {Ease::InOutBack, 0.5f},    {Ease::InElastic, -0.015625f}, {Ease::OutElastic, 1.015625f},
-        {Ease::InOutElastic, 0.5f},
+        {"Linear", Ease::Linear, [](double t) { return t; }},
+        {"InSine", Ease::InSine, InSine},
+        {"OutSine", Ease::OutSine, [](double t) { return Out(InSine, t); }},
+        {"InOutSine", Ease::InOutSine, [](double t) { return InOut(InSine, t); }},
+        {"InQuad", Ease::InQuad, InQuad},
+        {"OutQuad", Ease::OutQuad, [](double t) { return Out(InQuad, t); }},
+        {"InOutQuad", Ease::InOutQuad, [](double t) { return InOut(InQuad, t); }},
+        {"InCubic", Ease::InCubic, InCubic},
+        {"OutCubic", Ease::OutCubic, [](double t) { return Out(InCubic, t); }},
+        {"InOutCubic", Ease::InOutCubic, [](double t) { return InOut(InCubic, t); }},
+        {"InExpo", Ease::InExpo, InExpo},
+        {"OutExpo", Ease::OutExpo, [](double t) { return Out(InExpo, t); }},
+        {"InOutExpo", Ease::InOutExpo, [](double t) { return InOut(InExpo, t); }},
+        {"InCirc", Ease::InCirc, InCirc},
+        {"OutCirc", Ease::OutCirc, [](double t) { return Out(InCirc, t); }},
+        {"InOutCirc", Ease::InOutCirc, [](double t) { return InOut(InCirc, t); }},
+        {"InBack", Ease::InBack, [](double t) { return InBack(t); }},
+        {"OutBack", Ease::OutBack,
+         [](double t) { return Out([](double u) { return InBack(u); }, t); }},
+        {"InOutBack", Ease::InOutBack,
+         [=](double t) { return InOut([=](double u) { return InBack(u, kInOutBack); }, t); }},
+        {"InElastic", Ease::InElastic, [](double t) { return InElastic(t); }},
+        {"OutElastic", Ease::OutElastic,
+         [](double t) { return Out([](double u) { return InElastic(u); }, t); }},
+        {"InOutElastic", Ease::InOutElastic, InOutElastic},
     };
+    const float points[] = {0.1f, 0.25f, 0.4f, 0.5f, 0.6f, 0.75f, 0.9f};
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.ease));
+        SCOPED_TRACE(c.name);
+        // Exactly on the ends, and held there outside 0..1, so tweens land on their end values.
         EXPECT_EQ(ec::EvaluateEase(c.ease, 0.f), 0.f);
         EXPECT_EQ(ec::EvaluateEase(c.ease, 1.f), 1.f);
         EXPECT_EQ(ec::EvaluateEase(c.ease, -0.5f), 0.f);
         EXPECT_EQ(ec::EvaluateEase(c.ease, 1.5f), 1.f);
-        EXPECT_NEAR(ec::EvaluateEase(c.ease, 0.5f), c.mid, 1e-5f);
+        for (float t : points)
+            EXPECT_NEAR(ec::EvaluateEase(c.ease, t), c.curve(t), 2e-6) << "at t = " << t;
     }
 }
 

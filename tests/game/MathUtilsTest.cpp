@@ -10,8 +10,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "game/persistence/EggLevel.h"
 #include "game/persistence/MathUtils.h"
+#include "game/ui/UIMgr.h"
 
 using Corvex::PersistenceStorage::DateTime;
 
@@ -102,13 +104,61 @@ TEST_F(MoneyCounterRun, EqualEndsZeroDurationAndCountingDown) {
     EXPECT_EQ(down.back(), "0");
 }
 
+TEST_F(MoneyCounterRun, StepsBetweenWholeAmountsAreTruncatedTowardsZero) {
+    // Quarter-second frames over one second: the steps land on quarters of the span, exact in
+    // binary, so 1.75 shows as 1 (not 2 as rounding would give) and -1.75 as -1 (not -2 as
+    // flooring would give).
+    struct Case {
+        const char* name;
+        int64_t from, to;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"up", 0, 7, {"0", "1", "3", "5", "7"}},
+        {"down", 7, 0, {"7", "5", "3", "1", "0"}},
+        {"below zero", 0, -7, {"0", "-1", "-3", "-5", "-7"}},
+        {"down through zero", 3, -4, {"3", "1", "0", "-2", "-4"}},
+        {"short form", 0, 70'000, {"0", "17K", "35K", "52K", "70K"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Count(c.from, c.to, 1.f, "", 0.25f, 8), c.shown) << c.name;
+}
+
 TEST_F(MoneyCounterRun, FollowsScaledGameTime) {
     ec::Time::SetTimeScale(0.5f);
     const auto shown = Count(0, 100, 1.f, "", 0.1f, 30);
     ec::Time::SetTimeScale(1.f);
+    // Twenty frames of 0.05 s of game time, then the end amount.
+    ASSERT_EQ(shown.size(), 21u);
     EXPECT_EQ(shown[2], "10");  // 0.1 s of game time after two frames at half speed
-    EXPECT_GE(shown.size(), 20u);
     EXPECT_EQ(shown.back(), "100");
+}
+
+// The HUD's count-up writes into a text label after a delay, through the same counter.
+TEST_F(MoneyCounterRun, HudCountUpWaitsItsDelayThenCountsItsLabel) {
+    ec::GameObject* go = engine.world().CreateGameObject("label");
+    Host* host = go->AddComponent<Host>();
+    ec::Text* label = go->AddComponent<ec::Text>();
+    label->SetText("before");
+    host->StartCoroutine(UIMgr::MoneyCounter(0, 7, label, 1.f, 0.5f, "$ "));
+    std::vector<std::string> shown;
+    for (int i = 0; i < 8; ++i) {
+        engine.Frame(0.25f);
+        shown.push_back(label->GetText());
+    }
+    const std::vector<std::string> expected = {"before", "$ 0", "$ 1", "$ 3",
+                                               "$ 5",    "$ 7", "$ 7", "$ 7"};
+    EXPECT_EQ(shown, expected);
+
+    // A label destroyed while it counts ends the count quietly.
+    ec::GameObject* other = engine.world().CreateGameObject("gone");
+    ec::Text* gone = other->AddComponent<ec::Text>();
+    const ec::RoutineHandle count =
+        host->StartCoroutine(UIMgr::MoneyCounter(0, 100, gone, 1.f, 0.f, ""));
+    engine.Frame(0.25f);
+    engine.world().Destroy(other);
+    for (int i = 0; i < 8; ++i) engine.Frame(0.25f);
+    EXPECT_FALSE(engine.world().routines().IsRunning(count));
 }
 
 TEST(MathUtilsOps, MapIsLinearAndUnclamped) {
