@@ -1,8 +1,13 @@
-// Animator states from content: procedural poses, cross-fades and the state names the game uses.
+// Animator states from content: procedural poses, cross-fades, and the runner as shipped.
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <glm/geometric.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/World.h"
@@ -33,7 +38,8 @@ class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ec::ContentErrors errors;
-        ASSERT_TRUE(engine.assets().LoadFiles({{"anim/DragonAnimator.json", kDragon}}, EC_SOURCE_DIR, errors))
+        ASSERT_TRUE(engine.assets().LoadFiles({{"anim/DragonAnimator.json", kDragon}},
+                                              EC_SOURCE_DIR, errors))
             << (errors.empty() ? "" : errors[0].ToString());
         controller = engine.assets().Find<ec::AnimatorController>("DragonAnimator");
         ASSERT_NE(controller, nullptr);
@@ -58,10 +64,65 @@ protected:
     ec::Animator* animator = nullptr;
 };
 
-TEST_F(AnimatorTest, EveryStateTheGameNamesIsThere) {
-    for (const char* name : {"Fly Idle", "Fly Forward", "Fly Land", "Idle", "Running", "Death", "Dance1", "Dance2",
-                             "Dance3", "Dance4"})
-        EXPECT_NE(controller->Find(name), nullptr) << name;
+// The runner's controller as the game ships it, on a body like the one in the main scene.
+TEST(RunnerAnimatorTest, TheShippedRunnerRunsOnStartAndBobsAboveTheTrack) {
+    const std::filesystem::path file =
+        std::filesystem::path(EC_SOURCE_DIR) / "content/animators/RunnerAnimator.json";
+    std::ifstream in(file, std::ios::binary);
+    ASSERT_TRUE(in) << file;
+    std::stringstream text;
+    text << in.rdbuf();
+
+    ec::Engine engine;
+    ec::ContentErrors errors;
+    ASSERT_TRUE(engine.assets().LoadFiles({{"animators/RunnerAnimator.json", text.str()}},
+                                          EC_SOURCE_DIR, errors))
+        << (errors.empty() ? "" : errors[0].ToString());
+    auto* controller = engine.assets().Find<ec::AnimatorController>("RunnerAnimator");
+    ASSERT_NE(controller, nullptr);
+    for (const char* name : {"Idle", "Running"}) EXPECT_NE(controller->Find(name), nullptr) << name;
+
+    ec::GameObject* body = engine.world().CreateGameObject("Body");
+    body->transform().SetLocalPosition({0.f, 0.f, 0.9f});
+    auto* animator = body->AddComponent<ec::Animator>();
+    animator->controller = controller;
+    engine.Frame(0.f);
+    ASSERT_EQ(animator->currentState(), "Running");
+
+    // Over one pass the body hops and sways, but never sinks below where it stands.
+    const ec::AnimatorState* running = controller->Find("Running");
+    ASSERT_NE(running, nullptr);
+    ASSERT_GT(running->length, 0.f);
+    const int steps = 40;
+    float lowest = 1e9f, highest = -1e9f, swayLeft = 0.f, swayRight = 0.f;
+    for (int i = 0; i < steps; ++i) {
+        animator->Step(running->length / steps);
+        const ec::Transform& t = body->transform();
+        lowest = std::min(lowest, t.localPosition().y);
+        highest = std::max(highest, t.localPosition().y);
+        float roll = t.localEulerAngles().z;
+        if (roll > 180.f) roll -= 360.f;
+        swayLeft = std::min(swayLeft, roll);
+        swayRight = std::max(swayRight, roll);
+        EXPECT_NEAR(t.localPosition().z, 0.9f, 1e-5f) << "the hop stays in place";
+    }
+    EXPECT_GE(lowest, -1e-4f);
+    EXPECT_GT(highest, 0.05f);
+    EXPECT_LT(highest, 0.5f);
+    EXPECT_LT(swayLeft, -1.f);
+    EXPECT_GT(swayRight, 1.f);
+    EXPECT_LT(std::max(-swayLeft, swayRight), 15.f);
+    EXPECT_EQ(animator->currentState(), "Running") << "the run loops";
+
+    // Standing still it breathes rather than freezing.
+    animator->Play("Idle");
+    const glm::vec3 rest = body->transform().localScale();
+    bool moved = false;
+    for (int i = 0; i < steps && !moved; ++i) {
+        animator->Step(0.05f);
+        moved = glm::length(body->transform().localScale() - rest) > 1e-3f;
+    }
+    EXPECT_TRUE(moved);
 }
 
 TEST_F(AnimatorTest, PosesSwingAroundTheRestPose) {
@@ -88,7 +149,8 @@ TEST_F(AnimatorTest, CrossFadeBlendsIntoTheNewStateAndDropsChannelsItLacks) {
     EXPECT_TRUE(animator->IsInState("Fly Forward"));
     EXPECT_TRUE(animator->isBlending());
     animator->Step(0.125f);
-    // Outgoing Fly Idle at t = 0.375: 40·sin(0.75π); incoming at 0.25: 10 + 60·sin(π); halfway between.
+    // Outgoing Fly Idle at t = 0.375: 40·sin(0.75π); incoming at 0.25: 10 + 60·sin(π); halfway
+    // between.
     const float from = 40.f * std::sin(0.75f * 3.14159265f);
     const float to = 10.f;
     EXPECT_NEAR(WingZ(), 5.f + (from + to) * 0.5f, 0.05f);
