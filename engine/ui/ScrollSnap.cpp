@@ -22,6 +22,10 @@ int ScrollSnap::pageCount() const {
     return content ? content->transform().childCount() : 0;
 }
 
+int ScrollSnap::ClampPage(int page) const {
+    return std::clamp(page, 0, std::max(pageCount() - 1, 0));
+}
+
 float ScrollSnap::PageWidth() const {
     const RectTransform* rt = GetComponent<RectTransform>();
     return rt ? rt->rect().size.x : 0.f;
@@ -57,24 +61,28 @@ void ScrollSnap::SetContentX(float x) {
 }
 
 void ScrollSnap::SetPage(int page) {
-    page = std::clamp(page, 0, std::max(pageCount() - 1, 0));
+    page = ClampPage(page);
     settled_ = false;
-    if (page == page_) return;
-    page_ = page;
-    onPageChanged.Raise(page_);
+    const int before = currentPage();
+    if (started_)
+        page_ = page;
+    else
+        startingPage = page;  // Start opens there
+    if (page != before) onPageChanged.Raise(page);
 }
 
 void ScrollSnap::GoToPage(int page, bool immediate) {
     SetPage(page);
     if (immediate) {
         LayoutPages();
-        SetContentX(-PageWidth() * float(page_));
+        SetContentX(-PageWidth() * float(currentPage()));
         settled_ = true;
     }
 }
 
 void ScrollSnap::Start() {
-    page_ = std::clamp(startingPage, 0, std::max(pageCount() - 1, 0));
+    page_ = ClampPage(startingPage);
+    started_ = true;
     LayoutPages();
     SetContentX(-PageWidth() * float(page_));
 }

@@ -25,10 +25,12 @@ public:
 
     Event<int> onPageChanged;
 
-    int currentPage() const { return page_; }
+    // Before the first frame: the page it will open on.
+    int currentPage() const { return started_ ? page_ : ClampPage(startingPage); }
     int pageCount() const;
     bool isSettled() const { return !dragging_ && settled_; }
-    // Clamped to the pages there are. Immediate jumps there without animating.
+    // Clamped to the pages there are. Immediate jumps there without animating. Before the first
+    // frame it changes the page the view opens on.
     void GoToPage(int page, bool immediate = false);
     void NextPage() { GoToPage(page_ + 1); }
     void PreviousPage() { GoToPage(page_ - 1); }
@@ -40,6 +42,7 @@ public:
     void Update() override;
 
 private:
+    int ClampPage(int page) const;
     float PageWidth() const;
     void LayoutPages();
     float ContentX() const;
@@ -47,6 +50,7 @@ private:
     void SetPage(int page);
 
     int page_ = 0;
+    bool started_ = false;
     bool dragging_ = false;
     bool settled_ = true;
     float dragStartX_ = 0.f;
