@@ -32,8 +32,8 @@ public:
     // Clamped to the pages there are. Immediate jumps there without animating. Before the first
     // frame it changes the page the view opens on.
     void GoToPage(int page, bool immediate = false);
-    void NextPage() { GoToPage(page_ + 1); }
-    void PreviousPage() { GoToPage(page_ - 1); }
+    void NextPage() { GoToPage(currentPage() + 1); }
+    void PreviousPage() { GoToPage(currentPage() - 1); }
 
     bool HandlesPointer(PointerEventKind kind) const override;
     void OnPointerEvent(PointerEventKind kind, PointerEventData& data) override;
