@@ -287,6 +287,7 @@ struct BadContentCase {
     const char* pointer;
     const char* reason;
 };
+void PrintTo(const BadContentCase& c, std::ostream* os) { *os << c.what; }
 
 class BadContentTest : public ::testing::TestWithParam<BadContentCase> {};
 

@@ -249,6 +249,7 @@ struct HandlerAction {
     std::function<void(GameObject& egg, GameObject& gate)> run;
     bool firstKeepsContact;  // still inside the gate after the action
 };
+void PrintTo(const HandlerAction& a, std::ostream* os) { *os << a.name; }
 
 class PhysicsTriggerHandlers : public PhysicsTriggers,
                                public ::testing::WithParamInterface<HandlerAction> {};

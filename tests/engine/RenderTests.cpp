@@ -29,6 +29,10 @@ struct ShapeCase {
     PrimitiveShape shape;
     float expectedRadius;  // bounding sphere of the unit-sized shape
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    for (const auto& [name, shape] : ec::EnumNames<PrimitiveShape>::Names())
+        if (shape == c.shape) *os << name;
+}
 
 class PrimitiveMeshTest : public ::testing::TestWithParam<ShapeCase> {};
 

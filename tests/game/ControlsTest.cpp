@@ -19,6 +19,7 @@
 #include "game/runner/Controls.h"
 #include "game/util/ScreenUtils.h"
 #include "support/LogCapture.h"
+#include "support/PrintCases.h"
 
 namespace {
 

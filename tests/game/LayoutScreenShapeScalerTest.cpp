@@ -12,6 +12,7 @@ struct ScalerCase {
     int width, height;
     float expected;  // NORMAL = 2, TABLETS = 3, TALL = 4
 };
+void PrintTo(const ScalerCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
 
 class AspectScalerTest : public ::testing::TestWithParam<ScalerCase> {
 protected:

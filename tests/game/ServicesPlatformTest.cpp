@@ -12,6 +12,7 @@
 #include "game/persistence/Storage.h"
 #include "game/services/CorvexConstants.h"
 #include "game/services/PlatformUtils.h"
+#include "support/PrintCases.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct PlatformCase {
     RuntimePlatform platform;
     bool android, apple, windows, mac, desktop;
 };
+void PrintTo(const PlatformCase& c, std::ostream* os) { ec::PrintTo(c.platform, os); }
 
 class PlatformUtilsTest : public ::testing::TestWithParam<PlatformCase> {
 protected:

@@ -74,6 +74,7 @@ struct BadArgs {
     int exitCode;
     const char* says;
 };
+void PrintTo(const BadArgs& a, std::ostream* os) { *os << (*a.args ? a.args : "no arguments"); }
 
 class CommandLineTest : public ::testing::TestWithParam<BadArgs> {};
 

@@ -17,6 +17,7 @@
 #include "game/runner/PlayerController.h"
 #include "game/ui/UIMgr.h"
 #include "support/GameHarness.h"
+#include "support/PrintCases.h"
 
 namespace {
 
