@@ -120,11 +120,14 @@ ec::Routine UIMgr::MoneyCounter(int64_t startMoneyValue, int64_t endMoneyValue,
                                 ec::Ref<ec::Text> text, float duration, float delay,
                                 std::string preString) {
     co_await ec::WaitForSeconds{delay};
-    // The one money counter; the label may be gone by the time a step is shown.
-    co_await MathUtils::MoneyCounter(
+    // The one money counter; the label may be gone by the time a step is shown. The counter is
+    // built in a statement of its own: with GCC 12, the label handle captured in a temporary of
+    // the co_await expression was released twice (AddressSanitizer: use after free).
+    ec::Routine count = MathUtils::MoneyCounter(
         startMoneyValue, endMoneyValue,
         [text](const std::string& shown) {
             if (ec::Text* t = text.get()) t->SetText(shown);
         },
         duration, std::move(preString));
+    co_await std::move(count);
 }
