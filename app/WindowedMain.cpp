@@ -11,7 +11,7 @@
 #include "engine/app/WindowedRun.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace {
 constexpr const char* kNoDisplay =

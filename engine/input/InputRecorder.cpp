@@ -4,7 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace ec {
 

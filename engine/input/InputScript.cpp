@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace ec {
 

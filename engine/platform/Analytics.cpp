@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
 

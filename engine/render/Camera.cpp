@@ -7,7 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Codec.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace ec {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 namespace ec {
 

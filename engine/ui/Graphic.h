@@ -6,7 +6,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 namespace ec {
 
