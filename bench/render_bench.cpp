@@ -32,7 +32,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 // Counts every heap allocation of the process, to find what a steady frame allocates. (GCC sees
 // malloc behind our operator new and free behind our operator delete and warns of a mismatch that

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"

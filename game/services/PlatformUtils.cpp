@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/platform/Application.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 bool PlatformUtils::isAndroid() {
     return ec::Application::isAndroid();

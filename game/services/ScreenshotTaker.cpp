@@ -9,7 +9,7 @@
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/reflect/Codec.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 EC_COMPONENT(ScreenshotTaker, "ScreenshotTaker") {}
 

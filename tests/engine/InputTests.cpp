@@ -14,7 +14,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSession.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 
 namespace {
 

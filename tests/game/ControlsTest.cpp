@@ -15,7 +15,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/runner/Controls.h"
 #include "game/util/ScreenUtils.h"
 #include "support/LogCapture.h"

@@ -14,7 +14,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SqliteKeyValueStore.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/persistence/Storage.h"
 #include "game/services/DeveloperTools.h"
 #include "game/services/ScreenshotTaker.h"

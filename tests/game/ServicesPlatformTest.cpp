@@ -8,7 +8,7 @@
 #include "PersistenceFixtures.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/persistence/Storage.h"
 #include "game/services/CorvexConstants.h"
 #include "game/services/PlatformUtils.h"

@@ -11,7 +11,7 @@
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MemoryKeyValueStore.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/UiSystem.h"
 
