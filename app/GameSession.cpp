@@ -3,13 +3,13 @@
 #include <chrono>
 #include <iostream>
 
-#include "engine/core/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SaveLocation.h"
-#include "engine/core/Screen.h"
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/UiSystem.h"
 

@@ -4,7 +4,8 @@ namespace ec {
 
 namespace {
 AudioSystem* g_current = nullptr;
-const bool kRegistered = RegisterSubsystem([](SubsystemHost& e) { return std::make_unique<AudioSystem>(e); });
+const bool kRegistered =
+    RegisterSubsystem([](SubsystemHost& e) { return std::make_unique<AudioSystem>(e); });
 }  // namespace
 
 AudioSystem::AudioSystem(SubsystemHost&) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/EngineSubsystem.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/EngineSubsystem.h"
 
 namespace ec {
 

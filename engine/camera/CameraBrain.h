@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/EngineSubsystem.h"
 #include "engine/camera/CameraState.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"

@@ -11,19 +11,25 @@ std::vector<SubsystemFactory>& Factories() {
 }
 }  // namespace
 
-SubsystemHost::SubsystemHost() { g_host = this; }
+SubsystemHost::SubsystemHost() {
+    g_host = this;
+}
 
 SubsystemHost::~SubsystemHost() {
     if (g_host == this) g_host = nullptr;
 }
 
-SubsystemHost* SubsystemHost::Current() { return g_host; }
+SubsystemHost* SubsystemHost::Current() {
+    return g_host;
+}
 
 bool RegisterSubsystem(SubsystemFactory factory) {
     Factories().push_back(std::move(factory));
     return true;
 }
 
-const std::vector<SubsystemFactory>& SubsystemFactories() { return Factories(); }
+const std::vector<SubsystemFactory>& SubsystemFactories() {
+    return Factories();
+}
 
 }  // namespace ec

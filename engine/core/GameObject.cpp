@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/World.h"
 #include "engine/core/TypeLookup.h"
+#include "engine/core/World.h"
 
 namespace ec {
 
@@ -23,7 +23,8 @@ void GameObject::SetActive(bool active) {
     if (world_) world_->RefreshActive(*this);
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> component, uint32_t callbacks, const TypeInfo& type) {
+Component* GameObject::Attach(std::unique_ptr<Component> component, uint32_t callbacks,
+                              const TypeInfo& type) {
     Component* raw = component.get();
     raw->callbacks_ = callbacks;
     Attach(std::move(component), &type);

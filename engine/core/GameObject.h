@@ -99,9 +99,11 @@ private:
             child->gameObject().CollectInChildren(out, includeInactive);
     }
 
-    // Adds a component made from a registered type's description (see engine/reflect/ComponentFactory.h).
+    // Adds a component made from a registered type's description (see
+    // engine/reflect/ComponentFactory.h).
     friend Component* AddComponent(GameObject& go, const TypeInfo& type);
-    Component* Attach(std::unique_ptr<Component> component, uint32_t callbacks, const TypeInfo& type);
+    Component* Attach(std::unique_ptr<Component> component, uint32_t callbacks,
+                      const TypeInfo& type);
     void Attach(std::unique_ptr<Component> component, const TypeInfo* type);
 
     std::string tag_ = "Untagged";

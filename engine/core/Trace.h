@@ -20,7 +20,7 @@ public:
 
     static void Record(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
 
-    // Records the scene loads of `scenes` from now on (log lines are recorded while the trace is open).
+    // Records the scene loads of `scenes` from now on (log lines are recorded while it is open).
     static void Attach(SceneManager& scenes);
 };
 

@@ -11,7 +11,9 @@ std::unordered_map<std::type_index, const TypeInfo*>& Types() {
 }
 }  // namespace
 
-void TypeLookup::Add(std::type_index type, const TypeInfo* info) { Types()[type] = info; }
+void TypeLookup::Add(std::type_index type, const TypeInfo* info) {
+    Types()[type] = info;
+}
 
 const TypeInfo* TypeLookup::Find(std::type_index type) {
     auto& m = Types();

@@ -20,8 +20,8 @@ namespace {
 
 PhysicsWorld* g_current = nullptr;
 
-const bool kRegistered = RegisterSubsystem(
-    [](SubsystemHost& engine) { return std::make_unique<PhysicsWorld>(engine); });
+const bool kRegistered =
+    RegisterSubsystem([](SubsystemHost& engine) { return std::make_unique<PhysicsWorld>(engine); });
 
 // Delivers one trigger event to every component of `go`. Handlers may add, disable or destroy
 // components and objects; the walk re-reads the list and skips what has gone.

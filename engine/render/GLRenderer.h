@@ -31,9 +31,10 @@ struct RenderStats {
 
 // The OpenGL backend: draws every enabled camera's view of the world with one directional light,
 // hemisphere ambient, a gradient sky, fog and blob shadows, then the UI draw lists it is handed
-// (world-space ones in each camera's view, screen-space ones over everything, in window pixels). Needs a current GL 3.3 core (or
-// GLES 3.0) context for its whole life; only the windowed player makes one, so headless runs
-// never pay for rendering. Shaders are written in the subset both GL flavours accept.
+// (world-space ones in each camera's view, screen-space ones over everything, in window pixels).
+// Needs a current GL 3.3 core (or GLES 3.0) context for its whole life; only the windowed player
+// makes one, so headless runs never pay for rendering. Shaders are written in the subset both GL
+// flavours accept.
 class GLRenderer {
 public:
     explicit GLRenderer(bool gles = false);
@@ -46,7 +47,8 @@ public:
     const std::string& error() const { return error_; }
 
     // Draws the frame into the current framebuffer of `width` x `height` pixels, with the UI's
-    // draw lists in the order given (see CollectCanvasDrawLists); they are read during the call only.
+    // draw lists in the order given (see CollectCanvasDrawLists); they are read during the call
+    // only.
     void Render(int width, int height, std::span<const UiDrawList* const> ui = {});
     const RenderStats& stats() const { return stats_; }
 
