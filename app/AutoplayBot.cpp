@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <numbers>
 
-#include "engine/app/Trace.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <iostream>
 
-#include "engine/app/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/SaveLocation.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/UiSystem.h"
 
@@ -60,7 +60,7 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
     ec::Analytics::SetBackend(analytics_.get());
 
     engine_ = std::make_unique<ec::Engine>();
-    ec::Trace::Attach(*engine_);
+    ec::Trace::Attach(engine_->world().scenes());
     const auto folder = ec::FindContentFolder();
     if (folder.empty()) {
         std::cerr << "emberclutch: the content folder was not found\n";

@@ -9,9 +9,9 @@
 #include "engine/app/Engine.h"
 #include "engine/app/Window.h"
 #include "engine/app/WindowedRun.h"
+#include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
-#include "engine/render/Screen.h"
 
 namespace {
 constexpr const char* kNoDisplay =

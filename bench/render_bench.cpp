@@ -22,6 +22,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/app/Window.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -32,7 +33,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/Screen.h"
 
 // Counts every heap allocation of the process, to find what a steady frame allocates. (GCC sees
 // malloc behind our operator new and free behind our operator delete and warns of a mismatch that

@@ -6,17 +6,7 @@ namespace ec {
 
 namespace {
 Engine* g_engine = nullptr;
-
-std::vector<Engine::SubsystemFactory>& Factories() {
-    static std::vector<Engine::SubsystemFactory> factories;
-    return factories;
-}
 }  // namespace
-
-bool Engine::RegisterSubsystem(SubsystemFactory factory) {
-    Factories().push_back(std::move(factory));
-    return true;
-}
 
 Engine::Engine() {
     Time::Reset();
@@ -24,7 +14,7 @@ Engine::Engine() {
     World::SetCurrent(&world_);
     AssetDatabase::SetCurrent(&assets_);
     world_.scenes().SetSource(&assets_);
-    for (auto& make : Factories()) subsystems_.push_back(make(*this));
+    for (auto& make : SubsystemFactories()) subsystems_.push_back(make(*this));
 }
 
 Engine::~Engine() {

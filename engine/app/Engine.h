@@ -7,25 +7,11 @@
 #include <vector>
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/core/World.h"
 #include "engine/reflect/ContentError.h"
 
 namespace ec {
-
-// The points in a frame where engine systems outside the core (input, physics, tweens, the camera
-// brain, the renderer) plug in.
-enum class FramePhase { Input, Physics, Tweens, CameraBrain, Render, Count };
-
-class Engine;
-
-// A system that lives as long as an engine (tweens, physics, ...). Systems register a factory
-// once (from a static initialiser in their own source file); every Engine makes one of each, in
-// registration order, and destroys them after its world, so objects being destroyed can still
-// talk to them.
-class EngineSubsystem {
-public:
-    virtual ~EngineSubsystem() = default;
-};
 
 // One running game: a world, its content and the frame loop. Constructing an engine makes its
 // world and asset database the current ones (what game code reaches through the free functions);
@@ -35,7 +21,7 @@ public:
 //   input poll → physics step and trigger events → Start of new components → Update →
 //   routines and delayed invokes → tweens → LateUpdate → camera brain → render →
 //   end-of-frame routines → deferred destroys → scene loads
-class Engine {
+class Engine final : public SubsystemHost {
 public:
     Engine();
     ~Engine();
@@ -49,19 +35,16 @@ public:
     // Loads the first scene right away (before the first frame).
     bool StartScene(std::string_view name);
 
-    using PhaseHandler = std::function<void()>;
-    void AddPhaseHandler(FramePhase phase, PhaseHandler handler);
+    void AddPhaseHandler(FramePhase phase, PhaseHandler handler) override;
 
     // Runs one frame of `dt` real seconds.
     void Frame(float dt);
 
-    void RequestQuit() { quitRequested_ = true; }
+    void RequestQuit() override { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
     static Engine* Current();
 
-    using SubsystemFactory = std::function<std::unique_ptr<EngineSubsystem>(Engine&)>;
-    static bool RegisterSubsystem(SubsystemFactory factory);
     template <class T>
     T* GetSubsystem() const {
         for (auto& s : subsystems_)

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlAudioBackend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSession.h"
 #include "engine/input/InputSystem.h"
@@ -20,7 +21,7 @@
 #include "engine/platform/Haptics.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/render/GLRenderer.h"
-#include "engine/render/Screen.h"
+#include "engine/ui/CanvasDrawLists.h"
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/UiSystem.h"
 
@@ -58,6 +59,7 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         std::unique_ptr<GLRenderer> renderer;
         FrameCapture capture;
         std::vector<std::pair<double, std::string>> shots;
+        std::vector<const UiDrawList*> uiLists;  // kept between frames: no allocation once settled
         size_t nextShot = 0;
         int width = 0, height = 0;
     };
@@ -76,7 +78,8 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         // Screenshots asked for on the command line: the first frame at or after their time.
         while (state->nextShot < state->shots.size() && Time::time() + 1e-4 >= state->shots[state->nextShot].first)
             state->capture.Capture(state->shots[state->nextShot++].second);
-        state->renderer->Render(state->width, state->height);
+        CollectCanvasDrawLists(state->uiLists);
+        state->renderer->Render(state->width, state->height, state->uiLists);
         WriteCaptures(state->capture, *state->renderer, state->width, state->height);
     });
 

@@ -4,10 +4,11 @@ namespace ec {
 
 namespace {
 AudioSystem* g_current = nullptr;
-const bool kRegistered = Engine::RegisterSubsystem([](Engine& e) { return std::make_unique<AudioSystem>(e); });
+const bool kRegistered =
+    RegisterSubsystem([](SubsystemHost& e) { return std::make_unique<AudioSystem>(e); });
 }  // namespace
 
-AudioSystem::AudioSystem(Engine&) {
+AudioSystem::AudioSystem(SubsystemHost&) {
     (void)kRegistered;
     g_current = this;
 }

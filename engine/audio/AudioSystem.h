@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/app/Engine.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/EngineSubsystem.h"
 
 namespace ec {
 
@@ -11,7 +11,7 @@ namespace ec {
 // null backend (headless runs and tests); the windowed player installs OpenAL when a device opens.
 class AudioSystem final : public EngineSubsystem {
 public:
-    explicit AudioSystem(Engine& engine);
+    explicit AudioSystem(SubsystemHost& engine);
     ~AudioSystem() override;
 
     static AudioSystem* Current();

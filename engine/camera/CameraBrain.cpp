@@ -11,10 +11,10 @@ namespace {
 CameraBrain* g_current = nullptr;
 
 const bool kRegistered =
-    Engine::RegisterSubsystem([](Engine& engine) { return std::make_unique<CameraBrain>(engine); });
+    RegisterSubsystem([](SubsystemHost& engine) { return std::make_unique<CameraBrain>(engine); });
 }  // namespace
 
-CameraBrain::CameraBrain(Engine& engine) {
+CameraBrain::CameraBrain(SubsystemHost& engine) {
     g_current = this;
     engine.AddPhaseHandler(FramePhase::CameraBrain, [this] { Tick(); });
 }

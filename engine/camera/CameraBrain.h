@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/app/Engine.h"
 #include "engine/camera/CameraState.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Ease.h"
@@ -25,7 +25,7 @@ struct CameraBlend {
 // object. The renderer reads the pose and lens from state(). The very first camera is cut to.
 class CameraBrain final : public EngineSubsystem {
 public:
-    explicit CameraBrain(Engine& engine);
+    explicit CameraBrain(SubsystemHost& engine);
     ~CameraBrain() override;
     CameraBrain(const CameraBrain&) = delete;
     CameraBrain& operator=(const CameraBrain&) = delete;

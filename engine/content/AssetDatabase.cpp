@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
+#include "engine/reflect/ComponentFactory.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace ec {
@@ -241,7 +242,7 @@ private:
                 for (auto& existing : go.components())
                     if (existing->typeInfo() == type) comp = existing.get();
             }
-            if (!comp) comp = go.AddComponent(*type);
+            if (!comp) comp = AddComponent(go, *type);
             if (c.contains("enabled")) {
                 PointerScope en(ctx, "enabled");
                 if (c["enabled"].is_boolean())

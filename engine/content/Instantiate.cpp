@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/ComponentFactory.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace ec {
@@ -33,7 +34,7 @@ GameObject* CopyNode(const GameObject& src, GameObject* parent,
             Log::Error("Cannot copy a component of an unregistered type on '" + src.name() + "'");
             continue;
         }
-        Component* copy = dst->AddComponent(*type);
+        Component* copy = AddComponent(*dst, *type);
         copy->SetEnabled(c->enabled());
         ctx.map[c.get()] = copy;
         pairs.push_back({c.get(), copy});

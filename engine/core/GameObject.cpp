@@ -1,7 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/TypeLookup.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace ec {
 
@@ -23,19 +23,18 @@ void GameObject::SetActive(bool active) {
     if (world_) world_->RefreshActive(*this);
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) {
-    if (!type.createComponent) return nullptr;
-    std::unique_ptr<Component> c = type.createComponent();
-    Component* raw = c.get();
-    raw->callbacks_ = type.callbacks;
-    Attach(std::move(c), &type);
+Component* GameObject::Attach(std::unique_ptr<Component> component, uint32_t callbacks,
+                              const TypeInfo& type) {
+    Component* raw = component.get();
+    raw->callbacks_ = callbacks;
+    Attach(std::move(component), &type);
     return raw;
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component, const TypeInfo* type) {
     Component* raw = component.get();
     raw->gameObject_ = this;
-    if (!type) type = TypeRegistry::Find(typeid(*raw));
+    if (!type) type = TypeLookup::Find(typeid(*raw));
     raw->typeInfo_ = type;
     components_.push_back(std::move(component));
     if (world_) world_->OnComponentAdded(*raw);

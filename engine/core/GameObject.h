@@ -45,8 +45,6 @@ public:
         Attach(std::move(owned), nullptr);
         return raw;
     }
-    // Adds a component of a registered type (what content loading uses).
-    Component* AddComponent(const TypeInfo& type);
 
     template <class T>
     T* GetComponent() const {
@@ -101,6 +99,11 @@ private:
             child->gameObject().CollectInChildren(out, includeInactive);
     }
 
+    // Adds a component made from a registered type's description (see
+    // engine/reflect/ComponentFactory.h).
+    friend Component* AddComponent(GameObject& go, const TypeInfo& type);
+    Component* Attach(std::unique_ptr<Component> component, uint32_t callbacks,
+                      const TypeInfo& type);
     void Attach(std::unique_ptr<Component> component, const TypeInfo* type);
 
     std::string tag_ = "Untagged";

@@ -7,8 +7,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/SceneManager.h"
-#include "engine/routine/RoutineScheduler.h"
 
 namespace ec {
 

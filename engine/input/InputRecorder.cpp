@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputScript.h"
-#include "engine/render/Screen.h"
 
 namespace ec {
 

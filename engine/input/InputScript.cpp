@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/render/Screen.h"
 
 namespace ec {
 

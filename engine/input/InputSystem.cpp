@@ -9,13 +9,14 @@ namespace ec {
 namespace {
 InputSystem* g_current = nullptr;
 
-const bool kRegistered = Engine::RegisterSubsystem([](Engine& e) { return std::make_unique<InputSystem>(e); });
+const bool kRegistered =
+    RegisterSubsystem([](SubsystemHost& e) { return std::make_unique<InputSystem>(e); });
 
 int PointerKey(const InputEvent& e) { return (e.source == InputEvent::Source::Touch ? 1 << 16 : 0) | e.id; }
 int KeyKey(KeyCode k) { return 2 << 16 | static_cast<int>(k); }
 }  // namespace
 
-InputSystem::InputSystem(Engine& engine) {
+InputSystem::InputSystem(SubsystemHost& engine) {
     (void)kRegistered;
     g_current = this;
     engine.AddPhaseHandler(FramePhase::Input, [this] { Poll(); });

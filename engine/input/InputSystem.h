@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputEvent.h"
 
@@ -19,7 +19,7 @@ class InputRecorder;
 // reported on two frames, so nothing reading the state can miss a tap.
 class InputSystem final : public EngineSubsystem {
 public:
-    explicit InputSystem(Engine& engine);
+    explicit InputSystem(SubsystemHost& engine);
     ~InputSystem() override;
 
     static InputSystem* Current();

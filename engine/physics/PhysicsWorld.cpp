@@ -20,8 +20,8 @@ namespace {
 
 PhysicsWorld* g_current = nullptr;
 
-const bool kRegistered = Engine::RegisterSubsystem(
-    [](Engine& engine) { return std::make_unique<PhysicsWorld>(engine); });
+const bool kRegistered =
+    RegisterSubsystem([](SubsystemHost& engine) { return std::make_unique<PhysicsWorld>(engine); });
 
 // Delivers one trigger event to every component of `go`. Handlers may add, disable or destroy
 // components and objects; the walk re-reads the list and skips what has gone.
@@ -40,7 +40,7 @@ void Deliver(GameObject& go, Collider& other, bool enter) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) {
+PhysicsWorld::PhysicsWorld(SubsystemHost& engine) {
     g_current = this;
     engine.AddPhaseHandler(FramePhase::Physics, [this] { Step(Time::deltaTime()); });
 }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/physics/Navigation.h"
 #include "engine/physics/PairTable.h"
 #include "engine/physics/Physics.h"
@@ -43,7 +43,7 @@ public:
     static constexpr int kMaxTicksPerFrame = 8;
     static constexpr float kGravity = -9.81f;
 
-    explicit PhysicsWorld(Engine& engine);
+    explicit PhysicsWorld(SubsystemHost& engine);
     ~PhysicsWorld() override;
 
     // The physics world of the current engine, or null.

@@ -1,6 +1,6 @@
 #include "engine/platform/Application.h"
 
-#include "engine/app/Engine.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
@@ -79,7 +79,7 @@ bool Application::fullScreen() { return S().fullScreen; }
 void Application::SetResolutionHandler(ResolutionHandler handler) { S().onResolution = std::move(handler); }
 
 void Application::Quit() {
-    if (Engine* e = Engine::Current()) e->RequestQuit();
+    if (SubsystemHost* host = SubsystemHost::Current()) host->RequestQuit();
 }
 
 void Application::Reset() { S() = Settings{}; }

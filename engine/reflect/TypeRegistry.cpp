@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeLookup.h"
 
 namespace ec {
 
@@ -33,6 +34,7 @@ TypeInfo& TypeRegistry::Add(TypeInfo info) {
     auto owned = std::make_unique<TypeInfo>(std::move(info));
     TypeInfo* raw = owned.get();
     r.byType[raw->type] = raw;
+    TypeLookup::Add(raw->type, raw);
     r.byName.emplace(raw->name, std::move(owned));
     return *raw;
 }

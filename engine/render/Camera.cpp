@@ -6,8 +6,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/reflect/Codec.h"
-#include "engine/render/Screen.h"
 
 namespace ec {
 

@@ -24,8 +24,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/render/UiDrawList.h"
 
 namespace ec {
 
@@ -279,8 +278,9 @@ const GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
     return &g;
 }
 
-void GLRenderer::Render(int width, int height) {
+void GLRenderer::Render(int width, int height, std::span<const UiDrawList* const> ui) {
     stats_ = {};
+    uiLists_ = ui;
     cameras_.assign(Camera::EnabledCameras().begin(), Camera::EnabledCameras().end());
     // Cameras draw by depth, in enabling order among equals. Insertion sort: there are one or two,
     // and std::stable_sort would allocate every frame.
@@ -293,21 +293,19 @@ void GLRenderer::Render(int width, int height) {
     }
     for (const Camera* c : cameras_) RenderCamera(*c, width, height);
     DrawScreenCanvases(width, height);
+    uiLists_ = {};
 }
 
 void GLRenderer::DrawWorldCanvases(const glm::mat4& viewProj) {
-    UiSystem* ui = UiSystem::Current();
-    if (!ui) return;
-    for (const Canvas* c : ui->canvases())
-        if (!c->drawList().screenSpace) stats_.drawCalls += ui_.DrawWorld(c->drawList(), viewProj);
+    for (const UiDrawList* list : uiLists_)
+        if (!list->screenSpace) stats_.drawCalls += ui_.DrawWorld(*list, viewProj);
 }
 
 void GLRenderer::DrawScreenCanvases(int width, int height) {
-    UiSystem* ui = UiSystem::Current();
-    if (!ui) return;
+    if (uiLists_.empty()) return;
     glViewport(0, 0, width, height);
-    for (const Canvas* c : ui->canvases())
-        if (c->drawList().screenSpace) stats_.drawCalls += ui_.DrawScreen(c->drawList(), width, height);
+    for (const UiDrawList* list : uiLists_)
+        if (list->screenSpace) stats_.drawCalls += ui_.DrawScreen(*list, width, height);
 }
 
 void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@ class Mesh;
 class MeshRenderer;
 class SpriteRenderer;
 class Texture;
+struct UiDrawList;
 
 // Numbers of one rendered frame, for benchmarks and the developer overlay.
 struct RenderStats {
@@ -28,10 +30,11 @@ struct RenderStats {
 };
 
 // The OpenGL backend: draws every enabled camera's view of the world with one directional light,
-// hemisphere ambient, a gradient sky, fog and blob shadows, then the UI's canvases (world-space
-// ones in each camera's view, screen-space ones over everything, in window pixels). Needs a current GL 3.3 core (or
-// GLES 3.0) context for its whole life; only the windowed player makes one, so headless runs
-// never pay for rendering. Shaders are written in the subset both GL flavours accept.
+// hemisphere ambient, a gradient sky, fog and blob shadows, then the UI draw lists it is handed
+// (world-space ones in each camera's view, screen-space ones over everything, in window pixels).
+// Needs a current GL 3.3 core (or GLES 3.0) context for its whole life; only the windowed player
+// makes one, so headless runs never pay for rendering. Shaders are written in the subset both GL
+// flavours accept.
 class GLRenderer {
 public:
     explicit GLRenderer(bool gles = false);
@@ -43,8 +46,10 @@ public:
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
 
-    // Draws the frame into the current framebuffer of `width` x `height` pixels.
-    void Render(int width, int height);
+    // Draws the frame into the current framebuffer of `width` x `height` pixels, with the UI's
+    // draw lists in the order given (see CollectCanvasDrawLists); they are read during the call
+    // only.
+    void Render(int width, int height, std::span<const UiDrawList* const> ui = {});
     const RenderStats& stats() const { return stats_; }
 
     // Reads the framebuffer just drawn as RGBA8 rows from the top.
@@ -103,6 +108,7 @@ private:
     std::unordered_map<int32_t, GpuMesh> meshes_;
     GpuTextures textures_;
     UiRenderer ui_;
+    std::span<const UiDrawList* const> uiLists_;  // this frame's, during Render
     std::vector<DrawItem> opaque_, transparent_;
     std::vector<const Camera*> cameras_;
     RenderStats stats_;

@@ -9,7 +9,7 @@
 
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuTextures.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 namespace ec {
 

@@ -1,27 +1,24 @@
 #include "engine/routine/Routine.h"
 
-#include "engine/core/Time.h"
-
 namespace ec {
 
 namespace {
 RoutineWait MakeWait(RoutineWait::Kind kind) {
     RoutineWait w;
     w.kind = kind;
-    w.setOnFrame = Time::frameCount();
     return w;
 }
 }  // namespace
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     wait = MakeWait(RoutineWait::Kind::Seconds);
-    wait.resumeAt = Time::time() + w.seconds;
+    wait.seconds = w.seconds;
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     wait = MakeWait(RoutineWait::Kind::Realtime);
-    wait.resumeAt = Time::unscaledTime() + w.seconds;
+    wait.seconds = w.seconds;
     return {};
 }
 

@@ -36,6 +36,8 @@ struct RoutineHandle {
 struct RoutineWait {
     enum class Kind { None, Frame, Seconds, Realtime, EndOfFrame, Until, While, Handle, Child };
     Kind kind = Kind::None;
+    float seconds = 0.f;  // Seconds / Realtime: how long, as asked for
+    // Stamped by the scheduler when the routine parks on the wait (routines know no clock).
     float resumeAt = 0.f;
     int64_t setOnFrame = 0;
     std::function<bool()> predicate;

@@ -15,7 +15,7 @@ TweenSystem* g_current = nullptr;
 uint32_t g_nextSerial = 1;
 
 const bool kRegistered =
-    Engine::RegisterSubsystem([](Engine& engine) { return std::make_unique<TweenSystem>(engine); });
+    RegisterSubsystem([](SubsystemHost& engine) { return std::make_unique<TweenSystem>(engine); });
 
 // Loop index and position inside that loop for a time since the start (floor-based: a time on a
 // loop boundary belongs to the loop that begins there). Before the start: loop 0, position -1.
@@ -43,7 +43,7 @@ double SpanOf(const TweenNode& child) {
 }
 }  // namespace
 
-TweenSystem::TweenSystem(Engine& engine) {
+TweenSystem::TweenSystem(SubsystemHost& engine) {
     g_current = this;
     Reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
     engine.AddPhaseHandler(FramePhase::Tweens, [this] { Tick(); });

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/tween/TweenNode.h"
 
 namespace ec {
@@ -27,7 +27,7 @@ namespace ec {
 //   only in ordinary updates and in Complete(true).
 class TweenSystem final : public EngineSubsystem {
 public:
-    explicit TweenSystem(Engine& engine);
+    explicit TweenSystem(SubsystemHost& engine);
     ~TweenSystem() override;
     TweenSystem(const TweenSystem&) = delete;
     TweenSystem& operator=(const TweenSystem&) = delete;

@@ -6,8 +6,8 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace ec {
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace ec {
 

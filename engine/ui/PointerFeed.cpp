@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/app/Engine.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -28,7 +28,7 @@ void PointerFeed::Update(const InputSystem& input, EventSystem& events) {
     }
 }
 
-void InstallPointerFeed(Engine& engine) {
+void InstallPointerFeed(SubsystemHost& engine) {
     auto pointer = std::make_shared<PointerFeed>();
     engine.AddPhaseHandler(FramePhase::Input, [pointer] {
         InputSystem* in = InputSystem::Current();

@@ -4,7 +4,7 @@
 
 namespace ec {
 
-class Engine;
+class SubsystemHost;
 class EventSystem;
 class InputSystem;
 
@@ -22,6 +22,6 @@ private:
 
 // Feeds the current input system's pointer to the current UI every frame, right after the input
 // step (handlers run in the order they were added, after the input system's own).
-void InstallPointerFeed(Engine& engine);
+void InstallPointerFeed(SubsystemHost& engine);
 
 }  // namespace ec

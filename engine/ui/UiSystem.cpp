@@ -10,10 +10,10 @@ namespace {
 UiSystem* g_ui = nullptr;
 
 const bool kRegistered =
-    Engine::RegisterSubsystem([](Engine& e) { return std::make_unique<UiSystem>(e); });
+    RegisterSubsystem([](SubsystemHost& e) { return std::make_unique<UiSystem>(e); });
 }  // namespace
 
-UiSystem::UiSystem(Engine& engine) : events_(*this) {
+UiSystem::UiSystem(SubsystemHost& engine) : events_(*this) {
     g_ui = this;
     engine.AddPhaseHandler(FramePhase::Render, [this] { PrepareFrame(); });
 }

@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/app/Engine.h"
+#include "engine/core/EngineSubsystem.h"
 #include "engine/text/Font.h"
 #include "engine/ui/EventSystem.h"
 
@@ -19,7 +19,7 @@ class Canvas;
 // call in the same frame costs one comparison pass) and then draws canvases() in order.
 class UiSystem final : public EngineSubsystem {
 public:
-    explicit UiSystem(Engine& engine);
+    explicit UiSystem(SubsystemHost& engine);
     ~UiSystem() override;
 
     static UiSystem* Current();

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/app/Trace.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Codec.h"

@@ -1,6 +1,6 @@
 #include "game/core/GameEvent.h"
 
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 
 void RaiseGameEvent(ec::Event<>& event, const char* name) {
     if (!event.HasSubscribers()) return;

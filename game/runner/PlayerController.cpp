@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Codec.h"
-#include "engine/render/Screen.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/GMgr.h"
 #include "game/runner/Controls.h"

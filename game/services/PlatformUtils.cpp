@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Screen.h"
 #include "engine/platform/Application.h"
-#include "engine/render/Screen.h"
 
 bool PlatformUtils::isAndroid() {
     return ec::Application::isAndroid();

@@ -3,13 +3,13 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/SaveLocation.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/reflect/Codec.h"
-#include "engine/render/Screen.h"
 
 EC_COMPONENT(ScreenshotTaker, "ScreenshotTaker") {}
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/util/ScreenUtils.h"

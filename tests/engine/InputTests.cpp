@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSession.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/Screen.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/reflect/Codec.h"
+#include "engine/reflect/ComponentFactory.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace {
@@ -219,7 +220,7 @@ TEST(PhysicsContent, CollidersAndAreasAreAuthoredByTheirFieldNames) {
     auto add = [&](const char* type, const char* json) {
         const ec::TypeInfo* info = ec::TypeRegistry::Find(type);
         EXPECT_NE(info, nullptr) << type;
-        ec::Component* c = go->AddComponent(*info);
+        ec::Component* c = ec::AddComponent(*go, *info);
         ec::ReadFields(*info, *c, nlohmann::json::parse(json), ctx);
         return c;
     };

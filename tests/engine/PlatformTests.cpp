@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"

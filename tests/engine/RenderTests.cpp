@@ -13,13 +13,13 @@
 
 #include "engine/app/Engine.h"
 #include "engine/content/Instantiate.h"
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Screen.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
@@ -15,7 +16,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Screen.h"
 #include "game/runner/Controls.h"
 #include "game/util/ScreenUtils.h"
 #include "support/LogCapture.h"

@@ -18,16 +18,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
-#include "engine/app/Trace.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MemoryKeyValueStore.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/boot/ScreenLoadTransition.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Engine.h"
-#include "engine/render/Screen.h"
+#include "engine/core/Screen.h"
 #include "game/util/AspectRatioScaler.h"
 
 namespace {

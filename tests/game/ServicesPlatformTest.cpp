@@ -6,9 +6,9 @@
 #include <string>
 
 #include "PersistenceFixtures.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Browser.h"
-#include "engine/render/Screen.h"
 #include "game/persistence/Storage.h"
 #include "game/services/CorvexConstants.h"
 #include "game/services/PlatformUtils.h"

@@ -6,12 +6,12 @@
 
 #include "engine/app/Engine.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/MemoryKeyValueStore.h"
-#include "engine/render/Screen.h"
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/UiSystem.h"
 

@@ -7,7 +7,7 @@
 
 namespace ec {
 
-class Engine;
+class SceneManager;
 
 // The run trace: JSON Lines, one record per line, flushed as written. Every record carries
 // "frame", "time" (game seconds) and "kind"; tests and tools read it, so fields only get added.
@@ -20,8 +20,8 @@ public:
 
     static void Record(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
 
-    // Records scene loads and log lines of this engine from now on.
-    static void Attach(Engine& engine);
+    // Records the scene loads of `scenes` from now on (log lines are recorded while it is open).
+    static void Attach(SceneManager& scenes);
 };
 
 }  // namespace ec

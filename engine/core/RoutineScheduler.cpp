@@ -1,4 +1,4 @@
-#include "engine/routine/RoutineScheduler.h"
+#include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
 #include <exception>
@@ -137,6 +137,16 @@ size_t RoutineScheduler::RunningCount() const {
         std::count_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
+// The routine has just parked on `w`: fix the frame it parked in and, for timed waits, the
+// moment it is over. Every resume goes through ResumeChain, so every wait is stamped once, in the
+// frame and at the time the routine reached it.
+void RoutineScheduler::Stamp(RoutineWait& w) {
+    using K = RoutineWait::Kind;
+    w.setOnFrame = Time::frameCount();
+    if (w.kind == K::Seconds) w.resumeAt = Time::time() + w.seconds;
+    if (w.kind == K::Realtime) w.resumeAt = Time::unscaledTime() + w.seconds;
+}
+
 bool RoutineScheduler::Ready(const RoutineWait& w, Phase phase) const {
     using K = RoutineWait::Kind;
     if (w.kind == K::EndOfFrame) return phase == Phase::EndOfFrame;
@@ -164,6 +174,7 @@ bool RoutineScheduler::ResumeChain(Routine::Handle h, size_t entry) {
         h.resume();
         if (h.done()) return true;
         auto& p = h.promise();
+        Stamp(p.wait);
         if (p.wait.kind != RoutineWait::Kind::Child || routines_[entry].stopped) return false;
         if (!ResumeChain(p.child, entry)) return false;
         EndChild(p, entry);

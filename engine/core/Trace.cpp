@@ -1,10 +1,11 @@
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 
 namespace ec {
@@ -65,8 +66,8 @@ void Trace::Record(std::string_view kind, nlohmann::json fields) {
     std::fflush(s.out);
 }
 
-void Trace::Attach(Engine& engine) {
-    engine.world().scenes().sceneLoaded.Add([](Scene& scene) { Record("scene", {{"name", scene.name()}}); });
+void Trace::Attach(SceneManager& scenes) {
+    scenes.sceneLoaded.Add([](Scene& scene) { Record("scene", {{"name", scene.name()}}); });
 }
 
 }  // namespace ec

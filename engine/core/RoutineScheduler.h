@@ -64,6 +64,7 @@ private:
     };
     using OwnerIndex = std::unordered_map<const Component*, std::vector<uint64_t>>;
 
+    static void Stamp(RoutineWait& wait);
     bool Ready(const RoutineWait& wait, Phase phase) const;
     bool ResumeChain(Routine::Handle h, size_t entry);
     bool TickChain(Routine::Handle h, Phase phase, size_t entry);
