@@ -53,7 +53,7 @@ public:
     void AddPhaseHandler(FramePhase phase, PhaseHandler handler);
 
     // Runs one frame of `dt` real seconds.
-    void Frame(float dt);
+    void Frame(double dt);
 
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

@@ -269,7 +269,8 @@ void World::CompactLists() {
 void World::Destroy(Object* object, float delay) {
     if (!object || !object->IsAlive()) return;
     if (delay > 0.f) {
-        delayedDestroys_.push_back(DelayedDestroy{object, object->liveness(), Time::time() + delay});
+        delayedDestroys_.push_back(
+            DelayedDestroy{object, object->liveness(), Time::timeAsDouble() + delay});
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(object)) {
@@ -290,13 +291,14 @@ void World::Destroy(Object* object, float delay) {
 }
 
 void World::FlushDestroys() {
-    const float now = Time::time();
+    const double now = Time::timeAsDouble();
     for (auto& d : delayedDestroys_)
         if (d.life->alive && d.at <= now) {
-            d.at = -1.f;
+            d.at = -1.0;
             Destroy(d.target);
         }
-    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.at < 0.f || !d.life->alive; });
+    std::erase_if(delayedDestroys_,
+                  [](const DelayedDestroy& d) { return d.at < 0.0 || !d.life->alive; });
 
     // OnDestroy handlers may destroy more; keep going until nothing is left.
     while (!destroyQueue_.empty()) {

@@ -101,7 +101,7 @@ private:
     struct DelayedDestroy {
         Object* target;
         std::shared_ptr<const Liveness> life;
-        float at;
+        double at;
     };
 
     std::vector<std::unique_ptr<GameObject>> objects_;
