@@ -21,16 +21,19 @@ int RunHeadless(const CommandLine& cl) {
     ec::InputSystem* input = engine.GetSubsystem<ec::InputSystem>();
     if (cl.autoplay && input) bot.Attach(*input);
 
-    const float dt = static_cast<float>(cl.dt);
+    // The exact clock: a float one stops advancing after a few days of game time (hours with a
+    // small step), and the limit would never be reached.
+    const double dt = cl.dt;
     const double limit = *cl.seconds;
-    while (!engine.quitRequested() && ec::Time::time() + dt * 0.5 < limit) engine.Frame(dt);
+    while (!engine.quitRequested() && ec::Time::timeAsDouble() + dt * 0.5 < limit) engine.Frame(dt);
 
     std::string chain;
     for (const auto& s : scenes) chain += (chain.empty() ? "" : " -> ") + s;
     // With the trace on stdout, stdout is for the trace alone.
     std::ostream& out = cl.tracePath == "-" ? std::cerr : std::cout;
-    out << "Headless run: " << ec::Time::frameCount() << " frames, " << std::fixed << std::setprecision(2)
-        << ec::Time::time() << " s of game time; scenes: " << chain << "\n";
+    out << "Headless run: " << ec::Time::frameCount() << " frames, " << std::fixed
+        << std::setprecision(2) << ec::Time::timeAsDouble() << " s of game time; scenes: " << chain
+        << "\n";
     if (cl.autoplay) {
         bot.TraceSummary();
         out << bot.Summary() << "\n";

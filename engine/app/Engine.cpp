@@ -42,7 +42,7 @@ void Engine::RunPhase(FramePhase phase) {
     for (size_t i = 0; i < handlers.size(); ++i) handlers[i]();
 }
 
-void Engine::Frame(float dt) {
+void Engine::Frame(double dt) {
     Time::BeginFrame(dt);
     RunPhase(FramePhase::Input);
     world_.RunStarts();

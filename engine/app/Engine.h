@@ -38,7 +38,7 @@ public:
     void AddPhaseHandler(FramePhase phase, PhaseHandler handler) override;
 
     // Runs one frame of `dt` real seconds.
-    void Frame(float dt);
+    void Frame(double dt);
 
     void RequestQuit() override { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

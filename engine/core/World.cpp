@@ -211,6 +211,15 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
+bool World::MarkedForDestroy(const Component& c) const {
+    if (c.life_.pendingDestroy) return true;
+    // Nothing is queued in almost every frame, and then no ancestor can be marked either.
+    if (destroyQueue_.empty()) return false;
+    for (const Transform* t = &c.gameObject().transform(); t; t = t->parent())
+        if (t->gameObject().pendingDestroy_) return true;
+    return false;
+}
+
 void World::RunStarts() {
     ++iterating_;
     // Components enabled by a Start are started in the same pass.
@@ -218,7 +227,7 @@ void World::RunStarts() {
         Component* c = startList_[i];
         if (!c) continue;
         RemoveFromList(startList_, c->life_.startSlot);
-        if (c->life_.started || !c->life_.enabledCalled) continue;
+        if (c->life_.started || !c->life_.enabledCalled || MarkedForDestroy(*c)) continue;
         c->life_.started = true;
         c->Start();
     }
@@ -232,7 +241,7 @@ void World::RunUpdate() {
     const size_t count = updateList_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = updateList_[i];
-        if (c && c->life_.started) c->Update();
+        if (c && c->life_.started && !MarkedForDestroy(*c)) c->Update();
     }
     --iterating_;
     CompactLists();
@@ -243,7 +252,7 @@ void World::RunLateUpdate() {
     const size_t count = lateList_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = lateList_[i];
-        if (c && c->life_.started) c->LateUpdate();
+        if (c && c->life_.started && !MarkedForDestroy(*c)) c->LateUpdate();
     }
     --iterating_;
     CompactLists();
@@ -269,7 +278,8 @@ void World::CompactLists() {
 void World::Destroy(Object* object, float delay) {
     if (!object || !object->IsAlive()) return;
     if (delay > 0.f) {
-        delayedDestroys_.push_back(DelayedDestroy{object, object->liveness(), Time::time() + delay});
+        delayedDestroys_.push_back(
+            DelayedDestroy{object, object->liveness(), Time::timeAsDouble() + delay});
         return;
     }
     if (auto* go = dynamic_cast<GameObject*>(object)) {
@@ -290,13 +300,14 @@ void World::Destroy(Object* object, float delay) {
 }
 
 void World::FlushDestroys() {
-    const float now = Time::time();
+    const double now = Time::timeAsDouble();
     for (auto& d : delayedDestroys_)
         if (d.life->alive && d.at <= now) {
-            d.at = -1.f;
+            d.at = -1.0;
             Destroy(d.target);
         }
-    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return d.at < 0.f || !d.life->alive; });
+    std::erase_if(delayedDestroys_,
+                  [](const DelayedDestroy& d) { return d.at < 0.0 || !d.life->alive; });
 
     // OnDestroy handlers may destroy more; keep going until nothing is left.
     while (!destroyQueue_.empty()) {

@@ -72,7 +72,9 @@ public:
     RoutineScheduler& routines() { return routines_; }
     SceneManager& scenes() { return scenes_; }
 
-    // Frame phases, called by the frame loop in its fixed order.
+    // Frame phases, called by the frame loop in its fixed order. A component whose object (or an
+    // ancestor), or which itself, is marked for destruction gets no Start, Update or LateUpdate
+    // any more; its OnDisable and OnDestroy still run when the destruction happens.
     void RunStarts();
     void RunUpdate();
     void RunLateUpdate();
@@ -84,6 +86,8 @@ public:
     void OnComponentAdded(Component& component);
     void OnReparented(GameObject& object);
     void PurgeDestroyed();
+
+    bool MarkedForDestroy(const Component& component) const;
 
 private:
     void UpdateActiveState(GameObject& go, bool parentActive);
@@ -101,7 +105,7 @@ private:
     struct DelayedDestroy {
         Object* target;
         std::shared_ptr<const Liveness> life;
-        float at;
+        double at;
     };
 
     std::vector<std::unique_ptr<GameObject>> objects_;

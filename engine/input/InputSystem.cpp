@@ -37,7 +37,6 @@ void InputSystem::BeginFrame() {
         t.deltaPosition = {0.f, 0.f};
     }
     changedPointers_.clear();
-    changedKeys_.clear();
 }
 
 void InputSystem::Poll() {
@@ -67,8 +66,12 @@ bool InputSystem::PressMouse(int button, bool press, glm::vec2 at) {
     if (button < 0 || button >= kMouseButtons) return true;
     Buttons& b = mouse[static_cast<size_t>(button)];
     if (b.held == press) return true;  // nothing changes
-    if (std::find(changedPointers_.begin(), changedPointers_.end(), button) != changedPointers_.end()) return false;
-    changedPointers_.push_back(button);
+    // A press and its release may share a frame (both edges show, the button ends up); whatever
+    // follows a release waits for the next frame, so no edge is lost or seen out of order.
+    if (b.up) return false;
+    if (std::find(changedPointers_.begin(), changedPointers_.end(), button) ==
+        changedPointers_.end())
+        changedPointers_.push_back(button);
     b.held = press;
     (press ? b.down : b.up) = true;
     mousePosition = at;
@@ -117,8 +120,7 @@ bool InputSystem::Apply(const InputEvent& e) {
         Buttons& k = keys[static_cast<size_t>(e.key)];
         const bool press = e.type == T::KeyDown;
         if (k.held == press) return true;
-        if (std::find(changedKeys_.begin(), changedKeys_.end(), e.key) != changedKeys_.end()) return false;
-        changedKeys_.push_back(e.key);
+        if (k.up) return false;  // as for mouse buttons: press and release share a frame, no more
         k.held = press;
         (press ? k.down : k.up) = true;
         return true;

@@ -15,8 +15,11 @@ class InputRecorder;
 // code such as the autoplay bot), and turns them into the state `Input` reports: held, pressed
 // and released buttons and keys, and touches with their phases.
 //
-// Each pointer and key changes at most once per frame: a press and release inside one frame are
-// reported on two frames, so nothing reading the state can miss a tap.
+// A mouse button or key pressed and released inside one frame shows both edges in that frame
+// (down and up true, no longer held); anything after the release waits for the next frame. A
+// touch has one phase per frame, so a finger that lands and lifts inside one frame is reported
+// as Began, then Ended on the next frame, and a phone's finger 0 keeps mouse button 0 in step
+// with it. Either way, nothing reading the state can miss a tap.
 class InputSystem final : public EngineSubsystem {
 public:
     explicit InputSystem(SubsystemHost& engine);
@@ -71,7 +74,6 @@ private:
     bool touchSupported_ = false;
     std::vector<InputEvent> incoming_, pushed_, deferred_;
     std::vector<int> changedPointers_;  // (source << 16 | id) pressed or released this frame
-    std::vector<KeyCode> changedKeys_;
     int mouseTouchFinger_ = -1;  // real touch currently mirrored on mouse button 0
 };
 

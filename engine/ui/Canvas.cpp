@@ -73,6 +73,16 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
+bool Canvas::drivesOwnRect() const {
+    return enabled() && renderMode == CanvasRenderMode::ScreenSpaceOverlay && !transform().parent();
+}
+
+UiRect Canvas::screenRect() const {
+    UiSystem* ui = UiSystem::Current();
+    const glm::vec2 size = (ui ? ui->screenSize() : referenceResolution) / scaleFactor();
+    return {-0.5f * size, size};
+}
+
 void Canvas::Awake() {
     if (!GetComponent<RectTransform>())
         Log::Error("Canvas '" + gameObject().name() + "' has no RectTransform");
@@ -99,7 +109,7 @@ void Canvas::DriveRoot(RectTransform& rt) {
     rt.pivot = {0.5f, 0.5f};
     rt.anchorMin = rt.anchorMax = {0.f, 0.f};
     rt.anchoredPosition = screen * 0.5f;
-    rt.sizeDelta = screen / s;
+    rt.sizeDelta = screenRect().size;
     const glm::vec3 position(screen * 0.5f, 0.f), scale(s, s, 1.f);
     if (t.localPosition() != position) t.SetLocalPosition(position);
     if (t.localScale() != scale) t.SetLocalScale(scale);

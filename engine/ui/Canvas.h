@@ -34,6 +34,10 @@ public:
     float matchWidthOrHeight = 0.f;
 
     static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match);
+    // Whether this canvas sizes its own rectangle to the window, and that rectangle (what its
+    // RectTransform reads even before the first layout pass has driven it).
+    bool drivesOwnRect() const;
+    UiRect screenRect() const;
     // 1 for world-space canvases.
     float scaleFactor() const;
     bool isRootCanvas() const;

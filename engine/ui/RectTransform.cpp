@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Codec.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
@@ -24,25 +25,38 @@ void RectTransform::Awake() {
         if (auto* cg = dynamic_cast<CanvasGroup*>(c.get())) group_ = cg;
         if (auto* m = dynamic_cast<RectMask*>(c.get())) mask_ = m;
     }
+    // Placed from the start, so a Start that reads (or tweens from) the local position sees where
+    // the element stands rather than the origin.
+    ApplyLayout();
+}
+
+glm::vec2 RectTransform::GetAnchoredPosition() const {
+    if (!MovedByTransform()) return anchoredPosition;
+    return glm::vec2(transform().localPosition()) - syncedAnchor_;
+}
+
+void RectTransform::SetAnchoredPosition(glm::vec2 p) {
+    anchoredPosition = p;
+    ApplyLayout();
 }
 
 void RectTransform::SetOffsetMin(glm::vec2 v) {
     const glm::vec2 offset = v - offsetMin();
+    const glm::vec2 anchored = GetAnchoredPosition();
     sizeDelta -= offset;
-    anchoredPosition += offset * (glm::vec2(1.f) - pivot);
+    anchoredPosition = anchored + offset * (glm::vec2(1.f) - pivot);
 }
 
 void RectTransform::SetOffsetMax(glm::vec2 v) {
     const glm::vec2 offset = v - offsetMax();
+    const glm::vec2 anchored = GetAnchoredPosition();
     sizeDelta += offset;
-    anchoredPosition += offset * pivot;
+    anchoredPosition = anchored + offset * pivot;
 }
 
-UiRect RectTransform::ComputeIn(const UiRect& parentRect, glm::vec2& localXY) const {
+UiRect RectTransform::ComputeIn(const UiRect& parentRect, glm::vec2& anchorPoint) const {
     const glm::vec2 size = parentRect.size * (anchorMax - anchorMin) + sizeDelta;
-    const glm::vec2 anchorPoint =
-        parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
-    localXY = anchorPoint + anchoredPosition;
+    anchorPoint = parentRect.min + parentRect.size * (anchorMin + (anchorMax - anchorMin) * pivot);
     return {-pivot * size, size};
 }
 
@@ -56,18 +70,44 @@ bool RectTransform::ParentRect(UiRect& out) const {
 
 UiRect RectTransform::rect() const {
     UiRect parent;
-    glm::vec2 xy;
-    if (driven_ || !ParentRect(parent)) return ComputeIn(UiRect{}, xy);
-    return ComputeIn(parent, xy);
+    glm::vec2 anchorPoint;
+    if (!driven_)
+        if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->drivesOwnRect())
+            return canvas->screenRect();
+    if (driven_ || !ParentRect(parent)) return ComputeIn(UiRect{}, anchorPoint);
+    return ComputeIn(parent, anchorPoint);
+}
+
+bool RectTransform::MovedByTransform() const {
+    if (!synced_ || driven_ || anchoredPosition != syncedAnchored_) return false;
+    if (transform().parent() != syncedParent_) return false;
+    return glm::vec2(transform().localPosition()) != syncedLocal_;
+}
+
+void RectTransform::Sync(glm::vec2 anchorPoint) {
+    Transform& t = transform();
+    const glm::vec3 p = t.localPosition();
+    if (MovedByTransform()) {
+        // A tween or a script moved the element: that is its place now, relative to its anchor.
+        anchoredPosition = glm::vec2(p) - syncedAnchor_;
+        if (anchorPoint != syncedAnchor_) t.SetLocalPosition({anchorPoint + anchoredPosition, p.z});
+    } else {
+        const bool place = !synced_ || anchoredPosition != syncedAnchored_ ||
+                           anchorPoint != syncedAnchor_ || t.parent() != syncedParent_;
+        const glm::vec2 xy = anchorPoint + anchoredPosition;
+        if (place && (p.x != xy.x || p.y != xy.y)) t.SetLocalPosition({xy, p.z});
+    }
+    synced_ = true;
+    syncedAnchor_ = anchorPoint;
+    syncedAnchored_ = anchoredPosition;
+    syncedLocal_ = glm::vec2(t.localPosition());
+    syncedParent_ = t.parent();
 }
 
 UiRect RectTransform::Layout(const UiRect& parentRect) {
-    glm::vec2 xy;
-    const UiRect r = ComputeIn(parentRect, xy);
-    if (!driven_) {
-        const glm::vec3 p = transform().localPosition();
-        if (p.x != xy.x || p.y != xy.y) transform().SetLocalPosition({xy.x, xy.y, p.z});
-    }
+    glm::vec2 anchorPoint;
+    const UiRect r = ComputeIn(parentRect, anchorPoint);
+    if (!driven_) Sync(anchorPoint);
     return r;
 }
 

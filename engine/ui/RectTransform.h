@@ -26,11 +26,18 @@ struct UiRect {
 // the anchors are fractions of the parent's rectangle (min lower-left, max upper-right), the
 // pivot a fraction of this one. With equal anchors `sizeDelta` is the size; with stretched anchors
 // it is what is added to the anchored span. `anchoredPosition` moves the pivot away from the
-// anchor point. The layout writes x and y of the Transform's local position (z and the rotation
-// and scale stay the Transform's), so world positions come out in screen pixels on a screen
-// canvas. A root canvas drives its own rectangle.
+// anchor point. A root canvas drives its own rectangle.
 //
-// The fields are public so content can set them; the getter/setter pairs are what tweens use.
+// The anchored position and the Transform's local x and y are two views of one place, kept in
+// step: moving the Transform (a tween, a script) moves the anchored position with it, and the
+// layout leaves it where it was put. The layout writes the local position only when the element
+// has to be placed again: when it is first laid out, when its anchored position is set, or when
+// its anchor point moves (anchors, pivot, the parent's size or the parent itself changed). z and
+// the rotation and scale always stay the Transform's.
+//
+// The fields are public so content can set them; the getter/setter pairs are what tweens and
+// scripts use (SetAnchoredPosition places the element at once, GetAnchoredPosition sees where
+// the Transform has been moved since the last layout pass).
 class RectTransform final : public Component {
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};
@@ -39,13 +46,15 @@ public:
     glm::vec2 anchoredPosition{0.f, 0.f};
     glm::vec2 sizeDelta{100.f, 100.f};
 
-    glm::vec2 GetAnchoredPosition() const { return anchoredPosition; }
-    void SetAnchoredPosition(glm::vec2 p) { anchoredPosition = p; }
+    glm::vec2 GetAnchoredPosition() const;
+    void SetAnchoredPosition(glm::vec2 p);
     glm::vec2 GetSizeDelta() const { return sizeDelta; }
     void SetSizeDelta(glm::vec2 s) { sizeDelta = s; }
     // Lower-left and upper-right corners relative to the anchor corners.
-    glm::vec2 offsetMin() const { return anchoredPosition - sizeDelta * pivot; }
-    glm::vec2 offsetMax() const { return anchoredPosition + sizeDelta * (glm::vec2(1.f) - pivot); }
+    glm::vec2 offsetMin() const { return GetAnchoredPosition() - sizeDelta * pivot; }
+    glm::vec2 offsetMax() const {
+        return GetAnchoredPosition() + sizeDelta * (glm::vec2(1.f) - pivot);
+    }
     void SetOffsetMin(glm::vec2 v);
     void SetOffsetMax(glm::vec2 v);
     void SetAnchors(glm::vec2 min, glm::vec2 max) { anchorMin = min, anchorMax = max; }
@@ -55,8 +64,8 @@ public:
     UiRect rect() const;
     // Applies the layout to the Transform now (the UI system does this every frame).
     void ApplyLayout();
-    // One step of the top-down pass: this rectangle inside a parent rectangle; writes the local
-    // position when it changed.
+    // One step of the top-down pass: this rectangle inside a parent rectangle; brings the
+    // anchored and the local position in step (see above).
     UiRect Layout(const UiRect& parentRect);
 
     // The rectangle's corners in world space: lower-left, upper-left, upper-right, lower-right.
@@ -77,10 +86,21 @@ private:
     friend class Graphic;
     friend class CanvasGroup;
     friend class RectMask;
-    UiRect ComputeIn(const UiRect& parentRect, glm::vec2& localXY) const;
+    UiRect ComputeIn(const UiRect& parentRect, glm::vec2& anchorPoint) const;
     bool ParentRect(UiRect& out) const;
+    // Whether the Transform moved since the last sync, with the parent and anchored position it
+    // was synced with unchanged: then the anchored position follows the Transform.
+    bool MovedByTransform() const;
+    void Sync(glm::vec2 anchorPoint);
 
     bool driven_ = false;
+    // What the last sync left: the anchor point (in the parent's local space), the anchored
+    // position, the local x and y, and the parent they belong to.
+    bool synced_ = false;
+    glm::vec2 syncedAnchor_{0.f};
+    glm::vec2 syncedAnchored_{0.f};
+    glm::vec2 syncedLocal_{0.f};
+    const Transform* syncedParent_ = nullptr;
     Graphic* graphic_ = nullptr;
     CanvasGroup* group_ = nullptr;
     RectMask* mask_ = nullptr;

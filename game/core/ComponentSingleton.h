@@ -12,7 +12,9 @@
 // component reads as none, so the next one created (say in the next scene) takes over.
 //
 // Derived types that need start-up work override Awake, call ComponentSingleton<T>::Awake() first
-// and then do their own work; that work also runs on a duplicate before its object goes.
+// and then do their own work; that work also runs on a duplicate before its object goes. A
+// duplicate never gets Start or Update (its object is already marked for destruction), so the
+// start-up a manager does on its first frame, such as the first level load, runs only once.
 template <class T>
 class ComponentSingleton : public ec::Component {
 public:

@@ -33,8 +33,8 @@ void TutorialHand::Initialize() {
     ec::Transform& t = transform();
     glm::vec2 anchor = kStartAnchor;
     if (ec::RectTransform* r = rt.get()) {
-        r->anchoredPosition = kStartAnchor;
-        anchor = r->anchoredPosition;
+        r->SetAnchoredPosition(kStartAnchor);
+        anchor = r->GetAnchoredPosition();
     }
     const glm::vec3 start{anchor.x, anchor.y, 0.f};
     t.SetLocalPosition(start);

@@ -29,8 +29,12 @@ void Mark(const std::string& text) {
 class LifecycleProbe : public ec::Component {
 public:
     std::function<void(LifecycleProbe&)> onUpdate, onDestroy, onDisable;
+    static inline std::function<void(LifecycleProbe&)> onAnyAwake;
 
-    void Awake() override { Record("Awake"); }
+    void Awake() override {
+        Record("Awake");
+        if (onAnyAwake) onAnyAwake(*this);
+    }
     void OnEnable() override { Record("OnEnable"); }
     void Start() override { Record("Start"); }
     void Update() override {
@@ -95,8 +99,7 @@ TEST(LifecycleOrderTable, CallbacksRunInEngineOrder) {
              t.Frame();
          },
          {"a.Awake", "a.OnEnable", "--f1", "a.Start", "a.Update", "a.LateUpdate", "--f2",
-          "a.Update", "a.LateUpdate", "--f3", "a.Update", "a.LateUpdate", "a.OnDisable",
-          "a.OnDestroy", "--f4"}},
+          "a.Update", "a.LateUpdate", "--f3", "a.OnDisable", "a.OnDestroy", "--f4"}},
 
         {"created inactive, activated later, toggled",
          [](Stage& t) {
@@ -224,10 +227,10 @@ TEST_F(Lifecycle, DestroyIsDeferredAndTakesTheSubtree) {
     Frame();
 
     EXPECT_TRUE(seenDuringFrame);
-    EXPECT_THAT(g_calls, ElementsAre("a.Update", "b.Update", "c.Update", "d.Update", "a.LateUpdate",
-                                     "b.LateUpdate", "c.LateUpdate", "d.LateUpdate", "b.OnDisable",
-                                     "c.OnDisable", "b.OnDestroy", "c.OnDestroy", "d.OnDisable",
-                                     "d.OnDestroy"));
+    // Once marked, b and its child c get no more updates; their OnDisable and OnDestroy still run.
+    EXPECT_THAT(g_calls, ElementsAre("a.Update", "d.Update", "a.LateUpdate", "d.LateUpdate",
+                                     "b.OnDisable", "c.OnDisable", "b.OnDestroy", "c.OnDestroy",
+                                     "d.OnDisable", "d.OnDestroy"));
     EXPECT_EQ(refB, nullptr);
     EXPECT_EQ(refC, nullptr);
     EXPECT_EQ(refD, nullptr);
@@ -241,6 +244,72 @@ TEST_F(Lifecycle, DestroyIsDeferredAndTakesTheSubtree) {
     EXPECT_THAT(g_calls, ElementsAre("a.Update", "a.LateUpdate"));
 }
 
+// Scenes built in code for the scene paths below.
+class ProbeScenes : public ec::SceneSource {
+public:
+    bool HasScene(std::string_view) const override { return true; }
+    void BuildScene(std::string_view, ec::World& world) override {
+        ec::GameObject* keep = world.CreateGameObject("keep");
+        keep->AddComponent<LifecycleProbe>();
+        ec::GameObject* dup = world.CreateGameObject("dup");
+        dup->AddComponent<LifecycleProbe>();
+        ec::GameObject* child = world.CreateGameObject("dupChild");
+        child->transform().SetParent(&dup->transform(), false);
+        child->AddComponent<LifecycleProbe>();
+    }
+};
+
+// An object that destroys itself while it wakes (a duplicate single instance does) has done its
+// own start-up work, but must not start or update, however it came to life.
+TEST_F(Lifecycle, AnObjectDestroyedWhileWakingNeverStartsOrUpdates) {
+    const std::vector<std::string> expected = {
+        "keep.Awake",         "keep.OnEnable",     "dup.Awake",          "dup.OnEnable",
+        "dupChild.Awake",     "dupChild.OnEnable", "keep.Start",         "keep.Update",
+        "keep.LateUpdate",    "dup.OnDisable",     "dupChild.OnDisable", "dup.OnDestroy",
+        "dupChild.OnDestroy", "keep.Update",       "keep.LateUpdate"};
+    const std::vector<LifecycleCase> cases = {
+        {"created in code",
+         [](Stage& t) {
+             t.Spawn("keep");
+             LifecycleProbe* dup = t.Spawn("dup");
+             t.Spawn("dupChild", true, &dup->gameObject());
+             t.Frame();
+             t.Frame();
+         },
+         expected},
+        {"in the first scene",
+         [](Stage& t) {
+             ASSERT_TRUE(t.engine.StartScene("Any"));
+             t.Frame();
+             t.Frame();
+         },
+         expected},
+        {"in a scene loaded in the background",
+         [](Stage& t) {
+             auto op = t.engine.world().scenes().LoadSceneAsync("Any");
+             for (int i = 0; i < 4 && !op->isDone(); ++i) t.Frame();
+             ASSERT_TRUE(op->isDone());
+             t.Frame();
+             t.Frame();
+         },
+         expected},
+    };
+    LifecycleProbe::onAnyAwake = [](LifecycleProbe& p) {
+        if (p.name() == "dup") ec::Destroy(&p.gameObject());
+    };
+    for (const LifecycleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_calls.clear();
+        ProbeScenes scenes;
+        Stage stage;
+        stage.engine.world().scenes().SetSource(&scenes);
+        c.run(stage);
+        EXPECT_THAT(g_calls, ElementsAreArray(c.expected));
+    }
+    LifecycleProbe::onAnyAwake = nullptr;
+    g_calls.clear();
+}
+
 TEST_F(Lifecycle, DestroyingAComponentKeepsItsObject) {
     LifecycleProbe* a = Spawn("a");
     ec::GameObject& go = a->gameObject();
@@ -251,7 +320,7 @@ TEST_F(Lifecycle, DestroyingAComponentKeepsItsObject) {
         << "a component being destroyed is not found";
     g_calls.clear();
     Frame();
-    EXPECT_THAT(g_calls, ElementsAre("a.Update", "a.LateUpdate", "a.OnDisable", "a.OnDestroy"));
+    EXPECT_THAT(g_calls, ElementsAre("a.OnDisable", "a.OnDestroy")) << "no update once marked";
     EXPECT_EQ(ref, nullptr);
     EXPECT_EQ(go.components().size(), 1u);  // the transform
     EXPECT_TRUE(go.IsAlive());

@@ -82,3 +82,44 @@ TEST(Time, FixedStepRunsAddUp) {
 }
 
 }  // namespace
+
+// An idle game stays open for hours: the clock must neither drift nor stall. (The frame loop is
+// not needed for this; the clock alone is what a headless run's time limit reads.)
+TEST(Time, LongRunsKeepExactTime) {
+    struct Case {
+        const char* name;
+        double dt;
+        double warmUp;  // one long frame first, to get far out cheaply
+        double limit;
+        int64_t frames;  // frames of dt after the warm-up until the limit is reached
+    };
+    const Case cases[] = {
+        {"20 000 s at 60 fps from the start", 1.0 / 60.0, 0.0, 20000.0, 1'200'000},
+        {"past the point a float clock stalls at 60 fps", 1.0 / 60.0, 524'280.0, 524'300.0, 1200},
+        {"a tiny step past 2 048 s", 0.0001, 2047.5, 2049.5, 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ec::Time::Reset();
+        if (c.warmUp > 0.0) ec::Time::BeginFrame(c.warmUp);
+        int64_t frames = 0;
+        // The headless run's stop condition.
+        while (ec::Time::timeAsDouble() + c.dt * 0.5 < c.limit && frames <= c.frames) {
+            ec::Time::BeginFrame(c.dt);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_NEAR(ec::Time::timeAsDouble(), c.limit, 1e-6);
+        EXPECT_NEAR(ec::Time::time(), c.limit, c.limit * 1e-7) << "the float view rounds, no more";
+
+        // Every frame still adds exactly its step, however far the clock has run.
+        const double before = ec::Time::timeAsDouble(),
+                     unscaledBefore = ec::Time::unscaledTimeAsDouble();
+        ec::Time::BeginFrame(c.dt);
+        EXPECT_NEAR(ec::Time::timeAsDouble() - before, c.dt, 1e-9);
+        EXPECT_NEAR(ec::Time::unscaledTimeAsDouble() - unscaledBefore, c.dt, 1e-9);
+        EXPECT_EQ(ec::Time::deltaTime(), static_cast<float>(c.dt));
+        EXPECT_EQ(ec::Time::deltaTimeAsDouble(), c.dt);
+    }
+    ec::Time::Reset();
+}

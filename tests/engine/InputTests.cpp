@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -137,34 +138,102 @@ TEST_F(InputTest, AnExtraSourceActsInTheSameFrameBesideTheDevice) {
     input->SetBackend(nullptr);
 }
 
-TEST_F(InputTest, ATapInsideOneFrameIsSeenOnTwoFrames) {
-    for (bool phone : {false, true}) {
-        input->SetTouchEmulation(phone);
-        input->Push(Pointer(InputEvent::Type::PointerDown, 50.f, 60.f));
-        input->Push(Pointer(InputEvent::Type::PointerUp, 55.f, 60.f));
-        input->Push(Key(InputEvent::Type::KeyDown, ec::KeyCode::Space));
-        input->Push(Key(InputEvent::Type::KeyUp, ec::KeyCode::Space));
-        engine.Frame(kDt);
-        EXPECT_TRUE(Input::GetMouseButtonDown(0));
-        EXPECT_FALSE(Input::GetMouseButtonUp(0));
-        EXPECT_TRUE(Input::GetKeyDown(ec::KeyCode::Space));
-        EXPECT_TRUE(Input::GetKey(ec::KeyCode::Space));
-        if (phone) {
-            EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+// A tap inside one frame: a mouse button or key shows both edges in that frame; a touch (and, in
+// phone mode, the mouse that is finger 0) shows Began, then Ended on the next frame. Either way
+// nothing is lost, and whatever follows a release in the same frame waits for the next one.
+TEST(InputTapTest, ATapInsideOneFrameIsNeverLost) {
+    using T = InputEvent::Type;
+    using S = InputEvent::Source;
+    struct Frame {
+        bool held, down, up;
+    };
+    struct Case {
+        const char* name;
+        bool phone;
+        std::vector<InputEvent> events;  // all pushed before the first frame
+        std::function<Frame()> read;
+        std::vector<Frame> frames;
+    };
+    const auto mouse = [] {
+        return Frame{Input::GetMouseButton(0), Input::GetMouseButtonDown(0),
+                     Input::GetMouseButtonUp(0)};
+    };
+    const auto space = [] {
+        return Frame{Input::GetKey(ec::KeyCode::Space), Input::GetKeyDown(ec::KeyCode::Space),
+                     Input::GetKeyUp(ec::KeyCode::Space)};
+    };
+    const Case cases[] = {
+        {"desktop mouse: both edges in one frame",
+         false,
+         {Pointer(T::PointerDown, 50.f, 60.f), Pointer(T::PointerUp, 55.f, 60.f)},
+         mouse,
+         {{false, true, true}, {false, false, false}}},
+        {"key: both edges in one frame",
+         false,
+         {Key(T::KeyDown, ec::KeyCode::Space), Key(T::KeyUp, ec::KeyCode::Space)},
+         space,
+         {{false, true, true}, {false, false, false}}},
+        {"desktop mouse: a second press after the release waits a frame",
+         false,
+         {Pointer(T::PointerDown, 50.f, 60.f), Pointer(T::PointerUp, 50.f, 60.f),
+          Pointer(T::PointerDown, 50.f, 60.f), Pointer(T::PointerUp, 50.f, 60.f)},
+         mouse,
+         {{false, true, true}, {false, true, true}, {false, false, false}}},
+        {"phone: the finger and its mouse take two frames",
+         true,
+         {Pointer(T::PointerDown, 50.f, 60.f), Pointer(T::PointerUp, 55.f, 60.f)},
+         mouse,
+         {{true, true, false}, {false, false, true}, {false, false, false}}},
+        {"real finger mirrored on the mouse takes two frames",
+         false,
+         {Pointer(T::PointerDown, 50.f, 60.f, S::Touch, 4),
+          Pointer(T::PointerUp, 55.f, 60.f, S::Touch, 4)},
+         mouse,
+         {{true, true, false}, {false, false, true}, {false, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ec::Engine fresh;
+        ec::InputSystem* in = fresh.GetSubsystem<ec::InputSystem>();
+        in->SetTouchEmulation(c.phone);
+        for (const InputEvent& e : c.events) in->Push(e);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            fresh.Frame(kDt);
+            const Frame seen = c.read(), want = c.frames[i];
+            EXPECT_EQ(seen.held, want.held) << "frame " << i;
+            EXPECT_EQ(seen.down, want.down) << "frame " << i;
+            EXPECT_EQ(seen.up, want.up) << "frame " << i;
         }
-        engine.Frame(kDt);
-        EXPECT_FALSE(Input::GetMouseButton(0));
-        EXPECT_TRUE(Input::GetMouseButtonUp(0));
-        EXPECT_TRUE(Input::GetKeyUp(ec::KeyCode::Space));
-        EXPECT_FALSE(Input::GetKey(ec::KeyCode::Space));
-        EXPECT_EQ(Input::mousePosition(), glm::vec3(55.f, 60.f, 0.f));
-        if (phone) {
-            EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
-        }
-        engine.Frame(kDt);
-        EXPECT_FALSE(Input::GetMouseButtonUp(0));
-        EXPECT_EQ(Input::touchCount(), 0);
     }
+}
+
+// A key held from an earlier frame, released, pressed and released again inside one frame: the
+// release shows now, the second tap (both its edges) on the next frame. In phone mode touch 0
+// keeps its phases across the two frames of a tap.
+TEST_F(InputTest, WhatFollowsAReleaseWaitsForTheNextFrame) {
+    using T = InputEvent::Type;
+    input->Push(Key(T::KeyDown, ec::KeyCode::Space));
+    engine.Frame(kDt);
+    for (T t : {T::KeyUp, T::KeyDown, T::KeyUp}) input->Push(Key(t, ec::KeyCode::Space));
+    engine.Frame(kDt);
+    EXPECT_TRUE(Input::GetKeyUp(ec::KeyCode::Space));
+    EXPECT_FALSE(Input::GetKeyDown(ec::KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(ec::KeyCode::Space));
+    engine.Frame(kDt);
+    EXPECT_TRUE(Input::GetKeyDown(ec::KeyCode::Space));
+    EXPECT_TRUE(Input::GetKeyUp(ec::KeyCode::Space));
+    EXPECT_FALSE(Input::GetKey(ec::KeyCode::Space));
+
+    input->SetTouchEmulation(true);
+    input->Push(Pointer(T::PointerDown, 50.f, 60.f));
+    input->Push(Pointer(T::PointerUp, 55.f, 60.f));
+    engine.Frame(kDt);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    engine.Frame(kDt);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::mousePosition(), glm::vec3(55.f, 60.f, 0.f));
 }
 
 TEST_F(InputTest, FingersKeepTheirOrderAndOnlyTheFirstWorksTheMouse) {

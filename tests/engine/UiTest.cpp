@@ -777,3 +777,69 @@ TEST(UiDemoTest, DemoScreenKeepsItsLayoutAcrossWindowSizesAndItsButtonTurnsThePa
 }
 
 }  // namespace
+
+namespace {
+
+// The anchored position and the Transform are one place: a move through the Transform sticks
+// over layout passes, and the layout still places an element whose anchor point moves.
+TEST_F(UiTest, MovesThroughTheTransformStickAndAnchorChangesStillPlace) {
+    GameObject* canvas = MakeCanvas();  // 1080 x 1920 at the default screen size
+    GameObject* panel = Element(canvas, "Panel", {0.5f, 0.f}, {0, 300}, {200, 100});
+    RectTransform& rt = Rt(panel);
+    Transform& t = panel->transform();
+    Step();
+    ASSERT_EQ(t.localPosition(), glm::vec3(0, -960 + 300, 0))
+        << "placed from the anchored position";
+
+    // Moved, turned and scaled as a tween would, frame after frame: it all stays.
+    t.SetLocalPosition({-150, -500, 2});
+    t.SetLocalEulerAngles({0, 0, 30});
+    t.SetLocalScale({0.5f, 0.5f, 1});
+    Step(3);
+    EXPECT_EQ(t.localPosition(), glm::vec3(-150, -500, 2));
+    EXPECT_NEAR(t.localEulerAngles().z, 30.f, 1e-3f);
+    EXPECT_EQ(t.localScale(), glm::vec3(0.5f, 0.5f, 1));
+    EXPECT_EQ(rt.GetAnchoredPosition(), glm::vec2(-150, 460)) << "the anchored position follows";
+    EXPECT_EQ(rt.anchoredPosition, glm::vec2(-150, 460));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        glm::vec2 local;  // where the element stands afterwards
+    };
+    const Case cases[] = {
+        {"anchors moved to the top",
+         [&] {
+             rt.SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+         },
+         {-150, 960 + 460}},
+        {"parent resized (a square window)",
+         [&] {
+             ui.SetScreenSize({1080, 1080});
+         },
+         {-150, 540 + 460}},
+        {"anchored position set",
+         [&] {
+             rt.SetAnchoredPosition({10, -20});
+         },
+         {10, 540 - 20}},
+        {"anchored field written directly (content, ScrollSnap)",
+         [&] {
+             rt.anchoredPosition = {30, -40};
+         },
+         {30, 540 - 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        Step();
+        EXPECT_NEAR(t.localPosition().x, c.local.x, 1e-3f);
+        EXPECT_NEAR(t.localPosition().y, c.local.y, 1e-3f);
+        EXPECT_EQ(t.localPosition().z, 2.f);
+        EXPECT_EQ(t.localScale(), glm::vec3(0.5f, 0.5f, 1)) << "rotation and scale stay";
+        Step();
+        EXPECT_NEAR(t.localPosition().y, c.local.y, 1e-3f) << "and stays there";
+    }
+}
+
+}  // namespace

@@ -113,10 +113,17 @@ TEST_P(ControlsPlatformTest, PressDragReleaseRaisesEachFlagOnItsFrames) {
 }
 
 TEST_P(ControlsPlatformTest, PressAndReleaseInOneFrameStillShowBothEdges) {
-    // The input layer spreads a tap over two frames, so neither edge is lost.
     Pointer(InputEvent::Type::PointerDown, {50, 60});
     Pointer(InputEvent::Type::PointerUp, {50, 60});
     Step();
+    if (!ec::Application::isMobilePlatform()) {
+        // The mouse shows both edges in the frame, and the press is over.
+        ExpectFlags(*controls, {true, false, true}, "tap frame");
+        Step();
+        ExpectFlags(*controls, {false, false, false}, "after the tap");
+        return;
+    }
+    // A touch has one phase per frame: it begins now and ends on the next frame.
     ExpectFlags(*controls, {true, true, false}, "press frame");
     Step();
     ExpectFlags(*controls, {false, false, true}, "release frame");

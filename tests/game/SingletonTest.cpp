@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GameFlowFixture.h"
 #include "engine/content/Instantiate.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -118,6 +119,34 @@ TEST(ConstAssetTest, SharedWaitsWaitTheirSeconds) {
     EXPECT_NEAR(w->resumedAt, 0.5f, 1.f / 60 + 1e-4f);
     EXPECT_FLOAT_EQ(Const::WFS::SECOND.seconds, 1.f);
     EXPECT_FLOAT_EQ(Const::WFS::POINT_ONE_SECOND.seconds, 0.1f);
+}
+
+// A second game manager (say, a scene that carries its own) goes at once: it must not start a
+// level load of its own, which would put the fade overlay up with nobody left to take it down.
+class DuplicateManagerTest : public flowtest::GameFlowFixture {};
+
+TEST_F(DuplicateManagerTest, ADuplicateGameManagerStartsNoSecondLoad) {
+    LoadLevels(2);
+    BuildScene();
+    ASSERT_TRUE(FinishLoad());
+    Step(32);
+    ASSERT_FALSE(fade->gameObject().activeSelf()) << "the first load has faded out";
+    const Level* level = gm->currentLevel.get();
+    const size_t levelsBuilt = ec::FindObjectsOfType<Level>().size();
+
+    ec::Ref<ec::GameObject> duplicate = Make("SecondGMgr");
+    ec::Ref<GMgr> second = duplicate->AddComponent<GMgr>();
+    for (int i = 0; i < 40; ++i) {
+        Step();
+        EXPECT_FALSE(fade->gameObject().activeSelf()) << "frame " << i;
+        EXPECT_FALSE(gm->LevelLoading()) << "frame " << i;
+    }
+    EXPECT_FALSE(duplicate) << "the duplicate's object is gone";
+    EXPECT_FALSE(second);
+    EXPECT_EQ(GMgr::Instance(), gm);
+    EXPECT_EQ(gm->currentLevel.get(), level);
+    EXPECT_EQ(ec::FindObjectsOfType<Level>().size(), levelsBuilt);
+    EXPECT_EQ(log.CountContaining("request ignored"), 0);
 }
 
 }  // namespace

@@ -10,11 +10,15 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GMgr.h"
 #include "game/core/Level.h"
 #include "game/persistence/Storage.h"
+#include "game/runner/DragToMoveArrow.h"
+#include "game/runner/HandMover.h"
 #include "game/runner/PlayerController.h"
+#include "game/runner/TutorialHand.h"
 #include "game/ui/UIMgr.h"
 #include "support/GameHarness.h"
 #include "support/PrintCases.h"
@@ -155,6 +159,70 @@ TEST(MainSceneTest, LevelTemplatesCycleWithCompletedLevels) {
         EXPECT_EQ(GMgr::Instance()->eggsOnLevel.size(), GMgr::Instance()->currentLevel->eggs.size() + 1)
             << "the main egg leads the level's eggs";
     }
+}
+
+// The hint graphics animate under the HUD's canvas: the layout places them but does not undo
+// their tweens.
+TEST(MainSceneTest, TheHintAnimationsMoveUnderTheHudCanvas) {
+    GameHarness game;
+    ASSERT_TRUE(game.contentLoaded()) << game.contentErrors();
+    ASSERT_TRUE(game.Start("Corvex_MainScene"));
+    ec::GameObject* arrow = game.engine->world().Find("Arrow");
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(arrow->GetComponent<DragToMoveArrow>(), nullptr);
+    ec::GameObject* beforeRun = game.engine->world().Find("BeforeRunUI");
+    ASSERT_NE(beforeRun, nullptr);
+
+    // The other two hints, placed beside the arrow as content would place them.
+    auto place = [&](const char* name, glm::vec2 anchored) {
+        ec::GameObject* go = game.engine->world().CreateGameObject(name);
+        go->transform().SetParent(&beforeRun->transform(), false);
+        auto* rt = go->AddComponent<ec::RectTransform>();
+        rt->anchorMin = rt->anchorMax = {0.5f, 0.f};
+        rt->sizeDelta = {120.f, 120.f};
+        rt->SetAnchoredPosition(anchored);
+        return go;
+    };
+    ec::GameObject* bob = place("Bobbing hand", {150.f, 200.f});
+    bob->AddComponent<HandMover>();
+    ec::GameObject* hand = place("Tutorial hand", {0.f, 0.f});
+    auto* tutorial = hand->AddComponent<TutorialHand>();
+    tutorial->rt = hand->GetComponent<ec::RectTransform>();
+    tutorial->moveTime = 0.5f;
+    tutorial->rotationStartTime = 0.5f;
+    tutorial->rotationTime = 0.2f;
+
+    game.Frame();
+    const float arrowStart = arrow->transform().localPosition().x;
+    // One frame of tween already: it set off from where its anchored position placed it.
+    EXPECT_NEAR(arrowStart, -200.f + 400.f / 60.f, 0.5f);
+    const float bobStart = bob->transform().localPosition().y;
+    const float handStart = hand->transform().localPosition().y;
+    EXPECT_NEAR(handStart, -80.f, 8.f) << "the hand set off from its start point";
+
+    struct Sample {
+        float at, arrowX, bobY;
+    };
+    // From -200 to +200 and back over 1 s legs (linear); the hand bobs 50 up over 1 s legs.
+    std::vector<Sample> samples;
+    for (float at : {0.6f, 0.9f, 1.2f}) {
+        game.RunUntil([at] { return ec::Time::time() >= at - 1e-4f; }, 2.f);
+        samples.push_back(
+            {at, arrow->transform().localPosition().x, bob->transform().localPosition().y});
+        if (at == 0.6f) {
+            EXPECT_NEAR(hand->transform().localEulerAngles().x, 40.f, 15.f) << "the hand presses";
+            EXPECT_GT(hand->transform().localPosition().y, handStart + 5.f) << "and has slid in";
+        }
+    }
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.at);
+        const float leg = s.at <= 1.f ? s.at : 2.f - s.at;
+        EXPECT_NEAR(s.arrowX, -200.f + 400.f * leg, 15.f);
+        EXPECT_GT(s.bobY, bobStart + 5.f) << "the bobbing hand moved up";
+    }
+    EXPECT_GT(std::fabs(samples[0].arrowX - samples[1].arrowX), 50.f);
+    EXPECT_GT(std::fabs(samples[1].arrowX - samples[2].arrowX), 20.f);
+    EXPECT_GT(std::fabs(samples[0].arrowX - samples[2].arrowX), 20.f);
 }
 
 }  // namespace
