@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <regex>
@@ -226,6 +227,102 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedSave,
                                            Damage{"TornPages", TornPages},
                                            Damage{"TextFile", EmptyTextFile}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Files that are not a save of ours, or a save beside a journal that is not its own: the store must
+// not write a byte into any of them before it has recognised them. They are moved aside together,
+// exactly as they were, and a new save starts.
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Another program's database in WAL mode whose last writes are still in its journal.
+void ForeignWalDatabase(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; CREATE TABLE scores(name TEXT, points INTEGER);"
+                 "INSERT INTO scores VALUES('a', 1);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A good save of ours, closed cleanly, with another database's journal put beside it.
+void SaveWithForeignJournal(const fs::path& file) {
+    ec::SqliteKeyValueStore::Open(file)->SetString("currency_main", "150000");
+    const fs::path other = file.string() + ".other";
+    ForeignWalDatabase(other);
+    fs::rename(other.string() + "-wal", file.string() + "-wal");
+    fs::remove(other);
+    fs::remove(other.string() + "-shm");
+}
+
+// A good save of ours, killed mid-session: the journal is its own and must be read, not moved.
+void SaveWithItsOwnJournal(const fs::path& file) {
+    sqlite3* db = nullptr;
+    {
+        auto store = ec::SqliteKeyValueStore::Open(file);
+        store->SetString("currency_main", "150000");
+    }
+    // Write once more, through SQLite, and leave the write in the journal as a killed game would.
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, "UPDATE entries SET value = '150001' WHERE key = 'currency_main'", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+class ForeignFiles : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(ForeignFiles, AreMovedAsideByteForByteWithTheirJournal) {
+    TempDir dir;
+    const fs::path file = dir / "save.db";
+    GetParam().make(file);
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        before[e.path().filename().string()] = Bytes(e.path());
+    ASSERT_TRUE(before.count("save.db"));
+
+    LogCapture log;
+    auto store = ec::SqliteKeyValueStore::Open(file);
+    EXPECT_EQ(log.CountContaining("moved it aside"), 1) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(store->Entries().empty());
+    store->SetInt("level_total", 1);
+    store.reset();
+
+    std::string prefix;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("save.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos)
+            prefix = name;
+    }
+    ASSERT_FALSE(prefix.empty());
+    for (const auto& [name, bytes] : before) {
+        const fs::path moved = dir / (prefix + name.substr(std::string("save.db").size()));
+        ASSERT_TRUE(fs::exists(moved)) << moved;
+        EXPECT_TRUE(Bytes(moved) == bytes) << moved << " changed";
+    }
+    EXPECT_EQ(ec::SqliteKeyValueStore::Open(file)->GetInt("level_total", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignFiles,
+                         ::testing::Values(Damage{"ForeignDatabase", ForeignDatabase},
+                                           Damage{"ForeignWalDatabase", ForeignWalDatabase},
+                                           Damage{"SaveWithForeignJournal", SaveWithForeignJournal},
+                                           Damage{"RandomBytes", RandomBytes}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SqliteKeyValueStore, ASaveKilledMidSessionKeepsItsJournal) {
+    TempDir dir;
+    const fs::path file = dir / "save.db";
+    SaveWithItsOwnJournal(file);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+    LogCapture log;
+    EXPECT_EQ(ec::SqliteKeyValueStore::Open(file)->GetString("currency_main"), "150001");
+    EXPECT_TRUE(log.lines.empty());
+}
 
 TEST(SqliteKeyValueStore, ASecondDamagedSaveInTheSameSecondGetsItsOwnName) {
     TempDir dir;
