@@ -39,8 +39,10 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         }
         traceOpen_ = true;
     }
-    ec::Random::InitState(cl.seed ? *cl.seed
-                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    ec::Random::InitState(
+        cl.seed
+            ? *cl.seed
+            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
     ec::RuntimePlatform platform = ec::Application::hostPlatform();
     if (!cl.platform.empty()) ec::Application::ParsePlatform(cl.platform, platform);
@@ -54,8 +56,10 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
     if (cl.fresh) {
         analytics_ = std::make_unique<ec::RecordingAnalytics>();
     } else {
-        const auto save = cl.savePath.empty() ? ec::DefaultSavePath() : std::filesystem::path(cl.savePath);
-        analytics_ = std::make_unique<ec::FileAnalytics>((save.parent_path() / "analytics.jsonl").string());
+        const auto save =
+            cl.savePath.empty() ? ec::DefaultSavePath() : std::filesystem::path(cl.savePath);
+        analytics_ =
+            std::make_unique<ec::FileAnalytics>((save.parent_path() / "analytics.jsonl").string());
     }
     ec::Analytics::SetBackend(analytics_.get());
 
@@ -75,8 +79,7 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
     ec::InputSystem* input = engine_->GetSubsystem<ec::InputSystem>();
     if (scriptedInput) {
         // Without a window the screen is the --size the run was given, for layout and input alike.
-        const auto x = cl.size.find('x');
-        const int w = std::stoi(cl.size.substr(0, x)), h = std::stoi(cl.size.substr(x + 1));
+        const int w = cl.width, h = cl.height;
         ec::Screen::SetSize(w, h);
         if (ec::UiSystem* ui = engine_->GetSubsystem<ec::UiSystem>())
             ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
@@ -85,7 +88,8 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
     if (scriptedInput && input) {
         input_ = std::make_unique<ec::InputSession>();
         std::string error;
-        if (!input_->Start(*input, nullptr, cl.inputScript, cl.recordPath, ec::Application::isMobilePlatform(), error)) {
+        if (!input_->Start(*input, nullptr, cl.inputScript, cl.recordPath,
+                           ec::Application::isMobilePlatform(), error)) {
             std::cerr << "emberclutch: " << error << "\n";
             return 2;
         }
