@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "app/ContentCheck.h"
 #include "engine/app/Trace.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,10 +13,6 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-constexpr const char* kBootScene = "Boot";
-}
 
 GameSession::~GameSession() {
     // Reverse order of Open: input, engine (objects may still save and report), analytics, save.
@@ -71,7 +68,10 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         return 2;
     }
     ec::ContentErrors errors;
-    if (!engine_->LoadContent(folder, errors)) {
+    // Started from the boot scene, the game needs the whole chain and its constants.
+    if (engine_->LoadContent(folder, errors) && cl.scene.empty())
+        CheckGameCanStart(engine_->assets(), errors);
+    if (!errors.empty()) {
         for (const auto& e : errors) std::cerr << e.ToString() << "\n";
         return 2;
     }
