@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <sstream>
 
 #include "KeyValueStoreTestSupport.h"
 #include "engine/platform/MemoryKeyValueStore.h"
@@ -480,6 +481,53 @@ TEST(SaveLocation, FreshSavesAreSeparateAndRemovedWhenClosed) {
     EXPECT_TRUE(fs::exists(sa->path()));
     a.reset();
     EXPECT_FALSE(fs::exists(dirA));
+}
+
+// A run killed with --fresh cannot remove its folder; the next fresh run removes the folders of
+// runs that are gone, and nothing else.
+TEST(SaveLocation, FreshRunsSweepTheFoldersOfKilledRuns) {
+    TempDir temp;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", temp.path().c_str(), 1);
+
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);  // a pid that is gone
+    std::string myStart;
+    {
+        std::ifstream stat("/proc/self/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        for (int i = 3; i <= 22; ++i) fields >> myStart;
+    }
+    const struct {
+        const char* name;
+        std::string owner;  // empty: no owner file
+        bool swept;
+    } cases[] = {
+        {"emberclutch-fresh-dead01", std::to_string(child) + " 12345", true},
+        {"emberclutch-fresh-reused", std::to_string(getpid()) + " 1",
+         true},  // our pid, another start
+        {"emberclutch-fresh-alive1", std::to_string(getpid()) + " " + myStart, false},
+        {"emberclutch-fresh-new001", "", false},  // being set up right now
+        {"someone-else-dead01", std::to_string(child) + " 12345", false},
+    };
+    for (const auto& c : cases) {
+        fs::create_directory(temp / c.name);
+        std::ofstream(temp / c.name / "save.db") << "x";
+        if (!c.owner.empty()) std::ofstream(temp / c.name / "owner") << c.owner << "\n";
+    }
+    {
+        auto store = ec::OpenSaveStore("", true);
+        store->SetInt("a", 1);
+        for (const auto& c : cases) EXPECT_EQ(fs::exists(temp / c.name), !c.swept) << c.name;
+    }
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST(SaveLocation, ExplicitPathIsUsedAndItsFolderMade) {
