@@ -11,6 +11,7 @@ struct CommandLine {
     Mode mode = Mode::Play;
 
     std::string size = "540x960";
+    int width = 540, height = 960;  // --size, checked
     std::string platform;
     std::string savePath;
     bool fresh = false;

@@ -1,8 +1,57 @@
 #include "app/ContentCheck.h"
 
 #include <iostream>
+#include <set>
+#include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/content/LoadSceneOnStart.h"
+#include "engine/content/SceneAsset.h"
+#include "game/core/Const.h"
+
+namespace {
+
+// Every scene handed over to from within `tree`, with the object that does it.
+void CollectHandOvers(const ec::GameObject& go, std::vector<const ec::LoadSceneOnStart*>& out) {
+    for (const auto* load : go.GetComponents<ec::LoadSceneOnStart>()) out.push_back(load);
+    for (const ec::Transform* child : go.transform().children())
+        CollectHandOvers(child->gameObject(), out);
+}
+
+}  // namespace
+
+void CheckGameCanStart(const ec::AssetDatabase& assets, ec::ContentErrors& errors) {
+    if (!assets.FindFirstOfType<Corvex::Constants::Const>())
+        errors.push_back(ec::ContentError{
+            "Const.json", "",
+            "the game needs its constants asset (an asset of type \"Const\"), and there is none"});
+    if (!assets.Find<ec::SceneAsset>(kBootScene)) {
+        errors.push_back(ec::ContentError{
+            std::string("scenes/") + kBootScene + ".json", "",
+            std::string("the game starts from the scene '") + kBootScene + "', and there is none"});
+        return;
+    }
+    // Follow the chain the way the game will: each scene's hand-overs must lead to a scene.
+    std::set<std::string> seen{kBootScene};
+    std::vector<const ec::SceneAsset*> todo{assets.Find<ec::SceneAsset>(kBootScene)};
+    while (!todo.empty()) {
+        const ec::SceneAsset* scene = todo.back();
+        todo.pop_back();
+        std::vector<const ec::LoadSceneOnStart*> loads;
+        for (const ec::GameObject* root : scene->tree().roots()) CollectHandOvers(*root, loads);
+        for (const ec::LoadSceneOnStart* load : loads) {
+            if (!seen.insert(load->scene).second) continue;
+            if (const auto* next = assets.Find<ec::SceneAsset>(load->scene)) {
+                todo.push_back(next);
+            } else {
+                errors.push_back(ec::ContentError{scene->contentPath(), "",
+                                                  "object '" + load->gameObject().name() +
+                                                      "' loads the scene '" + load->scene +
+                                                      "', and there is none"});
+            }
+        }
+    }
+}
 
 int RunContentCheck(const std::string& dir) {
     const auto folder = ec::FindContentFolder(dir);
@@ -13,12 +62,14 @@ int RunContentCheck(const std::string& dir) {
     }
     ec::Engine engine;
     ec::ContentErrors errors;
-    if (!engine.LoadContent(folder, errors)) {
+    if (engine.LoadContent(folder, errors)) CheckGameCanStart(engine.assets(), errors);
+    if (!errors.empty()) {
         for (const auto& e : errors) std::cerr << e.ToString() << "\n";
         std::cerr << errors.size() << (errors.size() == 1 ? " problem" : " problems") << " in "
                   << folder.string() << "\n";
         return 2;
     }
-    std::cout << "content OK: " << engine.assets().assets().size() << " assets in " << folder.string() << "\n";
+    std::cout << "content OK: " << engine.assets().assets().size() << " assets in "
+              << folder.string() << "\n";
     return 0;
 }

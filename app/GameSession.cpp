@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "app/ContentCheck.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -12,10 +13,6 @@
 #include "engine/platform/SaveLocation.h"
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-constexpr const char* kBootScene = "Boot";
-}
 
 GameSession::~GameSession() {
     // Reverse order of Open: input, engine (objects may still save and report), analytics, save.
@@ -39,8 +36,10 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         }
         traceOpen_ = true;
     }
-    ec::Random::InitState(cl.seed ? *cl.seed
-                                  : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    ec::Random::InitState(
+        cl.seed
+            ? *cl.seed
+            : static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
 
     ec::RuntimePlatform platform = ec::Application::hostPlatform();
     if (!cl.platform.empty()) ec::Application::ParsePlatform(cl.platform, platform);
@@ -54,8 +53,10 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
     if (cl.fresh) {
         analytics_ = std::make_unique<ec::RecordingAnalytics>();
     } else {
-        const auto save = cl.savePath.empty() ? ec::DefaultSavePath() : std::filesystem::path(cl.savePath);
-        analytics_ = std::make_unique<ec::FileAnalytics>((save.parent_path() / "analytics.jsonl").string());
+        const auto save =
+            cl.savePath.empty() ? ec::DefaultSavePath() : std::filesystem::path(cl.savePath);
+        analytics_ =
+            std::make_unique<ec::FileAnalytics>((save.parent_path() / "analytics.jsonl").string());
     }
     ec::Analytics::SetBackend(analytics_.get());
 
@@ -67,7 +68,10 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         return 2;
     }
     ec::ContentErrors errors;
-    if (!engine_->LoadContent(folder, errors)) {
+    // Started from the boot scene, the game needs the whole chain and its constants.
+    if (engine_->LoadContent(folder, errors) && cl.scene.empty())
+        CheckGameCanStart(engine_->assets(), errors);
+    if (!errors.empty()) {
         for (const auto& e : errors) std::cerr << e.ToString() << "\n";
         return 2;
     }
@@ -75,8 +79,7 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
     ec::InputSystem* input = engine_->GetSubsystem<ec::InputSystem>();
     if (scriptedInput) {
         // Without a window the screen is the --size the run was given, for layout and input alike.
-        const auto x = cl.size.find('x');
-        const int w = std::stoi(cl.size.substr(0, x)), h = std::stoi(cl.size.substr(x + 1));
+        const int w = cl.width, h = cl.height;
         ec::Screen::SetSize(w, h);
         if (ec::UiSystem* ui = engine_->GetSubsystem<ec::UiSystem>())
             ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
@@ -85,7 +88,8 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
     if (scriptedInput && input) {
         input_ = std::make_unique<ec::InputSession>();
         std::string error;
-        if (!input_->Start(*input, nullptr, cl.inputScript, cl.recordPath, ec::Application::isMobilePlatform(), error)) {
+        if (!input_->Start(*input, nullptr, cl.inputScript, cl.recordPath,
+                           ec::Application::isMobilePlatform(), error)) {
             std::cerr << "emberclutch: " << error << "\n";
             return 2;
         }

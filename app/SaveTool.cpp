@@ -32,6 +32,22 @@ int Unsaved() {
     return 1;
 }
 
+int Read(ec::KeyValueStore& store, const std::vector<std::string>& args) {
+    if (args[0] == "show") {
+        for (const auto& e : store.Entries())
+            std::cout << e.key << '\t' << ec::KeyValueKindName(e.kind()) << '\t' << e.ValueText()
+                      << '\n';
+        return 0;
+    }
+    for (const auto& e : store.Entries()) {
+        if (e.key != args[1]) continue;
+        std::cout << e.ValueText() << '\n';
+        return 0;
+    }
+    std::cerr << "emberclutch save: there is no entry '" << args[1] << "'\n";
+    return 1;
+}
+
 }  // namespace
 
 int RunSaveTool(const std::vector<std::string>& args, const std::string& savePath) {
@@ -65,23 +81,19 @@ int RunSaveTool(const std::vector<std::string>& args, const std::string& savePat
         }
     }
 
-    auto store = ec::SqliteKeyValueStore::Open(savePath.empty() ? ec::DefaultSavePath()
-                                                                : std::filesystem::path(savePath));
-    if (command == "show") {
-        for (const auto& e : store->Entries())
-            std::cout << e.key << '\t' << ec::KeyValueKindName(e.kind()) << '\t' << e.ValueText()
-                      << '\n';
-        return 0;
-    }
-    if (command == "get") {
-        for (const auto& e : store->Entries()) {
-            if (e.key != args[1]) continue;
-            std::cout << e.ValueText() << '\n';
-            return 0;
+    const std::filesystem::path path =
+        savePath.empty() ? ec::DefaultSavePath() : std::filesystem::path(savePath);
+    if (command == "show" || command == "get") {
+        // Reading changes nothing: no folder or save is made, nothing damaged is moved aside.
+        std::string error;
+        auto store = ec::SqliteKeyValueStore::OpenToRead(path, error);
+        if (!store) {
+            std::cerr << "emberclutch save: " << error << "\n";
+            return 1;
         }
-        std::cerr << "emberclutch save: there is no entry '" << args[1] << "'\n";
-        return 1;
+        return Read(*store, args);
     }
+    auto store = ec::SqliteKeyValueStore::Open(path);
     if (command == "wipe") {
         store->DeleteAll();
         if (store->HasUnsavedChanges()) return Unsaved();

@@ -54,6 +54,77 @@ std::string LineAndColumn(const std::string& text, size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// The reason in a JSON library message, without its "[json.exception....] " prefix.
+std::string JsonReason(const json::exception& ex) {
+    std::string what = ex.what();
+    const auto bracket = what.find("] ");
+    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
+
+// Follows the parser's events to know the JSON pointer of the value being read.
+class PointerTracker {
+public:
+    void On(json::parse_event_t event, const json& parsed) {
+        using E = json::parse_event_t;
+        switch (event) {
+            case E::object_start:
+            case E::array_start:
+                levels_.push_back(Level{event == E::array_start, 0, {}});
+                break;
+            case E::key:
+                if (!levels_.empty() && parsed.is_string())
+                    levels_.back().key = parsed.get<std::string>();
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!levels_.empty()) levels_.pop_back();
+                Done();
+                break;
+            case E::value:
+                Done();
+                break;
+        }
+    }
+    std::string Pointer() const {
+        std::string out;
+        for (const Level& l : levels_) {
+            out += '/';
+            if (l.array) {
+                out += std::to_string(l.index);
+                continue;
+            }
+            for (char c : l.key)
+                out += c == '~'   ? std::string("~0")
+                       : c == '/' ? std::string("~1")
+                                  : std::string(1, c);
+        }
+        return out;
+    }
+
+private:
+    struct Level {
+        bool array;
+        size_t index;
+        std::string key;
+    };
+    void Done() {
+        if (!levels_.empty() && levels_.back().array) ++levels_.back().index;
+    }
+    std::vector<Level> levels_;
+};
+
+// Objects may nest this deep, counting nested prefabs: far beyond any real prefab, and far short
+// of what the stack of the recursive build can take.
+constexpr int kMaxNesting = 200;
+
+// Levels of objects from `go` down to its deepest descendant, `go` included.
+int Height(const GameObject& go) {
+    int deepest = 0;
+    for (const Transform* child : go.transform().children())
+        deepest = std::max(deepest, Height(child->gameObject()));
+    return deepest + 1;
+}
+
 class Loader {
 public:
     Loader(AssetDatabase& db, const fs::path& root, ContentErrors& errors)
@@ -62,8 +133,14 @@ public:
     void Parse(const std::string& path, const std::string& text) {
         Entry e;
         e.path = path;
+        // Where the parser is, as a JSON pointer, for the errors that carry no position of their
+        // own (a number too large for a double, for one).
+        PointerTracker where;
         try {
-            e.doc = json::parse(text);
+            e.doc = json::parse(text, [&where](int, json::parse_event_t event, json& parsed) {
+                where.On(event, parsed);
+                return true;
+            });
         } catch (const json::parse_error& ex) {
             // nlohmann's message names the byte; people want a line and column.
             std::string what = ex.what();
@@ -71,10 +148,14 @@ public:
             if (colon != std::string::npos) what = what.substr(colon + 7);
             Error(path, "", "invalid JSON at " + LineAndColumn(text, ex.byte) + ": " + what);
             return;
+        } catch (const json::exception& ex) {
+            Error(path, where.Pointer(), std::string("invalid JSON: ") + JsonReason(ex));
+            return;
         }
         if (!e.doc.is_object()) return Error(path, "", "expected a JSON object at the top");
         if (!e.doc.contains("kind") || !e.doc["kind"].is_string())
-            return Error(path, "/kind", "missing \"kind\" (one of \"prefab\", \"scene\", \"asset\")");
+            return Error(path, "/kind",
+                         "missing \"kind\" (one of \"prefab\", \"scene\", \"asset\")");
         e.kind = e.doc["kind"].get<std::string>();
         const std::string name = fs::path(path).stem().string();
         if (e.kind == "prefab") {
@@ -86,10 +167,13 @@ public:
                 return Error(path, "/type", "missing \"type\" of the asset");
             const std::string type = e.doc["type"].get<std::string>();
             const TypeInfo* info = TypeRegistry::Find(type);
-            if (!info || !info->createAsset) return Error(path, "/type", "unknown asset type '" + type + "'");
+            if (!info || !info->createAsset)
+                return Error(path, "/type", "unknown asset type '" + type + "'");
             e.asset = info->createAsset();
         } else {
-            return Error(path, "/kind", "unknown kind '" + e.kind + "' (expected \"prefab\", \"scene\" or \"asset\")");
+            return Error(
+                path, "/kind",
+                "unknown kind '" + e.kind + "' (expected \"prefab\", \"scene\" or \"asset\")");
         }
         e.asset->SetName(name);
         e.asset->SetContentPath(path);
@@ -98,14 +182,30 @@ public:
                 return Error(path, "", "name '" + name + "' is already used by " + other->path);
             }
         }
-        if (Asset* existing = db_.Find<Asset>(name); existing && typeid(*existing) == typeid(*e.asset))
-            return Error(path, "", "name '" + name + "' is already loaded from " + existing->contentPath());
+        if (Asset* existing = db_.Find<Asset>(name);
+            existing && typeid(*existing) == typeid(*e.asset))
+            return Error(path, "",
+                         "name '" + name + "' is already loaded from " + existing->contentPath());
         entries_.push_back(std::make_unique<Entry>(std::move(e)));
     }
 
     void BuildAll() {
-        for (auto& e : entries_) Complete(*e);
-        for (auto& check : deferred_) check();
+        for (auto& e : entries_) {
+            // The codecs check types before they read, so this is for what they may have missed.
+            try {
+                Complete(*e);
+            } catch (const json::exception& ex) {
+                Error(e->path, "", std::string("unreadable value: ") + JsonReason(ex));
+                e->state = Entry::State::Done;
+            }
+        }
+        for (auto& check : deferred_) {
+            try {
+                check();
+            } catch (const json::exception& ex) {
+                Error("", "", std::string("unreadable value: ") + JsonReason(ex));
+            }
+        }
     }
 
     std::vector<std::unique_ptr<Asset>> TakeAssets() {
@@ -146,7 +246,8 @@ private:
     void Complete(Entry& e) {
         if (e.state == Entry::State::Done) return;
         if (e.state == Entry::State::Building) {
-            Error(e.path, "", "prefab '" + e.asset->name() + "' contains itself through nested prefabs");
+            Error(e.path, "",
+                  "prefab '" + e.asset->name() + "' contains itself through nested prefabs");
             return;
         }
         e.state = Entry::State::Building;
@@ -168,7 +269,8 @@ private:
 
     void CheckKeys(const json& node, std::initializer_list<const char*> allowed, ReadContext& ctx) {
         for (auto it = node.begin(); it != node.end(); ++it) {
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const char* k) { return it.key() == k; })) {
+            if (std::none_of(allowed.begin(), allowed.end(),
+                             [&](const char* k) { return it.key() == k; })) {
                 PointerScope scope(ctx, it.key());
                 ctx.Error("unknown key '" + it.key() + "'");
             }
@@ -280,10 +382,21 @@ private:
 
     void BuildObject(const json& node, TemplateTree& tree, GameObject* parent, ReadContext& ctx,
                      std::vector<PendingFields>& pending) {
+        // Counted across the prefabs built on the way, so a chain of nested prefabs counts in full.
+        struct Deeper {
+            int& depth;
+            explicit Deeper(int& d) : depth(++d) {}
+            ~Deeper() { --depth; }
+        } deeper(depth_);
+        if (depth_ > kMaxNesting)
+            return ctx.Error("objects nest deeper than " + std::to_string(kMaxNesting) + " levels");
         GameObject* go = nullptr;
         const bool isInstance = node.contains("prefab");
         if (isInstance) {
-            CheckKeys(node, {"prefab", "name", "tag", "active", "position", "rotation", "scale", "components", "children"}, ctx);
+            CheckKeys(node,
+                      {"prefab", "name", "tag", "active", "position", "rotation", "scale",
+                       "components", "children"},
+                      ctx);
             PointerScope scope(ctx, "prefab");
             if (!node["prefab"].is_string()) return ctx.Error("expected a prefab name");
             const std::string name = node["prefab"].get<std::string>();
@@ -296,19 +409,27 @@ private:
                 if (dep->state != Entry::State::Done) return;  // a cycle, reported by Complete
             }
             if (!source->root()) return ctx.Error("prefab '" + name + "' could not be built");
+            if (depth_ - 1 + Height(*source->root()) > kMaxNesting)
+                return ctx.Error("objects nest deeper than " + std::to_string(kMaxNesting) +
+                                 " levels with prefab '" + name + "'");
             CloneContext clone;
             // The copy's root goes straight under `parent`, so it never counts as a tree root.
-            go = CloneTrees({source->root()},
-                            [&tree, parent](const std::string& n, GameObject* p) {
-                                return tree.Create(n, p ? p : parent);
-                            },
-                            clone)[0];
+            go = CloneTrees(
+                {source->root()},
+                [&tree, parent](const std::string& n, GameObject* p) {
+                    return tree.Create(n, p ? p : parent);
+                },
+                clone)[0];
         } else {
-            CheckKeys(node, {"name", "tag", "active", "position", "rotation", "scale", "components", "children"}, ctx);
+            CheckKeys(node,
+                      {"name", "tag", "active", "position", "rotation", "scale", "components",
+                       "children"},
+                      ctx);
             go = tree.Create("GameObject", parent);
         }
         ApplyNodeValues(node, *go, ctx);
-        if (node.contains("components")) BuildComponents(node["components"], *go, isInstance, ctx, pending);
+        if (node.contains("components"))
+            BuildComponents(node["components"], *go, isInstance, ctx, pending);
         if (node.contains("children")) {
             PointerScope scope(ctx, "children");
             const json& children = node["children"];
@@ -329,6 +450,7 @@ private:
     ContentErrors& errors_;
     std::vector<std::unique_ptr<Entry>> entries_;
     std::vector<std::function<void()>> deferred_;
+    int depth_ = 0;  // objects being built, one inside the other
 };
 
 }  // namespace
@@ -339,8 +461,12 @@ AssetDatabase::~AssetDatabase() {
     if (g_current == this) g_current = nullptr;
 }
 
-AssetDatabase* AssetDatabase::Current() { return g_current; }
-void AssetDatabase::SetCurrent(AssetDatabase* db) { g_current = db; }
+AssetDatabase* AssetDatabase::Current() {
+    return g_current;
+}
+void AssetDatabase::SetCurrent(AssetDatabase* db) {
+    g_current = db;
+}
 
 bool AssetDatabase::LoadFolder(const fs::path& root, ContentErrors& errors) {
     std::error_code ec;
@@ -349,10 +475,21 @@ bool AssetDatabase::LoadFolder(const fs::path& root, ContentErrors& errors) {
         return false;
     }
     std::vector<std::pair<std::string, std::string>> files;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
-        const std::string rel = fs::relative(it->path(), root).generic_string();
+    for (auto it = fs::recursive_directory_iterator(root, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->path().extension() != ".json") continue;
+        std::error_code fileError;
+        const std::string rel = it->path().lexically_relative(root).generic_string();
+        if (!it->is_regular_file(fileError)) {
+            // A link that loops or leads nowhere is a mistake in the folder; a folder is skipped.
+            std::error_code linkError;
+            if (fileError || (it->is_symlink(linkError) && !fs::exists(it->path(), linkError)))
+                errors.push_back(ContentError{
+                    rel, "",
+                    "cannot be read: " +
+                        (fileError ? fileError.message() : std::string("a link to nothing"))});
+            continue;
+        }
         fs::path resolved;
         const std::string problem = ResolveContentPath(root, rel, resolved);
         if (!problem.empty()) {
@@ -368,7 +505,9 @@ bool AssetDatabase::LoadFolder(const fs::path& root, ContentErrors& errors) {
         }
         files.emplace_back(rel, ss.str());
     }
-    if (ec) errors.push_back(ContentError{root.string(), "", "cannot list the folder: " + ec.message()});
+    if (ec)
+        errors.push_back(
+            ContentError{root.string(), "", "cannot list the folder: " + ec.message()});
     if (!errors.empty()) return false;
     return LoadFiles(files, root, errors);
 }
@@ -394,10 +533,13 @@ Asset* AssetDatabase::Add(std::unique_ptr<Asset> asset) {
     return raw;
 }
 
-void AssetDatabase::Index(Asset* asset) { byName_.emplace(asset->name(), asset); }
+void AssetDatabase::Index(Asset* asset) {
+    byName_.emplace(asset->name(), asset);
+}
 
 bool AssetDatabase::Unload(const Asset* asset) {
-    auto it = std::find_if(assets_.begin(), assets_.end(), [&](auto& a) { return a.get() == asset; });
+    auto it =
+        std::find_if(assets_.begin(), assets_.end(), [&](auto& a) { return a.get() == asset; });
     if (it == assets_.end()) return false;
     std::erase_if(byName_, [&](auto& kv) { return kv.second == asset; });
     assets_.erase(it);
@@ -428,25 +570,33 @@ std::vector<Asset*> AssetDatabase::InFolder(std::string_view folder) const {
     return out;
 }
 
-bool AssetDatabase::HasScene(std::string_view name) const { return Find<SceneAsset>(name) != nullptr; }
+bool AssetDatabase::HasScene(std::string_view name) const {
+    return Find<SceneAsset>(name) != nullptr;
+}
 
 void AssetDatabase::BuildScene(std::string_view name, World& world) {
     SceneAsset* scene = Find<SceneAsset>(name);
     if (!scene) return;
-    std::vector<const GameObject*> roots(scene->tree().roots().begin(), scene->tree().roots().end());
+    std::vector<const GameObject*> roots(scene->tree().roots().begin(),
+                                         scene->tree().roots().end());
     CloneContext ctx;
-    auto copies = CloneTrees(roots, [&world](const std::string& n, GameObject* p) {
-        GameObject* go = world.CreateUnderConstruction(n);
-        if (p) go->transform().SetParent(&p->transform(), false);
-        return go;
-    }, ctx);
+    auto copies = CloneTrees(
+        roots,
+        [&world](const std::string& n, GameObject* p) {
+            GameObject* go = world.CreateUnderConstruction(n);
+            if (p) go->transform().SetParent(&p->transform(), false);
+            return go;
+        },
+        ctx);
     for (GameObject* root : copies) world.FinishConstruction(*root);
 }
 
 fs::path FindContentFolder(const fs::path& preferred) {
     std::error_code ec;
     if (!preferred.empty()) return fs::is_directory(preferred, ec) ? preferred : fs::path{};
-    if (const char* env = std::getenv("EMBERCLUTCH_CONTENT"); env && *env && fs::is_directory(env, ec)) return env;
+    if (const char* env = std::getenv("EMBERCLUTCH_CONTENT");
+        env && *env && fs::is_directory(env, ec))
+        return env;
     const fs::path source = fs::path(EC_SOURCE_DIR) / "content";
     if (fs::is_directory(source, ec)) return source;
     if (fs::is_directory("content", ec)) return fs::absolute("content");

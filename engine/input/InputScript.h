@@ -33,7 +33,9 @@ struct InputScript {
     // False with a reason naming the event. A recording cut off mid-file (the player crashed)
     // still reads up to its last complete event.
     static bool Parse(const std::string& text, InputScript& out, std::string& error);
+    // Reads at most kMaxBytes; a longer file is refused.
     static bool Load(const std::string& path, InputScript& out, std::string& error);
+    static constexpr size_t kMaxBytes = 64u * 1024 * 1024;
 
     static nlohmann::json EventToJson(const TimedInputEvent& e);
 };

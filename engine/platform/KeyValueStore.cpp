@@ -1,5 +1,6 @@
 #include "engine/platform/KeyValueStore.h"
 
+#include <bit>
 #include <charconv>
 
 #include "engine/platform/MemoryKeyValueStore.h"
@@ -37,6 +38,16 @@ std::string KeyValueEntry::ValueText() const {
         return ec == std::errc{} ? std::string(buf, end) : std::string("?");
     }
     return std::get<std::string>(value);
+}
+
+std::optional<KeyValueEntry::Value> KeyValueStore::Entry(std::string_view key) {
+    // A read of another kind gives the default, so two different defaults tell the kinds apart.
+    std::string text = GetString(key, {});
+    if (!text.empty() || GetString(key, "\x01").empty()) return text;
+    if (const int32_t i = GetInt(key, 0); i == GetInt(key, 1)) return i;
+    const float f = GetFloat(key, 0.f);
+    if (std::bit_cast<uint32_t>(f) == std::bit_cast<uint32_t>(GetFloat(key, 1.f))) return f;
+    return std::nullopt;
 }
 
 KeyValueStore& KeyValueStore::Current() {

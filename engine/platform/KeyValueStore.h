@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -45,6 +46,9 @@ public:
     virtual void SetString(std::string_view key, std::string_view value) = 0;
 
     virtual bool HasKey(std::string_view key) = 0;
+    // The entry under key, whatever its kind; nullopt when there is none. One read for a text
+    // entry that is not empty, up to six otherwise.
+    std::optional<KeyValueEntry::Value> Entry(std::string_view key);
     virtual void DeleteAll() = 0;
     // Every entry, sorted by key.
     virtual std::vector<KeyValueEntry> Entries() = 0;

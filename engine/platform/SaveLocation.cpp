@@ -1,9 +1,13 @@
 #include "engine/platform/SaveLocation.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -27,6 +31,51 @@ std::filesystem::path HomeDirectory() {
     return {};
 }
 
+constexpr const char* kFreshPrefix = "emberclutch-fresh-";
+constexpr const char* kOwnerFile = "owner";
+
+// When the process began, in clock ticks since boot (field 22 of /proc/PID/stat); with the pid it
+// names one process, even after the pid is reused. Empty when the process does not exist.
+std::string ProcessStart(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(in, stat)) return {};
+    const auto name = stat.rfind(')');  // the command name may hold spaces
+    if (name == std::string::npos) return {};
+    std::istringstream fields(stat.substr(name + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+    }
+    return field;
+}
+
+// Removes the throwaway save folders of runs that were killed before they could remove their own:
+// ours (by name and owner), whose process is gone. A folder still being set up by a run starting
+// now has no owner file yet; it is left alone for a minute.
+void SweepStaleFreshFolders(const std::filesystem::path& temp) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(temp, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const fs::path dir = it->path();
+        if (dir.filename().string().rfind(kFreshPrefix, 0) != 0) continue;
+        struct stat st {};
+        if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+            continue;
+        std::ifstream owner(dir / kOwnerFile);
+        long pid = 0;
+        std::string start;
+        bool stale = false;
+        if (owner >> pid >> start) {
+            stale = pid <= 0 || ProcessStart(static_cast<pid_t>(pid)) != start;
+        } else {
+            stale = std::time(nullptr) - st.st_mtime > 60;
+        }
+        std::error_code ignored;
+        if (stale) fs::remove_all(dir, ignored);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path DefaultSavePath() {
@@ -43,9 +92,12 @@ std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& savePath, bool f
     if (fresh) {
         std::error_code ec;
         std::string pattern =
-            (std::filesystem::temp_directory_path(ec) / "emberclutch-fresh-XXXXXX").string();
+            (std::filesystem::temp_directory_path(ec) / (std::string(kFreshPrefix) + "XXXXXX"))
+                .string();
+        if (!ec) SweepStaleFreshFolders(std::filesystem::temp_directory_path(ec));
         if (!ec && mkdtemp(pattern.data())) {
             const std::filesystem::path dir = pattern;
+            std::ofstream(dir / kOwnerFile) << getpid() << ' ' << ProcessStart(getpid()) << '\n';
             auto store = SqliteKeyValueStore::Open(dir / kFileName);
             store->RemoveDirectoryOnClose(dir);
             return store;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -79,8 +81,18 @@ int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
     return SQLITE_OK;
 }
 
+// Switches the journal to WAL (nothing to do on a save, which is in WAL mode already).
+int UseWal(sqlite3* db) {
+    Statement wal(db, "PRAGMA journal_mode = WAL");
+    int rc = wal.prepared();
+    if (rc == SQLITE_OK) rc = sqlite3_step(wal.get());
+    if (rc != SQLITE_ROW) return rc;
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.get(), 0));
+    return mode && std::string(mode) == "wal" ? SQLITE_OK : SQLITE_CANTOPEN;
+}
+
 // Checks that the database is undamaged and is one of ours (or empty); creates the table in an
-// empty one when `mayCreate`.
+// empty one when `mayCreate`. Reads only, unless it creates.
 Attempt CheckAndPrepareSchema(sqlite3*& db, bool mayCreate) {
     {
         Statement check(db, "PRAGMA quick_check");
@@ -98,6 +110,8 @@ Attempt CheckAndPrepareSchema(sqlite3*& db, bool mayCreate) {
 
     if (objects == 0 && appId == 0) {
         if (!mayCreate) return Fail(db, SQLITE_READONLY, "the file is empty and cannot be written");
+        rc = UseWal(db);
+        if (rc != SQLITE_OK) return Fail(db, rc, Message(db, rc));
         const std::string steps[] = {"BEGIN",
                                      "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, kind "
                                      "INTEGER NOT NULL, value) WITHOUT ROWID",
@@ -133,36 +147,84 @@ Attempt CheckAndPrepareSchema(sqlite3*& db, bool mayCreate) {
     return Attempt{Outcome::Ok, {}, db};
 }
 
-Attempt OpenReadWrite(const std::filesystem::path& path) {
+namespace fs = std::filesystem;
+
+fs::path Beside(const fs::path& path, const char* suffix) {
+    return path.string() + suffix;
+}
+
+// What a file's first bytes say, before SQLite is let near it: SQLite replays a journal lying
+// beside a database into it, so a file that is not recognised must not be opened read-write.
+enum class Look { Missing, Candidate, NotOurs };
+
+Look LookAt(const fs::path& path, std::string& reason) {
+    std::error_code ec;
+    const bool exists = fs::exists(path, ec);
+    if (exists && !fs::is_regular_file(path, ec)) return Look::Candidate;  // SQLite says why not
+    if (!exists || fs::file_size(path, ec) == 0) {
+        // An empty or missing save with a journal beside it: the journal is none of ours.
+        if (fs::exists(Beside(path, "-wal"), ec)) {
+            reason = "a journal lies beside an empty save";
+            return Look::NotOurs;
+        }
+        return Look::Missing;
+    }
+    unsigned char header[100] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Look::Candidate;  // SQLite will tell what is wrong (permissions, most often)
+    const size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    static const char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
+    if (n < sizeof header || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        reason = "it is not a database";
+        return Look::NotOurs;
+    }
+    // Bytes 18 and 19: 2 for a WAL database, which every save is from its first write on.
+    // Bytes 68-71: the application id, big-endian; zero until the save's table is committed.
+    const uint32_t appId = (uint32_t{header[68]} << 24) | (uint32_t{header[69]} << 16) |
+                           (uint32_t{header[70]} << 8) | uint32_t{header[71]};
+    if (header[18] != 2 || header[19] != 2 ||
+        (appId != 0 && appId != static_cast<uint32_t>(kApplicationId))) {
+        reason = "it belongs to another program";
+        return Look::NotOurs;
+    }
+    return Look::Candidate;
+}
+
+Attempt OpenReadWrite(const fs::path& path) {
+    std::string reason;
+    const Look look = LookAt(path, reason);
+    if (look == Look::NotOurs) return Attempt{Outcome::Unreadable, reason, nullptr};
+
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int create = look == Look::Missing ? SQLITE_OPEN_CREATE : 0;
+    int rc = sqlite3_open_v2(path.c_str(), &db,
+                             SQLITE_OPEN_READWRITE | create | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return Fail(db, rc, Message(db, rc));
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 1000);
+    // Until the file is known to be ours, closing must not fold its journal into it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (sqlite3_db_readonly(db, "main") == 1)
         return Fail(db, SQLITE_READONLY, "the file is read-only");
 
     // The game is the only user of its save while it runs: holding the lock for the whole session
     // spares every read and write two file-lock calls, and keeps a second copy of the game from
-    // writing the same save underneath it (that one plays on read-only).
+    // writing the same save underneath it (that one plays on read-only). Set before the first
+    // read, it also keeps the journal's index in memory rather than in a "-shm" file.
     rc = Run(db, "PRAGMA locking_mode = EXCLUSIVE");
     if (rc != SQLITE_OK) return Fail(db, rc, Message(db, rc));
-    {
-        Statement wal(db, "PRAGMA journal_mode = WAL");
-        rc = wal.prepared();
-        if (rc == SQLITE_OK) rc = sqlite3_step(wal.get());
-        if (rc != SQLITE_ROW) return Fail(db, rc, Message(db, rc));
-        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(wal.get(), 0));
-        if (!mode || std::string(mode) != "wal")
-            return Fail(db, SQLITE_CANTOPEN, "the WAL journal cannot be used");
-    }
+    Attempt a = CheckAndPrepareSchema(db, true);
+    if (a.outcome != Outcome::Ok) return a;
+    rc = UseWal(db);
+    if (rc == SQLITE_CANTOPEN) return Fail(db, rc, "the WAL journal cannot be used");
+    if (rc != SQLITE_OK) return Fail(db, rc, Message(db, rc));
     // In WAL mode a commit survives the process being killed at any moment; NORMAL only gives up
     // the last commits on a power cut, and keeps each write in the tens of microseconds.
     rc = Run(db, "PRAGMA synchronous = NORMAL");
     if (rc != SQLITE_OK) return Fail(db, rc, Message(db, rc));
-    return CheckAndPrepareSchema(db, true);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return a;
 }
 
 // file: URI of a path, with every byte that could mean something in a URI escaped.
@@ -212,23 +274,30 @@ std::string TimeStamp() {
     return buf;
 }
 
-// Renames a damaged save out of the way; returns the new name, or empty with `error` set.
-std::filesystem::path MoveAside(const std::filesystem::path& path, std::error_code& error) {
-    namespace fs = std::filesystem;
+// Renames a damaged or foreign save out of the way, with the journal and index lying beside it
+// (they belong to it, and must not be replayed into the new save); returns the new name, or empty
+// with `error` set, in which case nothing was moved.
+fs::path MoveAside(const fs::path& path, std::error_code& error) {
     const std::string base = path.string() + ".corrupt-" + TimeStamp();
     fs::path target = base;
-    for (int n = 2; fs::exists(target, error) && n < 100; ++n)
-        target = base + "-" + std::to_string(n);
-    fs::rename(path, target, error);
-    if (error) return {};
-    // The journal belongs to the damaged file: it must not be replayed into the new one.
-    std::error_code ignored;
-    const fs::path wal = path.string() + "-wal";
-    if (fs::exists(wal, ignored)) {
-        fs::rename(wal, target.string() + "-wal", ignored);
-        if (ignored) fs::remove(wal, ignored);
+    const auto taken = [&](const fs::path& t) {
+        std::error_code ignored;
+        return fs::exists(t, ignored) || fs::exists(Beside(t, "-wal"), ignored) ||
+               fs::exists(Beside(t, "-shm"), ignored);
+    };
+    for (int n = 2; taken(target) && n < 100; ++n) target = base + "-" + std::to_string(n);
+    std::vector<std::pair<fs::path, fs::path>> moved;
+    for (const char* suffix : {"-wal", "-shm", ""}) {
+        const fs::path from = Beside(path, suffix);
+        std::error_code ignored;
+        if (!fs::exists(fs::symlink_status(from, ignored))) continue;
+        fs::rename(from, Beside(target, suffix), error);
+        if (error) {
+            for (const auto& [was, now] : moved) fs::rename(now, was, ignored);
+            return {};
+        }
+        moved.emplace_back(from, Beside(target, suffix));
     }
-    fs::remove(path.string() + "-shm", ignored);
     return target;
 }
 
@@ -297,6 +366,45 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const std::filesy
         return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(path, db, true));
     }
     return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(path, a.db, false));
+}
+
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenToRead(
+    const std::filesystem::path& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "no save at " + path.string();
+        return nullptr;
+    }
+    std::string reason;
+    if (LookAt(path, reason) != Look::Candidate) {
+        error = "the save " + path.string() + " cannot be read (" + reason + ")";
+        return nullptr;
+    }
+    // Without its journal the file can be read as immutable (in a folder that cannot be written,
+    // SQLite cannot make the index a journal needs); with one, only the journal has the latest.
+    const bool journal = std::filesystem::file_size(Beside(path, "-wal"), ec) > 0 && !ec;
+    Attempt a;
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        if (journal && std::strcmp(query, "immutable=1") == 0) break;
+        sqlite3* db = nullptr;
+        const std::string uri = FileUri(path, query);
+        const int rc =
+            sqlite3_open_v2(uri.c_str(), &db,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 1000);
+            a = CheckAndPrepareSchema(db, false);
+        } else {
+            a = Fail(db, rc, Message(db, rc));
+        }
+        if (a.outcome == Outcome::Ok) break;
+    }
+    if (a.outcome != Outcome::Ok) {
+        error = "the save " + path.string() + " cannot be read (" + a.reason + ")";
+        return nullptr;
+    }
+    return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(path, a.db, true));
 }
 
 SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, bool readOnly)

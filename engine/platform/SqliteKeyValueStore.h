@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "engine/platform/KeyValueStore.h"
 
@@ -17,9 +18,10 @@ namespace ec {
 // always bound, never written into SQL.
 //
 // Opening never fails, so the game always starts:
-// - a file that is not a database, is damaged, or holds some other program's tables is renamed to
-//   "<name>.corrupt-YYYYMMDD-HHMMSS" (its WAL beside it), one line is logged, and a new file is
-//   made;
+// - a file that is not a database, is damaged, or holds some other program's tables (or has a
+//   journal beside it that is not its own) is renamed to "<name>.corrupt-YYYYMMDD-HHMMSS", its
+//   "-wal" and "-shm" files with it, all as they were: nothing is written into a file before it
+//   is recognised as a save. One line is logged, and a new file is made;
 // - a file that cannot be written (read-only directory or file, full disk, locked by another
 //   process) is read as it is if possible, one line is logged, and the game plays on.
 // A write that fails is logged once per key; the value is kept in memory for the rest of the
@@ -27,6 +29,10 @@ namespace ec {
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
     static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& path);
+    // An existing save for tools that only read: nothing is created, moved or written. Null, with
+    // `error` saying why ("no save at PATH", or why it cannot be read), when there is none to read.
+    static std::unique_ptr<SqliteKeyValueStore> OpenToRead(const std::filesystem::path& path,
+                                                           std::string& error);
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;
     SqliteKeyValueStore& operator=(const SqliteKeyValueStore&) = delete;

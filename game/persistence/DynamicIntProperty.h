@@ -18,10 +18,9 @@ public:
     void Set(const K& variable, int32_t val) override {
         this->Store().SetInt(this->KeyFor(variable), val);
     }
-    // 32-bit arithmetic: wraps around at the ends of the range.
+    // Held at the ends of the 32-bit range rather than wrapping around.
     void Increase(const K& variable, int32_t val) {
-        Set(variable, static_cast<int32_t>(static_cast<uint32_t>(Get(variable)) +
-                                           static_cast<uint32_t>(val)));
+        Set(variable, SaturatingAdd(Get(variable), val));
     }
 };
 

@@ -12,10 +12,8 @@ public:
     using Property::Property;
     int32_t Get() const override { return Store().GetInt(propertyName, defaultValue); }
     void Set(int32_t val) override { Store().SetInt(propertyName, val); }
-    // 32-bit arithmetic: wraps around at the ends of the range.
-    void Increase(int32_t val) {
-        Set(static_cast<int32_t>(static_cast<uint32_t>(Get()) + static_cast<uint32_t>(val)));
-    }
+    // Held at the ends of the 32-bit range rather than wrapping around.
+    void Increase(int32_t val) { Set(SaturatingAdd(Get(), val)); }
 };
 
 }  // namespace Corvex::PersistenceStorage

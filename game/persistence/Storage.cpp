@@ -67,6 +67,10 @@ void Storage::SetCurrencyMain(int64_t value) {
     RaiseGameEvent(OnCurrencyMainChanged, "OnCurrencyMainChanged");
 }
 
+void Storage::AddCurrencyMain(int64_t amount) {
+    SetCurrencyMain(SaturatingAdd(CurrencyMain(), amount));
+}
+
 int64_t Storage::CurrencySecond() {
     return M().CurrencySecond.Get();
 }

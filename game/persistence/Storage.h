@@ -35,6 +35,8 @@ public:
 
     static int64_t CurrencyMain();
     static void SetCurrencyMain(int64_t value);  // raises OnCurrencyMainChanged
+    // Adds to the currency, held at the ends of the 64-bit range; raises OnCurrencyMainChanged.
+    static void AddCurrencyMain(int64_t amount);
     static int64_t CurrencySecond();
     static void SetCurrencySecond(int64_t value);  // raises OnGemsChanged
     static int32_t Keys();

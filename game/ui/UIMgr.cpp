@@ -75,7 +75,7 @@ void UIMgr::OnLevelLoaded() {
     Show(dragToMoveButton, true);
     Show(duringRunUI, false);
     Show(beforeRunUI, true);
-    if (ec::Text* t = levelText.get()) t->SetText("LEVEL " + std::to_string(Storage::LevelTotal().Get() + 1));
+    if (ec::Text* t = levelText.get()) t->SetText("LEVEL " + std::to_string(int64_t{Storage::LevelTotal().Get()} + 1));
 }
 
 void UIMgr::OnRunStarted() {
@@ -101,7 +101,7 @@ void UIMgr::OnDragonFinishedBurn() { Show(afterRunUI, false); }
 void UIMgr::ReadDeveloperKeys() {
     if (ec::Input::GetKeyDown(ec::KeyCode::T))
         ec::Time::SetTimeScale(std::fabs(ec::Time::timeScale() - 1.f) <= 0.01f ? kFastTimeScale : 1.f);
-    if (ec::Input::GetKeyDown(ec::KeyCode::E)) Storage::SetCurrencyMain(Storage::CurrencyMain() + kDeveloperMoney);
+    if (ec::Input::GetKeyDown(ec::KeyCode::E)) Storage::AddCurrencyMain(kDeveloperMoney);
     if (ec::Input::GetKeyDown(ec::KeyCode::B)) {
         GamePool* pool = GamePool::Instance();
         const GMgr* gm = GMgr::Instance();

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <regex>
+#include <sstream>
 
 #include "KeyValueStoreTestSupport.h"
 #include "engine/platform/MemoryKeyValueStore.h"
@@ -228,6 +230,102 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedSave,
                                            Damage{"TextFile", EmptyTextFile}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Files that are not a save of ours, or a save beside a journal that is not its own: the store must
+// not write a byte into any of them before it has recognised them. They are moved aside together,
+// exactly as they were, and a new save starts.
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Another program's database in WAL mode whose last writes are still in its journal.
+void ForeignWalDatabase(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode = WAL; CREATE TABLE scores(name TEXT, points INTEGER);"
+                 "INSERT INTO scores VALUES('a', 1);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A good save of ours, closed cleanly, with another database's journal put beside it.
+void SaveWithForeignJournal(const fs::path& file) {
+    ec::SqliteKeyValueStore::Open(file)->SetString("currency_main", "150000");
+    const fs::path other = file.string() + ".other";
+    ForeignWalDatabase(other);
+    fs::rename(other.string() + "-wal", file.string() + "-wal");
+    fs::remove(other);
+    fs::remove(other.string() + "-shm");
+}
+
+// A good save of ours, killed mid-session: the journal is its own and must be read, not moved.
+void SaveWithItsOwnJournal(const fs::path& file) {
+    sqlite3* db = nullptr;
+    {
+        auto store = ec::SqliteKeyValueStore::Open(file);
+        store->SetString("currency_main", "150000");
+    }
+    // Write once more, through SQLite, and leave the write in the journal as a killed game would.
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(db, "UPDATE entries SET value = '150001' WHERE key = 'currency_main'", nullptr,
+                 nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+class ForeignFiles : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(ForeignFiles, AreMovedAsideByteForByteWithTheirJournal) {
+    TempDir dir;
+    const fs::path file = dir / "save.db";
+    GetParam().make(file);
+    std::map<std::string, std::string> before;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        before[e.path().filename().string()] = Bytes(e.path());
+    ASSERT_TRUE(before.count("save.db"));
+
+    LogCapture log;
+    auto store = ec::SqliteKeyValueStore::Open(file);
+    EXPECT_EQ(log.CountContaining("moved it aside"), 1) << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(store->Entries().empty());
+    store->SetInt("level_total", 1);
+    store.reset();
+
+    std::string prefix;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("save.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos)
+            prefix = name;
+    }
+    ASSERT_FALSE(prefix.empty());
+    for (const auto& [name, bytes] : before) {
+        const fs::path moved = dir / (prefix + name.substr(std::string("save.db").size()));
+        ASSERT_TRUE(fs::exists(moved)) << moved;
+        EXPECT_TRUE(Bytes(moved) == bytes) << moved << " changed";
+    }
+    EXPECT_EQ(ec::SqliteKeyValueStore::Open(file)->GetInt("level_total", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ForeignFiles,
+                         ::testing::Values(Damage{"ForeignDatabase", ForeignDatabase},
+                                           Damage{"ForeignWalDatabase", ForeignWalDatabase},
+                                           Damage{"SaveWithForeignJournal", SaveWithForeignJournal},
+                                           Damage{"RandomBytes", RandomBytes}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SqliteKeyValueStore, ASaveKilledMidSessionKeepsItsJournal) {
+    TempDir dir;
+    const fs::path file = dir / "save.db";
+    SaveWithItsOwnJournal(file);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+    LogCapture log;
+    EXPECT_EQ(ec::SqliteKeyValueStore::Open(file)->GetString("currency_main"), "150001");
+    EXPECT_TRUE(log.lines.empty());
+}
+
 TEST(SqliteKeyValueStore, ASecondDamagedSaveInTheSameSecondGetsItsOwnName) {
     TempDir dir;
     const fs::path file = dir / "save.db";
@@ -384,6 +482,53 @@ TEST(SaveLocation, FreshSavesAreSeparateAndRemovedWhenClosed) {
     EXPECT_TRUE(fs::exists(sa->path()));
     a.reset();
     EXPECT_FALSE(fs::exists(dirA));
+}
+
+// A run killed with --fresh cannot remove its folder; the next fresh run removes the folders of
+// runs that are gone, and nothing else.
+TEST(SaveLocation, FreshRunsSweepTheFoldersOfKilledRuns) {
+    TempDir temp;
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old ? old : "";
+    setenv("TMPDIR", temp.path().c_str(), 1);
+
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);  // a pid that is gone
+    std::string myStart;
+    {
+        std::ifstream stat("/proc/self/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        for (int i = 3; i <= 22; ++i) fields >> myStart;
+    }
+    const struct {
+        const char* name;
+        std::string owner;  // empty: no owner file
+        bool swept;
+    } cases[] = {
+        {"emberclutch-fresh-dead01", std::to_string(child) + " 12345", true},
+        {"emberclutch-fresh-reused", std::to_string(getpid()) + " 1",
+         true},  // our pid, another start
+        {"emberclutch-fresh-alive1", std::to_string(getpid()) + " " + myStart, false},
+        {"emberclutch-fresh-new001", "", false},  // being set up right now
+        {"someone-else-dead01", std::to_string(child) + " 12345", false},
+    };
+    for (const auto& c : cases) {
+        fs::create_directory(temp / c.name);
+        std::ofstream(temp / c.name / "save.db") << "x";
+        if (!c.owner.empty()) std::ofstream(temp / c.name / "owner") << c.owner << "\n";
+    }
+    {
+        auto store = ec::OpenSaveStore("", true);
+        store->SetInt("a", 1);
+        for (const auto& c : cases) EXPECT_EQ(fs::exists(temp / c.name), !c.swept) << c.name;
+    }
+    if (old)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 TEST(SaveLocation, ExplicitPathIsUsedAndItsFolderMade) {

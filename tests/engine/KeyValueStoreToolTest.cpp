@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 
@@ -22,7 +24,7 @@ struct Result {
 };
 
 std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
+    std::ifstream in(p, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -112,6 +114,79 @@ TEST(SaveTool, RefusesBadArgumentsWithoutTouchingTheSave) {
     EXPECT_FALSE(fs::exists(save));
 }
 
+// Every file under `dir`, with its size and a hash of its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string bytes = e.is_regular_file() ? Slurp(e.path()) : "<dir>";
+        files[e.path().lexically_relative(dir).string()] =
+            std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
+    }
+    return files;
+}
+
+// Reading a save changes nothing: no folder, no new save, nothing moved aside or switched.
+TEST(SaveTool, ShowAndGetNeverChangeAFile) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& save);
+        int code;
+        const char* err;  // what stderr must contain
+    };
+    const Case cases[] = {
+        {"missing", [](const fs::path&) {}, 1, "no save at "},
+        {"random bytes",
+         [](const fs::path& save) {
+             std::mt19937 rng(3);
+             std::ofstream out(save, std::ios::binary);
+             for (int i = 0; i < 8192; ++i) out.put(static_cast<char>(rng()));
+         },
+         1, "cannot be read (it is not a database)"},
+        {"foreign database",
+         [](const fs::path& save) {
+             sqlite3* db = nullptr;
+             sqlite3_open(save.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+         },
+         1, "cannot be read"},
+        {"good save",
+         [](const fs::path& save) { ec::SqliteKeyValueStore::Open(save)->SetInt("keys", 4); }, 0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"show", "get"}) {
+            SCOPED_TRACE(std::string(c.name) + " / " + command);
+            kvtest::TempDir dir;
+            const fs::path save = dir / "sub" / "save.db";
+            if (c.make != cases[0].make) {
+                fs::create_directories(save.parent_path());
+                c.make(save);
+            }
+            const auto before = Snapshot(dir.path());
+            std::vector<std::string> args = {"save", command};
+            if (std::string(command) == "get") args.push_back("keys");
+            args.insert(args.end(), {"--save", save.string()});
+            const Result r = RunGame(args);
+            EXPECT_EQ(r.code, c.code) << r.err;
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            if (c.code == 1) {
+                EXPECT_NE(r.err.find(save.string()), std::string::npos) << r.err;
+            } else {
+                EXPECT_EQ(r.out, std::string(command) == "get" ? "4\n" : "keys\tint\t4\n");
+            }
+            // SQLite may make its read index, and an empty journal, beside a save it reads.
+            auto after = Snapshot(dir.path());
+            if (!before.count("sub/save.db-shm")) after.erase("sub/save.db-shm");
+            const auto wal = after.find("sub/save.db-wal");
+            if (wal != after.end() && !before.count(wal->first) && wal->second.rfind("0:", 0) == 0)
+                after.erase(wal);
+            EXPECT_EQ(after, before);
+        }
+    }
+}
+
 TEST(SaveTool, ARandomBytesSaveIsMovedAsideAndTheToolCarriesOn) {
     kvtest::TempDir dir;
     const fs::path save = dir / "save.db";
@@ -138,7 +213,7 @@ TEST(SaveTool, AReadOnlySaveDirectoryIsReadAndAFailedWriteIsReported) {
     const Result get = RunGame({"save", "get", "keys", "--save", save.string()}, true);
     EXPECT_EQ(get.code, 0) << get.err;
     EXPECT_EQ(get.out, "2\n");
-    EXPECT_EQ(Lines(get.err, "cannot be written"), 1) << get.err;
+    EXPECT_EQ(get.err, "");  // reading needs no writing
 
     const Result set = RunGame({"save", "set", "keys", "int", "3", "--save", save.string()}, true);
     EXPECT_EQ(set.code, 1);
@@ -159,12 +234,14 @@ TEST(SaveTool, TheGamePlaysOnWithADamagedOrUnwritableSave) {
     }
     const Result damaged = RunGame({"--headless", "--seconds", "0.5", "--save", save.string()});
     EXPECT_EQ(damaged.code, 0) << damaged.err;
-    EXPECT_EQ(Lines(damaged.err, "moved it aside as " + save.string() + ".corrupt-"), 1) << damaged.err;
+    EXPECT_EQ(Lines(damaged.err, "moved it aside as " + save.string() + ".corrupt-"), 1)
+        << damaged.err;
     EXPECT_EQ(Lines(damaged.out, "Headless run: 30 frames"), 1) << damaged.out;
 
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
-    const Result locked = RunGame({"--headless", "--seconds", "0.5", "--save", save.string()}, true);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const Result locked =
+        RunGame({"--headless", "--seconds", "0.5", "--save", save.string()}, true);
     EXPECT_EQ(locked.code, 0) << locked.err;
     EXPECT_EQ(Lines(locked.err, "cannot be written"), 1) << locked.err;
     EXPECT_EQ(Lines(locked.out, "Headless run: 30 frames"), 1) << locked.out;

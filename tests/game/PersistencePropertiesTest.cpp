@@ -78,13 +78,77 @@ TEST_F(Properties, IncreaseAddsToWhatIsStored) {
     IntProperty i("i", 0);
     i.Increase(-1);
     EXPECT_EQ(store.GetInt("i", 99), -1);
-    IntProperty top("top", std::numeric_limits<int32_t>::max());
-    top.Increase(1);  // 32-bit arithmetic wraps
-    EXPECT_EQ(top.Value(), std::numeric_limits<int32_t>::min());
     LongProperty l("l", 0);
     l.Increase(3'000'000'000);
     l.Increase(-1);
     EXPECT_EQ(store.GetString("l"), "2999999999");
+}
+
+// Counters and money stop at the ends of their range instead of wrapping to the other end.
+TEST_F(Properties, IncreaseHoldsAtTheEndsOfTheRange) {
+    constexpr int32_t imax = std::numeric_limits<int32_t>::max(),
+                      imin = std::numeric_limits<int32_t>::min();
+    constexpr int64_t lmax = std::numeric_limits<int64_t>::max(),
+                      lmin = std::numeric_limits<int64_t>::min();
+    const struct {
+        int32_t start, add, want;
+    } ints[] = {{imax, 1, imax},
+                {imax - 1, 5, imax},
+                {imin, -1, imin},
+                {imax, imin, -1},
+                {imax, -1, imax - 1}};
+    for (const auto& c : ints) {
+        IntProperty i("i", c.start);
+        DynamicIntProperty<int32_t> d("d", c.start);
+        store.DeleteAll();
+        i.Increase(c.add);
+        d.Increase(7, c.add);
+        EXPECT_EQ(i.Value(), c.want) << c.start << " + " << c.add;
+        EXPECT_EQ(d[7], c.want) << c.start << " + " << c.add;
+    }
+    const struct {
+        int64_t start, add, want;
+    } longs[] = {
+        {lmax - 49'999, 50'000, lmax}, {lmax, lmax, lmax}, {lmin + 1, -2, lmin}, {lmin, lmax, -1}};
+    for (const auto& c : longs) {
+        LongProperty l("l", 0);
+        l.Set(c.start);
+        l.Increase(c.add);
+        EXPECT_EQ(l.Value(), c.want) << c.start << " + " << c.add;
+    }
+}
+
+// A long reads every integer kind of entry it may meet; what it cannot read is logged once, and
+// writing over it says what was lost.
+TEST_F(Properties, ALongReadsAnyIntegerKindAndSaysWhatItCannot) {
+    const struct {
+        const char* name;
+        void (*store)(ec::KeyValueStore&);
+        int64_t want;
+        bool readable;
+    } cases[] = {
+        {"int", [](ec::KeyValueStore& s) { s.SetInt("l", 150'000); }, 150'000, true},
+        {"negative int", [](ec::KeyValueStore& s) { s.SetInt("l", -7); }, -7, true},
+        {"text", [](ec::KeyValueStore& s) { s.SetString("l", "5000000000"); }, 5'000'000'000, true},
+        {"whole float", [](ec::KeyValueStore& s) { s.SetFloat("l", 1.5e9f); }, 1'500'000'000, true},
+        {"fraction", [](ec::KeyValueStore& s) { s.SetFloat("l", 2.5f); }, 0, false},
+        {"float beyond the range", [](ec::KeyValueStore& s) { s.SetFloat("l", 1e30f); }, 0, false},
+        {"other text", [](ec::KeyValueStore& s) { s.SetString("l", "lots"); }, 0, false},
+        {"empty text", [](ec::KeyValueStore& s) { s.SetString("l", ""); }, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.DeleteAll();
+        log.lines.clear();
+        c.store(store);
+        LongProperty l("l", 9);
+        EXPECT_EQ(l.Value(), c.want);
+        EXPECT_EQ(l.Value(), c.want);
+        EXPECT_EQ(log.CountContaining("LongProperty l"), c.readable ? 0 : 1);
+        l.Set(12);
+        EXPECT_EQ(log.CountContaining("writing 12 over"), c.readable ? 0 : 1);
+        EXPECT_EQ(store.GetString("l"), "12");
+    }
 }
 
 TEST_F(Properties, ALongHoldingOtherTextReadsZeroAndSaysSo) {

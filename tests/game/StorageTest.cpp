@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "PersistenceFixtures.h"
 #include "engine/core/Random.h"
 #include "game/persistence/Storage.h"
@@ -114,6 +116,18 @@ TEST_F(StorageOnAFreshSave, CurrencyAcceptsWhatTheCallersWrite) {
     EXPECT_EQ(Storage::CurrencyMain(), -250);
     Storage::SetCurrencyMain(9'000'000'000'000'000'000);
     EXPECT_EQ(Storage::CurrencyMain(), 9'000'000'000'000'000'000);
+}
+
+TEST_F(StorageOnAFreshSave, AddingMoneyStopsAtTheTopAndAnnounces) {
+    int raised = 0;
+    const auto id = Storage::OnCurrencyMainChanged.Add([&] { ++raised; });
+    Storage::SetCurrencyMain(std::numeric_limits<int64_t>::max() - 1000);
+    Storage::AddCurrencyMain(50'000);
+    EXPECT_EQ(Storage::CurrencyMain(), std::numeric_limits<int64_t>::max());
+    Storage::AddCurrencyMain(-50'000);
+    EXPECT_EQ(Storage::CurrencyMain(), std::numeric_limits<int64_t>::max() - 50'000);
+    Storage::OnCurrencyMainChanged.Remove(id);
+    EXPECT_EQ(raised, 3);
 }
 
 TEST_F(StorageOnAFreshSave, ThereIsOneHelmetCollection) {

@@ -30,7 +30,8 @@ TEST(HeadlessRunTest, RunsTheSceneChainAndWritesATrace) {
     std::vector<std::string> scenes;
     double lastTime = -1;
     for (auto& rec : records) {
-        ASSERT_TRUE(rec.contains("frame") && rec.contains("time") && rec.contains("kind")) << rec.dump();
+        ASSERT_TRUE(rec.contains("frame") && rec.contains("time") && rec.contains("kind"))
+            << rec.dump();
         EXPECT_GE(rec["time"].get<double>(), lastTime) << "records come in time order";
         lastTime = rec["time"].get<double>();
         if (rec["kind"] == "scene") scenes.push_back(rec["name"]);
@@ -43,7 +44,8 @@ TEST(HeadlessRunTest, RunsTheSceneChainAndWritesATrace) {
 TEST(HeadlessRunTest, TheTraceCanGoToAFile) {
     ectest::TempFolder dir;
     const auto path = dir.path() / "run.jsonl";
-    const auto r = ectest::RunEmberclutch("--headless --seconds 0.5 --dt 0.05 --trace '" + path.string() + "'");
+    const auto r = ectest::RunEmberclutch("--headless --seconds 0.5 --dt 0.05 --trace '" +
+                                          path.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto records = ParseLines(ectest::ReadWhole(path));
     ASSERT_GE(records.size(), 3u);
@@ -60,8 +62,9 @@ TEST(ContentCheckTest, ShippedContentPasses) {
 TEST(ContentCheckTest, MalformedFileExitsTwoNamingFileAndPointer) {
     ectest::TempFolder dir;
     dir.Write("prefabs/Good.json", R"({"kind": "prefab", "root": {"name": "Good"}})");
-    dir.Write("prefabs/Bad.json",
-              R"({"kind": "prefab", "root": {"components": [{"type": "LoadSceneOnStart", "fields": {"delay": "soon"}}]}})");
+    dir.Write(
+        "prefabs/Bad.json",
+        R"({"kind": "prefab", "root": {"components": [{"type": "LoadSceneOnStart", "fields": {"delay": "soon"}}]}})");
     const auto r = ectest::RunEmberclutch("content check '" + dir.path().string() + "'");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("prefabs/Bad.json: /root/components/0/fields/delay: expected a number"),
@@ -86,18 +89,44 @@ TEST_P(CommandLineTest, AnswersClearly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
-    ::testing::Values(BadArgs{"--bogus", 2, "--bogus"}, BadArgs{"--headless", 2, "--seconds S or --levels N"},
-                      BadArgs{"--headless --seconds -1", 2, "--seconds"}, BadArgs{"--size big --headless --seconds 1", 2, "WxH"},
-                      BadArgs{"--screenshot-at 3 --headless --seconds 1", 2, "SECONDS:PATH"},
-                      BadArgs{"--platform toaster", 2, "--platform"}, BadArgs{"", 1, "--headless"},
-                      BadArgs{"--headless --seconds 1 --scene Nowhere", 2, "no scene 'Nowhere'"}));
+    ::testing::Values(
+        BadArgs{"--bogus", 2, "--bogus"}, BadArgs{"--headless", 2, "--seconds S or --levels N"},
+        BadArgs{"--headless --seconds -1", 2, "--seconds"},
+        BadArgs{"--size big --headless --seconds 1", 2, "WxH"},
+        BadArgs{"--screenshot-at 3 --headless --seconds 1", 2, "SECONDS:PATH"},
+        BadArgs{"--platform toaster", 2, "--platform"}, BadArgs{"", 1, "--headless"},
+        BadArgs{"--headless --seconds 1 --scene Nowhere", 2, "no scene 'Nowhere'"},
+        // Numbers out of range, or not numbers at all, name the option and its range.
+        BadArgs{"--headless --seconds 1 --size 99999999999x1", 2,
+                "--size expects WxH, two whole numbers of pixels from 1 to 16384"},
+        BadArgs{"--headless --seconds 1 --size 0x0", 2, "--size expects WxH"},
+        BadArgs{"--headless --seconds 1 --size 1x0", 2, "--size expects WxH"},
+        BadArgs{"--headless --seconds 1 --size 5x5x5", 2, "--size expects WxH"},
+        BadArgs{"--headless --seconds 1 --size -5x5", 2, "--size expects WxH"},
+        BadArgs{"--headless --seconds nan", 2,
+                "--seconds: expects a number in (0, 1000000] s, got 'nan'"},
+        BadArgs{"--headless --seconds inf", 2, "--seconds: expects a number in (0, 1000000] s"},
+        BadArgs{"--headless --seconds 1e400", 2, "--seconds: expects a number in (0, 1000000] s"},
+        BadArgs{"--headless --seconds 1 --dt nan", 2,
+                "--dt: expects a number in [0.0001, 1] s, got 'nan'"},
+        BadArgs{"--headless --seconds 1 --dt 0", 2, "--dt: expects a number in [0.0001, 1] s"},
+        BadArgs{"--headless --seconds 1 --seed -1", 2,
+                "--seed: expects a whole number from 0 to 18446744073709551615"},
+        BadArgs{"--headless --seconds 1 --seed 18446744073709551616", 2,
+                "--seed: expects a whole number"},
+        BadArgs{"--headless --levels 99999999999", 2,
+                "--levels: expects a whole number from 1 to 1000000"},
+        BadArgs{"--screenshot-at inf:x.png --headless --seconds 1", 2, "SECONDS:PATH"},
+        BadArgs{"--headless --seconds 0.05 --seed 18446744073709551615 --size 1x1", 0,
+                "Headless run"}));
 
 TEST(CommandLineTest, HelpNamesEveryOption) {
     const auto r = ectest::RunEmberclutch("--help");
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* opt : {"--size", "--platform", "--save", "--fresh", "--headless", "--autoplay", "--levels",
-                            "--seconds", "--dt", "--seed", "--input", "--trace", "--screenshot-at", "--scene",
-                            "--log", "--verbose", "--help", "save", "content"})
+    for (const char* opt :
+         {"--size", "--platform", "--save", "--fresh", "--headless", "--autoplay", "--levels",
+          "--seconds", "--dt", "--seed", "--input", "--trace", "--screenshot-at", "--scene",
+          "--log", "--verbose", "--help", "save", "content"})
         EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -107,7 +136,8 @@ namespace {
 
 TEST(HeadlessRunTest, AFreshRunLeavesTheNamedSaveAlone) {
     ectest::TempFolder dir;
-    const auto r = ectest::RunEmberclutch("--headless --seconds 0.2 --fresh", "env XDG_DATA_HOME='" + dir.path().string() + "'");
+    const auto r = ectest::RunEmberclutch("--headless --seconds 0.2 --fresh",
+                                          "env XDG_DATA_HOME='" + dir.path().string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "emberclutch" / "save.db"));
 }
