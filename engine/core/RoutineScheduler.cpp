@@ -133,8 +133,8 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 }
 
 size_t RoutineScheduler::RunningCount() const {
-    return static_cast<size_t>(
-        std::count_if(routines_.begin(), routines_.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [](const Entry& e) { return !e.stopped; }));
 }
 
 // The routine has just parked on `w`: fix the frame it parked in and, for timed waits, the
@@ -143,8 +143,8 @@ size_t RoutineScheduler::RunningCount() const {
 void RoutineScheduler::Stamp(RoutineWait& w) {
     using K = RoutineWait::Kind;
     w.setOnFrame = Time::frameCount();
-    if (w.kind == K::Seconds) w.resumeAt = Time::time() + w.seconds;
-    if (w.kind == K::Realtime) w.resumeAt = Time::unscaledTime() + w.seconds;
+    if (w.kind == K::Seconds) w.resumeAt = Time::timeAsDouble() + w.seconds;
+    if (w.kind == K::Realtime) w.resumeAt = Time::unscaledTimeAsDouble() + w.seconds;
 }
 
 bool RoutineScheduler::Ready(const RoutineWait& w, Phase phase) const {
@@ -154,13 +154,20 @@ bool RoutineScheduler::Ready(const RoutineWait& w, Phase phase) const {
     if (Time::frameCount() <= w.setOnFrame) return false;
     switch (w.kind) {
         case K::None:
-        case K::Frame: return true;
-        case K::Seconds: return Time::time() >= w.resumeAt;
-        case K::Realtime: return Time::unscaledTime() >= w.resumeAt;
-        case K::Until: return !w.predicate || w.predicate();
-        case K::While: return !w.predicate || !w.predicate();
-        case K::Handle: return !IsRunning(RoutineHandle{w.handle});
-        default: return false;
+        case K::Frame:
+            return true;
+        case K::Seconds:
+            return Time::timeAsDouble() >= w.resumeAt;
+        case K::Realtime:
+            return Time::unscaledTimeAsDouble() >= w.resumeAt;
+        case K::Until:
+            return !w.predicate || w.predicate();
+        case K::While:
+            return !w.predicate || !w.predicate();
+        case K::Handle:
+            return !IsRunning(RoutineHandle{w.handle});
+        default:
+            return false;
     }
 }
 
@@ -226,7 +233,7 @@ void RoutineScheduler::Tick(Phase phase) {
                 MarkCancelled(invokes_[i]);
                 continue;
             }
-            if (Time::time() < invokes_[i].fireAt) continue;
+            if (Time::timeAsDouble() < invokes_[i].fireAt) continue;
             auto fn = invokes_[i].fn;  // the vector may grow during the call
             if (invokes_[i].interval < 0.f)
                 MarkCancelled(invokes_[i]);
@@ -242,8 +249,9 @@ void RoutineScheduler::Tick(Phase phase) {
 void RoutineScheduler::Invoke(Component* owner, std::string name, float delay, float interval,
                               std::function<void()> fn) {
     const uint64_t id = nextId_++;
-    invokes_.push_back(PendingInvoke{id, owner, owner ? owner->liveness() : nullptr, std::move(name),
-                                     Time::time() + std::max(0.f, delay), interval, std::move(fn)});
+    invokes_.push_back(PendingInvoke{id, owner, owner ? owner->liveness() : nullptr,
+                                     std::move(name), Time::timeAsDouble() + std::max(0.f, delay),
+                                     interval, std::move(fn)});
     invokesByOwner_[owner].push_back(id);
 }
 

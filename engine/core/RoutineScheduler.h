@@ -57,7 +57,7 @@ private:
         const Component* owner;
         std::shared_ptr<const Liveness> ownerLife;
         std::string name;
-        float fireAt;
+        double fireAt;   // on the exact clock
         float interval;  // < 0: once
         std::function<void()> fn;
         bool cancelled = false;

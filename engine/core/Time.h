@@ -12,13 +12,10 @@ namespace ec {
 // forms are for long-running comparisons such as a run's time limit.
 class Time {
 public:
-    static float time() { return static_cast<float>(time_); }  // scaled game seconds since start
-    static float deltaTime() {
-        return static_cast<float>(deltaTime_);
-    }  // scaled seconds of this frame
-    static float unscaledTime() {
-        return static_cast<float>(unscaledTime_);
-    }  // real seconds since start
+    // Scaled game seconds since start, scaled seconds of this frame, real seconds since start.
+    static float time() { return static_cast<float>(time_); }
+    static float deltaTime() { return static_cast<float>(deltaTime_); }
+    static float unscaledTime() { return static_cast<float>(unscaledTime_); }
     static float unscaledDeltaTime() { return static_cast<float>(unscaledDeltaTime_); }
     static double timeAsDouble() { return time_; }
     static double deltaTimeAsDouble() { return deltaTime_; }

@@ -38,7 +38,7 @@ struct RoutineWait {
     Kind kind = Kind::None;
     float seconds = 0.f;  // Seconds / Realtime: how long, as asked for
     // Stamped by the scheduler when the routine parks on the wait (routines know no clock).
-    float resumeAt = 0.f;
+    double resumeAt = 0.0;  // on the exact clock, so waits stay exact on long sessions
     int64_t setOnFrame = 0;
     std::function<bool()> predicate;
     uint64_t handle = 0;

@@ -356,6 +356,27 @@ TEST_F(Routines, AnExceptionEndsTheRoutineWithALogLine) {
     EXPECT_EQ(lines[1], "Routine on 'host' stopped by an exception: boom");
 }
 
+// Days into a session a float clock no longer advances by a 60 Hz frame (and before that its
+// steps are coarse): timed waits and invokes measure on the exact clock, so they keep their length.
+TEST_F(Routines, TimedWaitsAndInvokesKeepTheirLengthDaysIntoASession) {
+    engine.Frame(600000.0);  // about a week: a float's step here is 1/16 s
+    constexpr double kDt = 1.0 / 60.0;
+    host->StartCoroutine(AwaitOnce(ec::WaitForSeconds{0.5f}, "wait"));
+    std::vector<int64_t> fired;
+    host->Invoke("once", 0.25f, [&] { fired.push_back(ec::Time::frameCount()); });
+    const int64_t start = ec::Time::frameCount();
+    for (int i = 0; i < 40; ++i) engine.Frame(kDt);
+    // 0.5 s is 30 frames and 0.25 s is 15, give or take the rounding of the sums of 1/60.
+    ASSERT_EQ(g_log.size(), 2u);
+    EXPECT_EQ(g_log[0], "f" + std::to_string(start) + ":wait:begin");
+    const int64_t resumed = std::stoll(g_log[1].substr(1, g_log[1].find(':') - 1));
+    EXPECT_GE(resumed - start, 30);
+    EXPECT_LE(resumed - start, 31);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_GE(fired[0] - start, 15);
+    EXPECT_LE(fired[0] - start, 16);
+}
+
 TEST_F(Routines, InvokeAndCancel) {
     std::vector<std::string> fired;
     auto note = [&](const char* what) {
