@@ -7,7 +7,6 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/SaveLocation.h"
 #include "engine/platform/ScreenCapture.h"
-#include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Screen.h"
 
@@ -19,8 +18,11 @@ std::string ScreenshotTaker::FileName(int width, int height, int id) {
 }
 
 std::filesystem::path ScreenshotTaker::Directory() {
-    auto* save = dynamic_cast<ec::SqliteKeyValueStore*>(&ec::KeyValueStore::Current());
-    return (save ? save->path() : ec::DefaultSavePath()).parent_path();
+    const std::filesystem::path dir = ec::ScreenshotFolder(ec::KeyValueStore::Current());
+    // Absolute, so the "Screenshot saved: " line tells the player where to look.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+    return error ? dir : absolute;
 }
 
 void ScreenshotTaker::Update() {
@@ -30,13 +32,9 @@ void ScreenshotTaker::Update() {
     store.SetInt(SCREENSHOT_ID_KEY, id);
 
     const std::filesystem::path dir = Directory();
-    if (!dir.empty()) {
-        // The default save's folder may not exist yet when nothing has been saved there.
-        std::error_code error;
-        std::filesystem::create_directories(dir, error);
-        if (error)
-            ec::Log::Error("Screenshot: cannot create " + dir.string() + ": " + error.message());
-    }
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) ec::Log::Error("Screenshot: cannot create " + dir.string() + ": " + error.message());
     ec::ScreenCapture::CaptureScreenshot(
         (dir / FileName(ec::Screen::width(), ec::Screen::height(), id)).string());
 }
