@@ -27,14 +27,17 @@ std::filesystem::path ScreenshotTaker::Directory() {
 
 void ScreenshotTaker::Update() {
     if (!ec::Input::GetKeyDown(ec::KeyCode::F5)) return;
-    ec::KeyValueStore& store = ec::KeyValueStore::Current();
-    const int id = store.GetInt(SCREENSHOT_ID_KEY, 0) + 1;
-    store.SetInt(SCREENSHOT_ID_KEY, id);
-
     const std::filesystem::path dir = Directory();
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) ec::Log::Error("Screenshot: cannot create " + dir.string() + ": " + error.message());
-    ec::ScreenCapture::CaptureScreenshot(
-        (dir / FileName(ec::Screen::width(), ec::Screen::height(), id)).string());
+
+    // Several saves (every --fresh run among them) share the folder, so a number already taken
+    // there is passed over rather than overwritten.
+    ec::KeyValueStore& store = ec::KeyValueStore::Current();
+    const int width = ec::Screen::width(), height = ec::Screen::height();
+    int id = store.GetInt(SCREENSHOT_ID_KEY, 0) + 1;
+    while (std::filesystem::exists(dir / FileName(width, height, id), error)) ++id;
+    store.SetInt(SCREENSHOT_ID_KEY, id);
+    ec::ScreenCapture::CaptureScreenshot((dir / FileName(width, height, id)).string());
 }

@@ -222,14 +222,21 @@ TEST_F(ScreenshotTest, AFreshSavesShotsGoToTheDataFolderAndOutliveTheSave) {
     const auto* file = dynamic_cast<ec::SqliteKeyValueStore*>(save.get());
     ASSERT_NE(file, nullptr);
     const fs::path temporaryFolder = file->path().parent_path();
+    // An earlier fresh run's first shot is already there; its number starts again at 1.
+    const fs::path dir = folder.path() / "xdg" / "emberclutch" / "screenshots";
+    fs::create_directories(dir);
+    std::ofstream(dir / "screenshot (1080x1920) 1.png") << "earlier";
     {
         ec::ScopedCurrentStore current(*save);
         PressF5();
     }
-    const fs::path dir = folder.path() / "xdg" / "emberclutch" / "screenshots";
     ASSERT_EQ(capture.paths.size(), 1u);
     const fs::path shot = capture.paths[0];
-    EXPECT_EQ(shot, dir / "screenshot (1080x1920) 1.png");
+    EXPECT_EQ(shot, dir / "screenshot (1080x1920) 2.png") << "a taken number is passed over";
+    EXPECT_EQ(save->GetInt("screenshot_id", 0), 2);
+    std::string earlier;
+    std::ifstream(dir / "screenshot (1080x1920) 1.png") >> earlier;
+    EXPECT_EQ(earlier, "earlier");
     std::ofstream(shot) << "png";  // what the renderer would write at the end of the frame
     save.reset();
     EXPECT_FALSE(fs::exists(temporaryFolder)) << "the fresh save is gone";
