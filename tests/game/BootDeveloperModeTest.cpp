@@ -18,12 +18,14 @@
 
 namespace {
 
+// The hand-over waits a moment, as the boot's own steps will, so the boot scene can be inspected.
 std::string BootScene(bool panelActive) {
     return std::string(R"({"kind": "scene", "objects": [
       {"name": "Boot", "components": [
         {"type": "ResolutionScript", "fields": {"developerObject": "Panel",
                                                 "developerConfirmationButton": "Confirm"}},
-        {"type": "LoadSceneOnStart", "fields": {"scene": "Corvex_SecondScene"}}]},
+        {"type": "LoadSceneOnStart", "fields": {"scene": "Corvex_SecondScene",
+                                                "delay": 0.1}}]},
       {"name": "Confirm"},
       {"name": "Panel", "active": )") +
            (panelActive ? "true" : "false") + R"(, "components": [{"type": "DeveloperTools"}]}]})";
@@ -73,8 +75,10 @@ TEST_P(BootDeveloperMode, DecidesThePanelAndTheFlag) {
     EXPECT_EQ(DeveloperTools::DebugMode, c.developerMode);
     EXPECT_EQ(script->developerConfirmation, c.developerMode);
     EXPECT_EQ(Confirm()->activeSelf(), c.developerMode);
-    Frames(3);
-    const auto panels = engine.world().FindObjectsOfType<DeveloperTools>();
+    Frames(2);
+    ASSERT_FALSE(InSecondScene());
+    const auto panels = engine.world().FindObjectsOfType<DeveloperTools>(/*includeInactive=*/true);
+    Frames(10);
     if (c.developerMode) {
         ASSERT_EQ(panels.size(), 1u);
         EXPECT_TRUE(panels[0]->gameObject().activeInHierarchy());
@@ -82,12 +86,12 @@ TEST_P(BootDeveloperMode, DecidesThePanelAndTheFlag) {
         script->SetDeveloperConfirmed();
         EXPECT_FALSE(script->developerConfirmation);
         EXPECT_FALSE(Confirm()->activeSelf());
-        Frames(2);
+        Frames(10);
         ASSERT_TRUE(InSecondScene());
         EXPECT_EQ(engine.world().FindObjectsOfType<DeveloperTools>().size(), 1u)
             << "the panel came along";
     } else {
-        EXPECT_TRUE(panels.empty()) << "outside developer mode the panel is gone";
+        EXPECT_TRUE(panels.empty()) << "outside developer mode the panel is gone at once";
         EXPECT_TRUE(InSecondScene()) << "nothing to wait for";
     }
 }
@@ -112,7 +116,7 @@ TEST_F(BootDeveloperMode, ASecondConfirmationChangesNothing) {
     Boot(false);
     script->SetDeveloperConfirmed();
     script->SetDeveloperConfirmed();
-    Frames(2);
+    Frames(10);
     EXPECT_TRUE(InSecondScene());
     EXPECT_EQ(engine.world().FindObjectsOfType<DeveloperTools>().size(), 1u);
 }

@@ -1,6 +1,6 @@
 // What the shipped main scene holds besides the run itself: the audio manager, the timers, the
-// start screen's hint hand (O replays it) and the developer panel, each reached as a player or a
-// developer would reach it.
+// start screen's hint hand (O replays it) and, in developer mode only, the developer panel brought
+// along from the boot scene, each reached as a player or a developer would reach it.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ void Click(GameHarness& game, float x, float y) {
     game.Frame();
 }
 
-TEST(MainSceneContentTest, TheSceneHoldsTheAudioTimerAndDeveloperComponents) {
+TEST(MainSceneContentTest, TheSceneHoldsTheAudioAndTimerComponents) {
     GameHarness game;
     ASSERT_TRUE(game.contentLoaded()) << game.contentErrors();
     ectest::LogCapture log;
@@ -65,10 +65,6 @@ TEST(MainSceneContentTest, TheSceneHoldsTheAudioTimerAndDeveloperComponents) {
     ASSERT_NE(TimeManager::Instance(), nullptr);
     ASSERT_NE(TimeManager::Timed_Prop_Potion(), nullptr);
     EXPECT_FALSE(TimeManager::Timed_Prop_Potion()->IsEnabled());
-
-    const auto tools = game.engine->world().FindObjectsOfType<DeveloperTools>();
-    ASSERT_EQ(tools.size(), 1u);
-    EXPECT_TRUE(tools[0]->buttonsWrapper);
 }
 
 // The hint hand waits in the before-run screen; O starts its loop over. A restart kills the running
@@ -101,31 +97,68 @@ TEST(MainSceneContentTest, OReplaysTheTutorialHandOfTheStartScreen) {
     EXPECT_NEAR(tilt(), 0.f, 1.f) << "the new loop pressed and let go";
 }
 
+// 540 x 960: the DEV button sits in the top left corner, the wipe button under it; the boot's
+// confirmation button in the middle of the screen.
+constexpr float kDevX = 55.f, kDevY = 911.f, kWipeX = 120.f, kWipeY = 848.f;
+constexpr float kConfirmX = 270.f, kConfirmY = 480.f;
+
+// Developer mode is a flag of the launch; a test that switches it on puts it back.
+struct DeveloperModeReset {
+    ~DeveloperModeReset() { DeveloperTools::DebugMode = false; }
+};
+
+TEST(MainSceneContentTest, APlayersBootLeavesNoDeveloperPanel) {
+    GameHarness game;
+    ASSERT_TRUE(game.contentLoaded()) << game.contentErrors();
+    DeveloperModeReset reset;
+    ASSERT_TRUE(game.Start("Boot"));
+    ASSERT_TRUE(game.RunUntil(LevelReady, 3.f)) << "the boot does not wait for anyone";
+    EXPECT_FALSE(DeveloperTools::DebugMode);
+    EXPECT_TRUE(game.engine->world().FindObjectsOfType<DeveloperTools>().empty());
+
+    Storage::LevelTotal().Set(4);
+    for (int i = 0; i < 2; ++i) {  // the same two taps that wipe a developer's save
+        Click(game, kDevX, kDevY);
+        Click(game, kWipeX, kWipeY);
+    }
+    EXPECT_EQ(Storage::LevelTotal().Get(), 4);
+    EXPECT_TRUE(game.store.HasKey("level_total"));
+}
+
 TEST(MainSceneContentTest, TheDeveloperPanelOpensWithItsButtonAndWipesTheSave) {
     GameHarness game;
     ASSERT_TRUE(game.contentLoaded()) << game.contentErrors();
     ectest::LogCapture log;
-    ASSERT_TRUE(game.Start("Corvex_MainScene"));
-    ASSERT_TRUE(game.RunUntil(LevelReady, 2.f));
+    DeveloperModeReset reset;
+    game.store.SetInt("DeveloperModeForcedByUserKey", 1);
+    ASSERT_TRUE(game.Start("Boot"));
+    game.Seconds(0.5f);
+    ASSERT_EQ(game.engine->world().scenes().activeScene().name(), "Boot")
+        << "the boot waits for the developer";
+    EXPECT_TRUE(DeveloperTools::DebugMode);
+    Click(game, kConfirmX, kConfirmY);
+    ASSERT_TRUE(game.RunUntil(LevelReady, 3.f));
+    ASSERT_EQ(game.engine->world().scenes().activeScene().name(), "Corvex_MainScene");
+
     DeveloperTools* tools = game.engine->world().FindObjectOfType<DeveloperTools>();
-    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(tools, nullptr) << "the panel came along from the boot scene";
     ec::GameObject* buttons = tools->buttonsWrapper.get();
     ASSERT_NE(buttons, nullptr);
     EXPECT_FALSE(buttons->activeSelf()) << "the panel starts closed";
 
-    // 540 x 960: the DEV button sits in the top left corner, the wipe button under it.
-    Click(game, 55.f, 911.f);
+    Click(game, kDevX, kDevY);
     ASSERT_TRUE(buttons->activeSelf());
     EXPECT_FALSE(GMgr::Instance()->GameRunning()) << "the panel's clicks do not start the run";
 
     Storage::LevelTotal().Set(4);
     ASSERT_FALSE(game.store.Entries().empty());
-    Click(game, 120.f, 848.f);
+    Click(game, kWipeX, kWipeY);
     EXPECT_TRUE(log.Has("Dev_DeleteSavedData"));
     EXPECT_EQ(Storage::LevelTotal().Get(), 0);
     EXPECT_FALSE(game.store.HasKey("level_total"));
+    EXPECT_FALSE(game.store.HasKey("DeveloperModeForcedByUserKey")) << "the switch goes too";
 
-    Click(game, 55.f, 911.f);
+    Click(game, kDevX, kDevY);
     EXPECT_FALSE(buttons->activeSelf()) << "and closes with the same button";
 }
 
