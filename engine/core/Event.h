@@ -66,6 +66,13 @@ public:
         return false;
     }
 
+    size_t SubscriberCount() const {
+        size_t n = 0;
+        for (auto& e : entries_)
+            if (!e->removed) ++n;
+        return n;
+    }
+
     void Raise(Args... args) {
         ++raising_;
         // Entries may be appended during the loop; only those present at the start are called.

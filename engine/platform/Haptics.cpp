@@ -37,6 +37,7 @@ GamepadHaptics::Rumble GamepadHaptics::PresetRumble(HapticPreset preset) {
         case HapticPreset::HeavyImpact: return {0.9f, 0.12f};
         case HapticPreset::RigidImpact: return {0.7f, 0.04f};
         case HapticPreset::SoftImpact: return {0.4f, 0.1f};
+        case HapticPreset::None: return {0.f, 0.f};
     }
     return {0.f, 0.f};
 }
@@ -64,6 +65,7 @@ void GamepadHaptics::Drive(float low, float high, float seconds) {
 }
 
 void GamepadHaptics::PlayPreset(HapticPreset preset) {
+    if (preset == HapticPreset::None) return;  // leaves a rumble that is under way alone
     const auto r = PresetRumble(preset);
     Drive(r.strength, r.strength, r.seconds);
 }

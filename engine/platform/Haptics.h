@@ -4,8 +4,8 @@
 
 namespace ec {
 
-// The kinds of preset haptics phones offer.
-enum class HapticPreset { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact };
+// The kinds of preset haptics phones offer; None is the empty preset, which plays no haptic.
+enum class HapticPreset { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact, None };
 
 // Where vibration requests go. Intensity and sharpness are 0..1; durations in seconds.
 class HapticsBackend {

@@ -109,4 +109,11 @@ std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& savePath, bool f
                                                       : std::filesystem::path(savePath));
 }
 
+std::filesystem::path ScreenshotFolder(KeyValueStore& store) {
+    constexpr const char* kScreenshots = "screenshots";
+    const auto* save = dynamic_cast<SqliteKeyValueStore*>(&store);
+    if (save && !save->temporary()) return save->path().parent_path() / kScreenshots;
+    return DefaultSavePath().parent_path() / kScreenshots;
+}
+
 }  // namespace ec

@@ -18,4 +18,9 @@ std::filesystem::path DefaultSavePath();
 // Never null: a save that cannot be read or written is dealt with as SqliteKeyValueStore says.
 std::unique_ptr<KeyValueStore> OpenSaveStore(const std::string& savePath, bool fresh);
 
+// The folder for screenshots: "screenshots" beside the save file in use, so `--save PATH` keeps
+// them with that save. A throwaway save (`--fresh`) or one kept in memory sends them beside the
+// default save instead, because its own folder does not outlive the process.
+std::filesystem::path ScreenshotFolder(KeyValueStore& store);
+
 }  // namespace ec

@@ -59,6 +59,7 @@ public:
     void RemoveDirectoryOnClose(std::filesystem::path directory) {
         ownedDirectory_ = std::move(directory);
     }
+    bool temporary() const { return !ownedDirectory_.empty(); }
 
 private:
     SqliteKeyValueStore(std::filesystem::path path, sqlite3* db, bool readOnly);

@@ -10,11 +10,13 @@
 #include "engine/reflect/Codec.h"
 #include "game/core/GameSettings.h"
 
-EC_ENUM(FxType, {"NONE", FxType::NONE}, {"DOUBLE_COINS", FxType::DOUBLE_COINS}, {"FAIL", FxType::FAIL},
-        {"MONEY_COUNTER", FxType::MONEY_COUNTER}, {"PROGRESS_TICK", FxType::PROGRESS_TICK},
-        {"SHOP_TICK", FxType::SHOP_TICK}, {"SHOP_WIN", FxType::SHOP_WIN},
-        {"SKIN_UNLOCK_LEVELCOMPLETED", FxType::SKIN_UNLOCK_LEVELCOMPLETED}, {"WHOOSH", FxType::WHOOSH},
-        {"WIN", FxType::WIN}, {"GIFT_PROGRESS_COMPLETE", FxType::GIFT_PROGRESS_COMPLETE},
+EC_ENUM(FxType, {"NONE", FxType::NONE}, {"DOUBLE_COINS", FxType::DOUBLE_COINS},
+        {"FAIL", FxType::FAIL}, {"MONEY_COUNTER", FxType::MONEY_COUNTER},
+        {"PROGRESS_TICK", FxType::PROGRESS_TICK}, {"SHOP_TICK", FxType::SHOP_TICK},
+        {"SHOP_WIN", FxType::SHOP_WIN},
+        {"SKIN_UNLOCK_LEVELCOMPLETED", FxType::SKIN_UNLOCK_LEVELCOMPLETED},
+        {"WHOOSH", FxType::WHOOSH}, {"WIN", FxType::WIN},
+        {"GIFT_PROGRESS_COMPLETE", FxType::GIFT_PROGRESS_COMPLETE},
         {"CHEST_OPEN", FxType::CHEST_OPEN}, {"CHEST_OPEN_BIGPRIZE", FxType::CHEST_OPEN_BIGPRIZE},
         {"OPEN_CHEST_DIALOG", FxType::OPEN_CHEST_DIALOG}, {"COLLECT_COIN", FxType::COLLECT_COIN},
         {"BOMB_MISSILE", FxType::BOMB_MISSILE}, {"BOMB_HIT", FxType::BOMB_HIT},
@@ -52,8 +54,10 @@ bool IsKnown(FxType type) {
 void AudioManager::Awake() {
     ComponentSingleton<AudioManager>::Awake();
     Initialize();
-    if (fxAudioClips.empty())
-        ec::Log::Write("AudioManager is disabled: it has no clips, so it does not load them from the content folder");
+    // Said at every start-up: the manager never loads clips from the content folder itself, so
+    // only the clips the scene hands it can sound.
+    ec::Log::Write(
+        "AudioManager is disabled so that it does not load its clips from the content folder");
 }
 
 void AudioManager::Initialize() {
@@ -63,8 +67,8 @@ void AudioManager::Initialize() {
     // Both players follow the sound switch here; the music switch only starts and stops the music.
     if (fxAudioSource) fxAudioSource->SetEnabled(soundEnabled_);
     if (musicAudioSource) musicAudioSource->SetEnabled(soundEnabled_);
-    inPlayingTimeFlags_.fill(-std::numeric_limits<float>::infinity());
-    inPlayingFrameFlags_.fill(-1);
+    inPlayingTimeFlags_.fill(0.f);
+    inPlayingFrameFlags_.fill(0);
 }
 
 bool AudioManager::MusicEnabled() const {
@@ -127,7 +131,9 @@ void AudioManager::FilterFxQueue(FxType fxType) {
     std::erase_if(fxQueue_, [fxType](const FxRequest& r) { return r.type == fxType; });
 }
 
-void AudioManager::LateUpdate() { PlayQueue(); }
+void AudioManager::LateUpdate() {
+    PlayQueue();
+}
 
 void AudioManager::PlayQueue() {
     if (fxQueue_.empty()) return;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -97,8 +96,9 @@ private:
 
     bool musicEnabled_ = true;
     bool soundEnabled_ = true;
-    // Game time and frame of the last accepted request of each kind; a kind never asked for reads
-    // as long ago, so its first request always passes.
+    // Game time and frame of the last accepted request of each kind, all 0 at start: so a FRAME
+    // request in frame 0 is dropped, and a SINGLE request while the game time is still below its
+    // clip's length.
     std::array<float, kFxTypeCount + 1> inPlayingTimeFlags_{};
     std::array<int64_t, kFxTypeCount + 1> inPlayingFrameFlags_{};
     std::vector<FxRequest> fxQueue_;

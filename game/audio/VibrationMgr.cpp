@@ -16,25 +16,35 @@ const std::map<VibrationThrottleType, float> VibrationMgr::THROTTLE_DURATIONS = 
 };
 std::map<VibrationThrottleType, float> VibrationMgr::THROTTLE_TIMES;
 
-bool VibrationMgr::Blocked() { return ec::Application::isAndroid() || !GameSettings::VibrationOn(); }
+bool VibrationMgr::Blocked() {
+    return ec::Application::isAndroid() || !GameSettings::VibrationOn();
+}
 
-std::optional<ec::HapticPreset> VibrationMgr::ToType(VibrationType type) {
+ec::HapticPreset VibrationMgr::ToType(VibrationType type) {
     using P = ec::HapticPreset;
     switch (type) {
-        case VibrationType::Selection: return P::Selection;
-        case VibrationType::Success: return P::Success;
-        case VibrationType::Warning: return P::Warning;
-        case VibrationType::Failure: return P::Failure;
-        case VibrationType::LightImpact: return P::LightImpact;
-        case VibrationType::MediumImpact: return P::MediumImpact;
-        case VibrationType::HeavyImpact: return P::HeavyImpact;
-        case VibrationType::None: return std::nullopt;
+        case VibrationType::Selection:
+            return P::Selection;
+        case VibrationType::Success:
+            return P::Success;
+        case VibrationType::Warning:
+            return P::Warning;
+        case VibrationType::Failure:
+            return P::Failure;
+        case VibrationType::LightImpact:
+            return P::LightImpact;
+        case VibrationType::MediumImpact:
+            return P::MediumImpact;
+        case VibrationType::HeavyImpact:
+            return P::HeavyImpact;
+        case VibrationType::None:
+            return P::None;
     }
     return P::Failure;
 }
 
 void VibrationMgr::PlayPreset(VibrationType type) {
-    if (const auto preset = ToType(type)) ec::Haptics::PlayPreset(*preset);
+    ec::Haptics::PlayPreset(ToType(type));
 }
 
 void VibrationMgr::Vibrate(VibrationType type) {
@@ -52,12 +62,15 @@ void VibrationMgr::ContinousHaptic(float intensity, float sharpness, float durat
     ec::Haptics::PlayContinuous(intensity, sharpness, duration);
 }
 
-void VibrationMgr::StopContinousHaptic() { ec::Haptics::Stop(); }
+void VibrationMgr::StopContinousHaptic() {
+    ec::Haptics::Stop();
+}
 
 void VibrationMgr::VibrateThrottle(VibrationThrottleType type, float intensity) {
     if (ec::Application::isAndroid()) return;
     const auto duration = THROTTLE_DURATIONS.find(type);
-    if (duration == THROTTLE_DURATIONS.end()) return;  // a kind without an interval is never throttled into play
+    if (duration == THROTTLE_DURATIONS.end())
+        return;  // a kind without an interval is never throttled into play
     // The first pulse of a kind waits one interval from the start of the game.
     const auto next = THROTTLE_TIMES.try_emplace(type, duration->second).first;
     const float now = ec::Time::time();
@@ -67,7 +80,8 @@ void VibrationMgr::VibrateThrottle(VibrationThrottleType type, float intensity) 
     }
 }
 
-ec::Routine VibrationMgr::VibrateContinously(VibrationType type, int count, float delay, float initialDelay) {
+ec::Routine VibrationMgr::VibrateContinously(VibrationType type, int count, float delay,
+                                             float initialDelay) {
     if (!GameSettings::VibrationOn()) co_return;
     co_await ec::WaitForSeconds{initialDelay};
     for (int i = 0; i < count; ++i) {
@@ -76,4 +90,6 @@ ec::Routine VibrationMgr::VibrateContinously(VibrationType type, int count, floa
     }
 }
 
-void VibrationMgr::ResetThrottleTimes() { THROTTLE_TIMES.clear(); }
+void VibrationMgr::ResetThrottleTimes() {
+    THROTTLE_TIMES.clear();
+}

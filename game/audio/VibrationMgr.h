@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <map>
-#include <optional>
 
 #include "engine/platform/Haptics.h"
 #include "engine/routine/Routine.h"
@@ -41,11 +40,12 @@ public:
     static void VibrateThrottle(VibrationThrottleType type, float intensity);
     // A series of `count` presets, `delay` seconds apart after `initialDelay`; start it on one of
     // the caller's own components. The switch is read once, when the routine starts.
-    static ec::Routine VibrateContinously(VibrationType type, int count, float delay, float initialDelay);
+    static ec::Routine VibrateContinously(VibrationType type, int count, float delay,
+                                          float initialDelay);
 
-    // The preset a kind plays; none is the empty preset (no haptic at all). Unknown values play
-    // the failure preset.
-    static std::optional<ec::HapticPreset> ToType(VibrationType type);
+    // The preset a kind plays; None plays the platform's empty preset. Unknown values play the
+    // failure preset.
+    static ec::HapticPreset ToType(VibrationType type);
 
     // Minimum interval of each throttled kind, in seconds of game time.
     static const std::map<VibrationThrottleType, float> THROTTLE_DURATIONS;

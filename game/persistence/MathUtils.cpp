@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/Time.h"
+#include "engine/physics/Navigation.h"
 
 namespace {
 
@@ -138,4 +139,12 @@ glm::vec3 MathUtils::RandomWanderPoint(glm::vec3 pos, float radius) {
 double MathUtils::DateTimeToUnixTimestamp(Corvex::PersistenceStorage::DateTime time) {
     return static_cast<double>(time.ticks - Corvex::PersistenceStorage::DateTime::kUnixEpochTicks) /
            static_cast<double>(Corvex::PersistenceStorage::TimeSpan::kTicksPerSecond);
+}
+
+bool MathUtils::RandomNavSphere(glm::vec3 origin, float dist, int32_t layermask, glm::vec3& point) {
+    const glm::vec3 target = origin + dist * ec::Random::insideUnitSphere();
+    ec::NavigationHit hit;
+    if (!ec::Navigation::SamplePosition(target, dist, layermask, hit)) return false;
+    point = hit.position;
+    return true;
 }

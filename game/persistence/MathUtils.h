@@ -56,4 +56,8 @@ public:
     static glm::vec3 RandomWanderPoint(glm::vec3 pos, float radius);
     // Seconds from 1970-01-01 00:00:00 to the given time, read as it is (no zone conversion).
     static double DateTimeToUnixTimestamp(Corvex::PersistenceStorage::DateTime time);
+    // A walkable point near origin: the navigation point nearest to origin + dist × (a random
+    // point in the unit ball), searched within dist on areas sharing a bit with layermask. False,
+    // with `point` untouched, when no such area lies within reach.
+    static bool RandomNavSphere(glm::vec3 origin, float dist, int32_t layermask, glm::vec3& point);
 };

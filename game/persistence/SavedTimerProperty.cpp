@@ -33,8 +33,10 @@ void SavedTimerProperty::RecalculateVisualTimer() {
 
 void SavedTimerProperty::Start(TimeData& duration) {
     if (IsEnabled()) {
+        // The whole remaining time carries over, days included (as hours); only the fraction of
+        // a second beyond whole seconds is dropped.
         const TimeSpan remaining = GetFinishTime();
-        duration.hours += remaining.Hours();
+        duration.hours += remaining.Days() * 24 + remaining.Hours();
         duration.minutes += remaining.Minutes();
         duration.seconds += remaining.Seconds();
     }

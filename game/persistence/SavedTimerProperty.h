@@ -25,8 +25,9 @@ public:
     // finish moment = now + timeData.
     void SetFinishTime(const TimeData& timeData);
 
-    // Starts the countdown. A running timer is extended: its remaining hours, minutes and seconds
-    // (not whole days) are added into `duration`, which the caller sees changed.
+    // Starts the countdown. A running timer is extended: its whole remaining time (days counted
+    // as hours, the fraction of a second dropped) is added into `duration`, which the caller sees
+    // changed.
     void Start(TimeData& duration);
     void Finish();
     // Once a second of game time: counts the shown time down by one second and finishes at zero.

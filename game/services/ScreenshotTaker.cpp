@@ -8,7 +8,6 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/SaveLocation.h"
 #include "engine/platform/ScreenCapture.h"
-#include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/reflect/Codec.h"
 
 EC_COMPONENT(ScreenshotTaker, "ScreenshotTaker") {}
@@ -19,24 +18,26 @@ std::string ScreenshotTaker::FileName(int width, int height, int id) {
 }
 
 std::filesystem::path ScreenshotTaker::Directory() {
-    auto* save = dynamic_cast<ec::SqliteKeyValueStore*>(&ec::KeyValueStore::Current());
-    return (save ? save->path() : ec::DefaultSavePath()).parent_path();
+    const std::filesystem::path dir = ec::ScreenshotFolder(ec::KeyValueStore::Current());
+    // Absolute, so the "Screenshot saved: " line tells the player where to look.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(dir, error);
+    return error ? dir : absolute;
 }
 
 void ScreenshotTaker::Update() {
     if (!ec::Input::GetKeyDown(ec::KeyCode::F5)) return;
-    ec::KeyValueStore& store = ec::KeyValueStore::Current();
-    const int id = store.GetInt(SCREENSHOT_ID_KEY, 0) + 1;
-    store.SetInt(SCREENSHOT_ID_KEY, id);
-
     const std::filesystem::path dir = Directory();
-    if (!dir.empty()) {
-        // The default save's folder may not exist yet when nothing has been saved there.
-        std::error_code error;
-        std::filesystem::create_directories(dir, error);
-        if (error)
-            ec::Log::Error("Screenshot: cannot create " + dir.string() + ": " + error.message());
-    }
-    ec::ScreenCapture::CaptureScreenshot(
-        (dir / FileName(ec::Screen::width(), ec::Screen::height(), id)).string());
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) ec::Log::Error("Screenshot: cannot create " + dir.string() + ": " + error.message());
+
+    // Several saves (every --fresh run among them) share the folder, so a number already taken
+    // there is passed over rather than overwritten.
+    ec::KeyValueStore& store = ec::KeyValueStore::Current();
+    const int width = ec::Screen::width(), height = ec::Screen::height();
+    int id = store.GetInt(SCREENSHOT_ID_KEY, 0) + 1;
+    while (std::filesystem::exists(dir / FileName(width, height, id), error)) ++id;
+    store.SetInt(SCREENSHOT_ID_KEY, id);
+    ec::ScreenCapture::CaptureScreenshot((dir / FileName(width, height, id)).string());
 }

@@ -5,8 +5,10 @@
 
 #include "engine/core/Component.h"
 
-// Developer aid: F5 saves a numbered screenshot beside the save file. The number is kept in the
-// save ("screenshot_id"), so screenshots of later launches do not overwrite earlier ones.
+// Developer aid: F5 saves a numbered screenshot into the "screenshots" folder beside the save (see
+// ec::ScreenshotFolder; a throwaway save sends them to the default data folder, so they outlive
+// the run). The number is kept in the save ("screenshot_id"), so screenshots of later launches do
+// not overwrite earlier ones.
 class ScreenshotTaker : public ec::Component {
 public:
     static constexpr const char* SCREENSHOT_ID_KEY = "screenshot_id";
@@ -15,6 +17,6 @@ public:
 
     // "screenshot (<width>x<height>) <id>.png"
     static std::string FileName(int width, int height, int id);
-    // The folder of the save in use: the current save file's, else the default save's.
+    // Where the shots of the save in use go, as an absolute path.
     static std::filesystem::path Directory();
 };

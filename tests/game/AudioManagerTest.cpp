@@ -70,7 +70,8 @@ protected:
     ectest::LogCapture log;
     ec::Engine engine;
     std::unique_ptr<ec::AudioClip> tick = MakeClip("tick", 0.1f), win = MakeClip("win", 1.f),
-                                   coins = MakeClip("coins", 0.5f), musicClip = MakeClip("music", 2.f);
+                                   coins = MakeClip("coins", 0.5f),
+                                   musicClip = MakeClip("music", 2.f);
     GameSettings* settings = nullptr;
     AudioManager* manager = nullptr;
     ec::AudioSource* fx = nullptr;
@@ -119,7 +120,8 @@ TEST_F(AudioManagerTest, WithoutClipsEveryRequestLogsItsKindOnce) {
 
 TEST_F(AudioManagerTest, FrameModeKeepsOnePerKindPerFrameAndTheQueuePlaysInRequestOrder) {
     AudioManager& m = Create();
-    EXPECT_EQ(log.CountContaining("AudioManager is disabled"), 0) << "it has clips to play";
+    EXPECT_EQ(log.CountContaining("AudioManager is disabled"), 1)
+        << "said at every start-up, clips or not";
     engine.Frame(1.f / 60);
     m.Play(FxType::SHOP_TICK, FxPlayMode::FRAME, 0.3f, 1.f);
     m.Play(FxType::SHOP_WIN, FxPlayMode::FRAME, 1.f, 1.5f);
@@ -143,24 +145,40 @@ TEST_F(AudioManagerTest, FrameModeKeepsOnePerKindPerFrameAndTheQueuePlaysInReque
 }
 
 TEST_F(AudioManagerTest, SingleModeWaitsForTheClipToEnd) {
-    AudioManager& m = Create();  // the tick lasts 0.1 s
+    AudioManager& m = Create();                          // the tick lasts 0.1 s
+    for (int i = 0; i < 7; ++i) engine.Frame(1.f / 60);  // 0.117 s
     m.Play(FxType::SHOP_TICK, FxPlayMode::SINGLE, 1.f, 1.f);
-    EXPECT_EQ(m.queue().size(), 1u) << "the first request of the game plays, even at time 0";
-    for (int i = 0; i < 3; ++i) engine.Frame(1.f / 60);  // 0.05 s
+    EXPECT_EQ(m.queue().size(), 1u);
+    for (int i = 0; i < 3; ++i) engine.Frame(1.f / 60);  // 0.05 s later
     m.Play(FxType::SHOP_TICK, FxPlayMode::SINGLE, 1.f, 1.f);
     EXPECT_TRUE(m.queue().empty()) << "still playing";
-    for (int i = 0; i < 4; ++i) engine.Frame(1.f / 60);  // 0.117 s
+    for (int i = 0; i < 4; ++i) engine.Frame(1.f / 60);  // 0.117 s after the first
     m.Play(FxType::SHOP_TICK, FxPlayMode::SINGLE, 1.f, 1.f);
-    m.Play(FxType::SHOP_WIN, FxPlayMode::SINGLE, 1.f, 1.f);
-    EXPECT_EQ(m.queue().size(), 2u);
+    m.Play(FxType::SHOP_WIN, FxPlayMode::SINGLE, 1.f,
+           1.f);  // 1 s long, but 0.23 s of game time have passed
+    EXPECT_EQ(m.queue().size(), 1u);
     engine.Frame(1.f / 60);
-    EXPECT_EQ(PlayedClips(), (std::vector<std::string>{"tick", "tick", "win"}));
+    EXPECT_EQ(PlayedClips(), (std::vector<std::string>{"tick", "tick"}));
 }
 
-TEST_F(AudioManagerTest, TheFirstFrameModeRequestBeforeAnyFramePlays) {
+// The history of every kind starts at game time 0 and frame 0, as if each had just played.
+TEST_F(AudioManagerTest, AtStartUpTheFirstFrameAndEachClipsLengthAreTakenAsPlaying) {
     AudioManager& m = Create();
     ASSERT_EQ(ec::Time::frameCount(), 0);
     m.Play(FxType::SHOP_TICK, FxPlayMode::FRAME, 1.f, 1.f);
+    EXPECT_TRUE(m.queue().empty()) << "a FRAME request in frame 0 is dropped";
+    engine.Frame(1.f / 60);
+    m.Play(FxType::SHOP_TICK, FxPlayMode::FRAME, 1.f, 1.f);
+    EXPECT_EQ(m.queue().size(), 1u) << "frame 1 takes it";
+
+    // The win clip lasts 1 s: SINGLE requests are dropped until the game time reaches that.
+    m.Play(FxType::SHOP_WIN, FxPlayMode::SINGLE, 1.f, 1.f);
+    EXPECT_EQ(m.queue().size(), 1u);
+    for (int i = 0; i < 58; ++i) engine.Frame(1.f / 60);  // 0.983 s
+    m.Play(FxType::SHOP_WIN, FxPlayMode::SINGLE, 1.f, 1.f);
+    EXPECT_TRUE(m.queue().empty()) << "still below the clip's length";
+    for (int i = 0; i < 2; ++i) engine.Frame(1.f / 60);  // 1.017 s
+    m.Play(FxType::SHOP_WIN, FxPlayMode::SINGLE, 1.f, 1.f);
     EXPECT_EQ(m.queue().size(), 1u);
 }
 
@@ -230,8 +248,12 @@ namespace {
 // A mono 16-bit WAV file of silence.
 std::string SilentWav(int samples, int rate) {
     std::string out;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
-    auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](uint16_t v) {
+        for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
     const uint32_t bytes = static_cast<uint32_t>(samples) * 2;
     out += "RIFF";
     u32(36 + bytes);
@@ -256,9 +278,11 @@ TEST(AudioManagerContentTest, ASceneAuthorsThePlayersAndTheClipOfEachKind) {
     ectest::TempFolder folder;
     folder.Write("sounds/tick.wav", SilentWav(800, 8000));
     ec::Engine engine;
-    ectest::LoadOrFail(engine,
-                       {{"sounds/Tick.json", R"({"kind": "asset", "type": "AudioClip", "fields": {"file": "sounds/tick.wav"}})"},
-                        {"scenes/Main.json", R"({"kind": "scene", "objects": [
+    ectest::LoadOrFail(
+        engine,
+        {{"sounds/Tick.json",
+          R"({"kind": "asset", "type": "AudioClip", "fields": {"file": "sounds/tick.wav"}})"},
+         {"scenes/Main.json", R"({"kind": "scene", "objects": [
                             {"name": "Settings", "components": [{"type": "GameSettings"}]},
                             {"name": "Audio", "children": [
                                 {"name": "Fx", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}]},
@@ -266,11 +290,12 @@ TEST(AudioManagerContentTest, ASceneAuthorsThePlayersAndTheClipOfEachKind) {
                              "components": [{"type": "AudioManager", "fields": {
                                 "fxAudioSource": "Audio/Fx", "musicAudioSource": "Audio/Music",
                                 "fxAudioClips": [{"type": "SHOP_TICK", "clip": "Tick"}]}}]}]})"}},
-                       folder.path());
+        folder.path());
     ASSERT_TRUE(engine.StartScene("Main"));
     AudioManager* m = AudioManager::Instance();
     ASSERT_NE(m, nullptr);
     ASSERT_NE(m->fxAudioSource, nullptr);
+    for (int i = 0; i < 7; ++i) engine.Frame(1.f / 60);  // past the clip's 0.1 s since the start
     m->Play(FxType::SHOP_TICK, FxPlayMode::SINGLE, 1.f, 1.f);
     m->Play(FxType::SHOP_TICK, FxPlayMode::SINGLE, 1.f, 1.f);
     EXPECT_EQ(m->queue().size(), 1u) << "the clip is decoded before its length is needed";

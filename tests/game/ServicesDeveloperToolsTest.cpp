@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/SaveLocation.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "game/persistence/Storage.h"
@@ -176,7 +178,7 @@ protected:
     ec::Engine engine;
 };
 
-TEST_F(ScreenshotTest, EachPressSavesTheNextNumberBesideTheSaveInUse) {
+TEST_F(ScreenshotTest, EachPressSavesTheNextNumberInTheScreenshotsFolderOfTheSaveInUse) {
     auto save = ec::SqliteKeyValueStore::Open(folder.path() / "saves" / "save.db");
     ec::ScopedCurrentStore current(*save);
     save->SetInt("screenshot_id", 41);  // numbering goes on from earlier launches
@@ -185,7 +187,7 @@ TEST_F(ScreenshotTest, EachPressSavesTheNextNumberBesideTheSaveInUse) {
     engine.Frame(1.f / 60);  // holding or not pressing takes nothing
     PressF5();
 
-    const fs::path dir = folder.path() / "saves";
+    const fs::path dir = folder.path() / "saves" / "screenshots";
     ASSERT_EQ(capture.paths.size(), 2u);
     EXPECT_EQ(fs::path(capture.paths[0]), dir / "screenshot (1080x1920) 42.png");
     EXPECT_EQ(fs::path(capture.paths[1]), dir / "screenshot (1080x1920) 43.png");
@@ -201,16 +203,44 @@ TEST_F(ScreenshotTest, HoldingTheKeyTakesOneScreenshot) {
     EXPECT_EQ(store.GetInt("screenshot_id", 0), 1);
 }
 
-// Without a save file (a store kept in memory) the shots go where the default save lives; that
-// folder is made if it does not exist yet.
-TEST_F(ScreenshotTest, WithoutASaveFileTheDefaultSaveFolderIsUsedAndMade) {
+// Without a save file (a store kept in memory) the shots go beside where the default save lives;
+// that folder is made if it does not exist yet.
+TEST_F(ScreenshotTest, WithoutASaveFileTheDefaultDataFolderIsUsedAndMade) {
     ec::MemoryKeyValueStore store;
     ec::ScopedCurrentStore current(store);
     PressF5();
-    const fs::path dir = folder.path() / "xdg" / "emberclutch";
+    const fs::path dir = folder.path() / "xdg" / "emberclutch" / "screenshots";
     ASSERT_EQ(capture.paths.size(), 1u);
     EXPECT_EQ(fs::path(capture.paths[0]), dir / "screenshot (1080x1920) 1.png");
     EXPECT_TRUE(fs::is_directory(dir));
+}
+
+// A fresh run's save lives in a temporary folder that goes when the game closes; its screenshots
+// must not go with it.
+TEST_F(ScreenshotTest, AFreshSavesShotsGoToTheDataFolderAndOutliveTheSave) {
+    auto save = ec::OpenSaveStore("", true);
+    const auto* file = dynamic_cast<ec::SqliteKeyValueStore*>(save.get());
+    ASSERT_NE(file, nullptr);
+    const fs::path temporaryFolder = file->path().parent_path();
+    // An earlier fresh run's first shot is already there; its number starts again at 1.
+    const fs::path dir = folder.path() / "xdg" / "emberclutch" / "screenshots";
+    fs::create_directories(dir);
+    std::ofstream(dir / "screenshot (1080x1920) 1.png") << "earlier";
+    {
+        ec::ScopedCurrentStore current(*save);
+        PressF5();
+    }
+    ASSERT_EQ(capture.paths.size(), 1u);
+    const fs::path shot = capture.paths[0];
+    EXPECT_EQ(shot, dir / "screenshot (1080x1920) 2.png") << "a taken number is passed over";
+    EXPECT_EQ(save->GetInt("screenshot_id", 0), 2);
+    std::string earlier;
+    std::ifstream(dir / "screenshot (1080x1920) 1.png") >> earlier;
+    EXPECT_EQ(earlier, "earlier");
+    std::ofstream(shot) << "png";  // what the renderer would write at the end of the frame
+    save.reset();
+    EXPECT_FALSE(fs::exists(temporaryFolder)) << "the fresh save is gone";
+    EXPECT_TRUE(fs::exists(shot)) << "its screenshot is not";
 }
 
 }  // namespace

@@ -77,17 +77,30 @@ TEST_F(Timers, StartingCountsDownOnceASecondInWholeSeconds) {
     EXPECT_EQ(shown.back(), "00:01:27");
 }
 
-TEST_F(Timers, StartingARunningTimerAddsItsRemainingTimeButNotItsFraction) {
+TEST_F(Timers, StartingARunningTimerAddsItsWholeRemainingTimeButNotItsFraction) {
+    struct Case {
+        const char* name;
+        TimeData first;
+        TimeData expected;  // after adding 1 h to what is left 0.3 s after the first start
+    } cases[] = {
+        {"within a day", {2, 10, 0}, {3, 10, 0}},
+        {"more than a day left: the days carry over too", {26, 3, 0}, {27, 3, 0}},
+        {"several days", {73, 0, 30}, {74, 0, 30}},
+    };
     SavedTimerProperty& timer = Launch();
-    TimeData first(2, 10, 0);
-    timer.Start(first);
-    utcNow -= 3 * kSecond / 10;  // 0.3 s earlier: 2 h 10 min 0.3 s are left
-    TimeData more(1, 0, 0);
-    timer.Start(more);
-    EXPECT_EQ(more.hours, 3);
-    EXPECT_EQ(more.minutes, 10);
-    EXPECT_EQ(more.seconds, 0);
-    EXPECT_EQ(timer.GetFinishTime(), TimeSpan::FromHms(3, 10, 0));
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        timer.Finish();
+        timer.Start(c.first);
+        utcNow -= 3 * kSecond / 10;  // 0.3 s earlier: the first duration and 0.3 s are left
+        TimeData more(1, 0, 0);
+        timer.Start(more);
+        EXPECT_EQ(more.hours, c.expected.hours);
+        EXPECT_EQ(more.minutes, c.expected.minutes);
+        EXPECT_EQ(more.seconds, c.expected.seconds);
+        EXPECT_EQ(timer.GetFinishTime(),
+                  TimeSpan::FromHms(c.expected.hours, c.expected.minutes, c.expected.seconds));
+    }
 }
 
 TEST_F(Timers, LongTimersShowTheirTotalHours) {

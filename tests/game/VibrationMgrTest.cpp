@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,27 +62,31 @@ TEST_F(VibrationMgrTest, OnTheDesktopEachRequestReachesThePlatform) {
     VibrationMgr::VibrateTransient(0.4f, 0.9f);
     VibrationMgr::ContinousHaptic(0.5f, 0.2f, 1.5f);
     VibrationMgr::StopContinousHaptic();
-    EXPECT_EQ(haptics.calls, (std::vector<Call>{{Call::Kind::Preset, HapticPreset::HeavyImpact},
-                                                {Call::Kind::Transient, HapticPreset::Selection, 0.4f, 0.9f},
-                                                {Call::Kind::Continuous, HapticPreset::Selection, 0.5f, 0.2f, 1.5f},
-                                                {Call::Kind::Stop}}));
+    EXPECT_EQ(
+        haptics.calls,
+        (std::vector<Call>{{Call::Kind::Preset, HapticPreset::HeavyImpact},
+                           {Call::Kind::Transient, HapticPreset::Selection, 0.4f, 0.9f},
+                           {Call::Kind::Continuous, HapticPreset::Selection, 0.5f, 0.2f, 1.5f},
+                           {Call::Kind::Stop}}));
 }
 
 TEST_F(VibrationMgrTest, PresetMapping) {
-    const std::pair<int, std::optional<HapticPreset>> table[] = {
-        {0, HapticPreset::Selection},   {1, HapticPreset::Success},      {2, HapticPreset::Warning},
-        {3, HapticPreset::Failure},     {4, HapticPreset::LightImpact},  {5, HapticPreset::MediumImpact},
-        {6, HapticPreset::HeavyImpact}, {7, std::nullopt},               {12, HapticPreset::Failure},
-        {-1, HapticPreset::Failure},
+    const std::pair<int, HapticPreset> table[] = {
+        {0, HapticPreset::Selection},   {1, HapticPreset::Success},
+        {2, HapticPreset::Warning},     {3, HapticPreset::Failure},
+        {4, HapticPreset::LightImpact}, {5, HapticPreset::MediumImpact},
+        {6, HapticPreset::HeavyImpact}, {7, HapticPreset::None},
+        {12, HapticPreset::Failure},    {-1, HapticPreset::Failure},
     };
     for (const auto& [value, preset] : table) {
         SCOPED_TRACE(value);
         EXPECT_EQ(VibrationMgr::ToType(static_cast<VibrationType>(value)), preset);
     }
     VibrationMgr::Vibrate(VibrationType::None);
-    EXPECT_TRUE(haptics.calls.empty()) << "the empty preset is no haptic at all";
     VibrationMgr::Vibrate(static_cast<VibrationType>(12));
-    EXPECT_EQ(haptics.calls, (std::vector<Call>{{Call::Kind::Preset, HapticPreset::Failure}}));
+    EXPECT_EQ(haptics.calls, (std::vector<Call>{{Call::Kind::Preset, HapticPreset::None},
+                                                {Call::Kind::Preset, HapticPreset::Failure}}))
+        << "None reaches the platform as its empty preset";
 }
 
 TEST_F(VibrationMgrTest, SwitchOffKeepsEveryPulseFromThePlatform) {
@@ -91,8 +94,8 @@ TEST_F(VibrationMgrTest, SwitchOffKeepsEveryPulseFromThePlatform) {
     VibrationMgr::Vibrate(VibrationType::Success);
     VibrationMgr::VibrateTransient(1.f, 1.f);
     VibrationMgr::ContinousHaptic(1.f, 1.f, 1.f);
-    const ec::RoutineHandle series =
-        host->StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::Success, 3, 0.1f, 0.5f));
+    const ec::RoutineHandle series = host->StartCoroutine(
+        VibrationMgr::VibrateContinously(VibrationType::Success, 3, 0.1f, 0.5f));
     EXPECT_FALSE(Running(series)) << "the series ends before its first wait";
     for (int i = 0; i < 60; ++i) {
         VibrationMgr::VibrateThrottle(VibrationThrottleType::FIRE_BURN_OBJECT, 0.7f);
@@ -100,7 +103,8 @@ TEST_F(VibrationMgrTest, SwitchOffKeepsEveryPulseFromThePlatform) {
     }
     EXPECT_TRUE(haptics.calls.empty());
     VibrationMgr::StopContinousHaptic();
-    EXPECT_EQ(haptics.calls, (std::vector<Call>{{Call::Kind::Stop}})) << "stopping is never held back";
+    EXPECT_EQ(haptics.calls, (std::vector<Call>{{Call::Kind::Stop}}))
+        << "stopping is never held back";
 }
 
 TEST_F(VibrationMgrTest, OnAndroidOnlyTheSeriesPlays) {
@@ -114,12 +118,14 @@ TEST_F(VibrationMgrTest, OnAndroidOnlyTheSeriesPlays) {
     }
     EXPECT_TRUE(haptics.calls.empty());
 
-    const ec::RoutineHandle series =
-        host->StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::MediumImpact, 6, 0.2f, 0.f));
+    const ec::RoutineHandle series = host->StartCoroutine(
+        VibrationMgr::VibrateContinously(VibrationType::MediumImpact, 6, 0.2f, 0.f));
     const std::vector<float> times = RunAndTime(1.5f);
     ASSERT_EQ(haptics.calls.size(), 6u);
-    for (const Call& c : haptics.calls) EXPECT_EQ(c, (Call{Call::Kind::Preset, HapticPreset::MediumImpact}));
-    for (size_t i = 1; i < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 0.2f, 1.f / 60 + 1e-4f);
+    for (const Call& c : haptics.calls)
+        EXPECT_EQ(c, (Call{Call::Kind::Preset, HapticPreset::MediumImpact}));
+    for (size_t i = 1; i < times.size(); ++i)
+        EXPECT_NEAR(times[i] - times[i - 1], 0.2f, 1.f / 60 + 1e-4f);
     EXPECT_FALSE(Running(series));
 }
 
@@ -138,7 +144,8 @@ TEST_F(VibrationMgrTest, ThrottledPulsesComeAboutEveryTenthOfASecond) {
         EXPECT_GT(times[i] - times[i - 1], 0.1f);
         EXPECT_LT(times[i] - times[i - 1], 0.1f + 1.f / 60 + 1e-4f);
     }
-    for (const Call& c : haptics.calls) EXPECT_EQ(c, (Call{Call::Kind::Transient, HapticPreset::Selection, 0.7f, 0.7f}));
+    for (const Call& c : haptics.calls)
+        EXPECT_EQ(c, (Call{Call::Kind::Transient, HapticPreset::Selection, 0.7f, 0.7f}));
 }
 
 TEST_F(VibrationMgrTest, SeriesWaitsItsInitialDelayAndEndsAfterTheLastWait) {
@@ -151,8 +158,8 @@ TEST_F(VibrationMgrTest, SeriesWaitsItsInitialDelayAndEndsAfterTheLastWait) {
         SCOPED_TRACE(c.count);
         haptics.calls.clear();
         const float start = ec::Time::time();
-        const ec::RoutineHandle series =
-            host->StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::Success, c.count, 0.25f, 0.5f));
+        const ec::RoutineHandle series = host->StartCoroutine(
+            VibrationMgr::VibrateContinously(VibrationType::Success, c.count, 0.25f, 0.5f));
         EXPECT_TRUE(haptics.calls.empty());
         float ended = -1.f;
         std::vector<float> times;
