@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GameFlowFixture.h"
-#include "engine/app/Trace.h"
+#include "engine/core/Trace.h"
 #include "engine/core/Event.h"
 #include "game/core/GameEvent.h"
 

@@ -73,8 +73,8 @@ const Breakage kBreakages[] = {
     {"no constants",
      [](const fs::path& c) {
          fs::remove(c / "Const.json");
-         Replace(c / "scenes" / "Boot.json", R"("fields": { "_const": "Const" })",
-                 R"("fields": {})");
+         // The one field that names it; the object's fields stay a valid (empty) object.
+         Replace(c / "scenes" / "Boot.json", R"("_const": "Const")", "");
      },
      "Const.json: /: the game needs its constants asset"},
 };
