@@ -31,3 +31,8 @@ void Egg::OnLevelLoaded() {
 }
 
 void Egg::OnRunStarted() { ec::Tweens::Complete(&transform()); }
+
+// Filled in by the egg work that builds on this interface.
+void Egg::Start() {}
+void Egg::Update() {}
+void Egg::OnTriggerEnter(ec::Collider&) {}

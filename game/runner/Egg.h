@@ -1,29 +1,71 @@
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/runner/UpgradeType.h"
 
-// One egg, on the track or in the runner's train. This is the part of the egg the level cycle
-// and the train's placement need; upgrades, pick-ups and hatching build on it.
+class Dragon;
+namespace ec {
+class Collider;
+}
+
+// One egg: on the track, in the runner's train, circling the merger at the finish, or hatching.
+// The train's side (pick-up, hover) and the egg's own side (level reset, amber, the upgrades gates
+// give, hatching) both live here; the train itself is EggController.
 class Egg final : public ec::Component {
 public:
-    float startYPos = 0.f;           // resting height of the body
-    bool attachedToPlayer = false;   // in the train
-    bool reachedToFinish = false;    // handed to the finish: the train no longer places it
-    bool isMainEgg = false;          // the front egg of the train
-    int32_t moneyEarnedForEgg = 0;   // money earned in this run
-    ec::Ref<ec::GameObject> eggObject;  // the visible body, a child of the egg's root
-    ec::Ref<ec::MeshRenderer> eggMeshRenderer;
-    float eggLevel = 0.f;
+    float startYPos = 0.f;          // resting height of the body
+    float eggLevel = 0.f;           // the player's egg level at level load plus applied upgrades
+    bool attachedToPlayer = false;  // in the train
+    bool reachedToFinish = false;   // handed to the finish: the train no longer places it
+    bool isRotating = false;        // circling rotateAroundPosition (with reachedToFinish)
+    ec::Ref<ec::Transform> rotateAroundPosition;
+    bool isMainEgg = false;         // the front egg of the train
+    int32_t moneyEarnedForEgg = 0;  // money earned in this run (pick-up plus gates)
+    std::vector<ec::Ref<ec::GameObject>> hornsObjects;       // variants, one shown at a time
+    std::vector<ec::Ref<ec::GameObject>> backSpikesObjects;  // variants, one shown at a time
+    std::vector<ec::Ref<ec::GameObject>> wingsObjects;       // sizes 0..4, ascending
+    ec::Ref<ec::GameObject> eggObject;                       // the visible body
+    ec::Ref<ec::MeshRenderer> eggMeshRenderer;               // the body's renderer
+    bool attachAmberOnStart = true;
+    std::vector<ec::Ref<ec::MeshRenderer>> amberMeshRenderers;  // the amber pieces (four)
+    ec::Ref<ec::GameObject> amberObject;  // the amber shell: while shown, the egg wears amber
+    ec::Ref<ec::GameObject> nestObject;
+    std::vector<ec::Ref<ec::GameObject>> standObjects;
+    std::vector<ec::Ref<ec::GameObject>> elementalsObjects;
+    ec::Ref<ec::GameObject> healthyPSObject;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
+    void Update() override;
+    void OnTriggerEnter(ec::Collider& other) override;
+
+    // Applies an upgrade through the rules of its type; true when it applied (the gate pays only
+    // then).
+    bool TryToUpgrade(UpgradeType upgradeType, int32_t upgradeIndex);
+    bool isUpgradeAttached(UpgradeType upgradeType) const;
+    bool WearsAmber() const;
+    void AttachNest();
+    void ChangeEggSkin(int32_t materialIndex);
+    void ChangeEggLevel(float value);
+    void StopRotating();
+    // Starts (true) or stops (false) the hover.
+    void EggLevitating(bool setValue);
+    // Hatches the egg: hides it and makes a dragon of its level at its place.
+    Dragon* TransformToDragon();
 
 private:
-    // Back to the state of a fresh level: no run money, not reached the finish, and only the
-    // main egg still carried.
+    // Back to the state of a fresh level: no upgrades, no run money, only the main egg carried.
     void OnLevelLoaded();
     // The run starts: running tweens (the hop back onto the track) finish at once.
     void OnRunStarted();
+    void UpdateAmberMaterials();
+
+    float rotatingSpeed = 50.f;
+    int32_t wingsCounter = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/content/Template.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "game/core/ComponentSingleton.h"
@@ -16,6 +17,7 @@ public:
     std::vector<ec::Ref<Egg>> eggs;
     int32_t eggWorth = 10;
     ec::Ref<ec::Transform> playerTransform;
+    ec::Template<ec::GameObject> amberObject;  // the main egg's amber shell, given at every load
     ec::Ref<Egg> mainEgg;
     float zOffset = -1.2f;
     float LerpXSpeed = 1.f;
@@ -31,9 +33,15 @@ public:
 
     // Adds an egg to the back of the train.
     void AttachEgg(Egg& egg);
+    // Takes an egg out of the train; its money leaves the run's tally (the egg keeps it).
+    void RemoveEggFromList(Egg& egg);
+    // An obstacle hit the egg: it vanishes, and every egg behind it is thrown off the train.
+    void EggTouchedObstacle(Egg& egg);
     // Gives every egg of the level the egg look and level of the current egg level, and hops each
     // back onto the track, one after another.
     void ChangeEggs();
+    // The carried eggs' count.
+    int EggCount() const { return static_cast<int>(eggs.size()); }
 
 private:
     float RowIndexMultiplier = 0.f;  // follow factor of the egg being placed

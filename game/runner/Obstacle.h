@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+class CashPopup;
+namespace ec {
+class Collider;
+}
+
+// Knocks carried eggs off the train: the egg that touches it vanishes and every egg behind it is
+// thrown off. The money of the touching eggs is summed in one pop-up while hits keep coming.
+class Obstacle final : public ec::Component {
+public:
+    void Awake() override;
+    void Update() override;
+    void OnTriggerEnter(ec::Collider& other) override;
+
+private:
+    ec::Ref<CashPopup> cashPopup;
+    bool eggsGoingThrough = false;
+    float timePassed = 0.f;
+    float timeToDespawnCashEarnedText = 3.f;
+};
