@@ -284,8 +284,7 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
     p.shape = c.MakeShape(m);
 }
 
-void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b,
-                            std::vector<uint64_t>& entered) {
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
     if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
     if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
     if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
@@ -299,7 +298,7 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b,
         SetPair(contact, proxies_[sa].collider, proxies_[sb].collider);
         contact.stamp = contact.repsSeen = stamp_;
         contacts_.push_back(contact);
-        entered.push_back(key);
+        enteredKeys_.push_back(key);
         return;
     }
     Contact& contact = contacts_[*index];
@@ -326,7 +325,9 @@ void PhysicsWorld::UpdateTriggers() {
     const uint32_t n = static_cast<uint32_t>(sweep_.size());
 
     ++stamp_;
-    std::vector<uint64_t> entered;
+    // Kept between steps, like the other buffers here, so that a steady step allocates nothing.
+    // It is read to its end before any handler runs, so a handler's step cannot disturb it.
+    enteredKeys_.clear();
     // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
     // list: changed entries against everything after them, then unchanged entries against the
     // changed ones after them.
@@ -335,8 +336,7 @@ void PhysicsWorld::UpdateTriggers() {
         if (sweep_[i].moved) movedOrder_.push_back(i);
     for (uint32_t i : movedOrder_) {
         const SweepEntry& a = sweep_[i];
-        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
-            TestPair(a, sweep_[j], entered);
+        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j) TestPair(a, sweep_[j]);
     }
     size_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -346,7 +346,7 @@ void PhysicsWorld::UpdateTriggers() {
         for (size_t k = next; k < movedOrder_.size(); ++k) {
             const SweepEntry& b = sweep_[movedOrder_[k]];
             if (b.minZ > a.maxZ) break;
-            TestPair(a, b, entered);
+            TestPair(a, b);
         }
     }
 
@@ -375,7 +375,7 @@ void PhysicsWorld::UpdateTriggers() {
         RemoveContact(key);
         if (ended.entered) Queue(PendingEvent{false, key, ended.a, ended.b});
     }
-    for (uint64_t key : entered) Queue(PendingEvent{true, key, nullptr, nullptr});
+    for (uint64_t key : enteredKeys_) Queue(PendingEvent{true, key, nullptr, nullptr});
     Drain();
 }
 

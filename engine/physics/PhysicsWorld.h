@@ -122,7 +122,7 @@ private:
 
     static uint64_t KeyOf(int32_t idA, int32_t idB);
     void SortProxies();
-    void TestPair(const SweepEntry& a, const SweepEntry& b, std::vector<uint64_t>& entered);
+    void TestPair(const SweepEntry& a, const SweepEntry& b);
     bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
     bool FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const;
     static void SetPair(Contact& contact, Collider* a, Collider* b);
@@ -150,6 +150,7 @@ private:
     size_t queueHead_ = 0;
     bool draining_ = false;
     std::vector<uint64_t> scratchKeys_;
+    std::vector<uint64_t> enteredKeys_;  // contacts begun in this step, in the order found
 
     std::vector<Rigidbody*> bodies_;
     float accumulator_ = 0.f;

@@ -1,0 +1,103 @@
+// Steady frames allocate nothing. This program replaces the global operator new with a counting
+// one (support/AllocationCounter.cpp), so it stays a program of its own.
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "support/AllocationCounter.h"
+
+namespace {
+
+using namespace ec;
+
+class CountingListener : public Component {
+public:
+    int64_t enters = 0, exits = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+    void OnTriggerExit(Collider&) override { ++exits; }
+};
+
+// 200 spheres sweeping back and forth through a row of trigger gates: every frame some enter and
+// some leave. The motion repeats every kPeriod frames, so after one period every buffer has seen
+// its largest frame.
+class SteadyTriggerFrames : public ::testing::Test {
+protected:
+    static constexpr int kSpheres = 200;
+    static constexpr int kGates = 20;
+    static constexpr int kPeriod = 90;
+    static constexpr float kDt = 1.f / 60.f;
+
+    Engine engine;
+    std::vector<Transform*> spheres;
+    CountingListener* listener = nullptr;
+    int frame = 0;
+
+    void SetUp() override {
+        GameObject* listening = nullptr;
+        for (int i = 0; i < kGates; ++i) {
+            GameObject* gate = engine.world().CreateGameObject("Gate");
+            gate->transform().SetPosition({0.f, 0.5f, static_cast<float>(i) * 5.f});
+            auto* box = gate->AddComponent<BoxCollider>();
+            box->size = {10.f, 1.f, 0.5f};
+            box->isTrigger = true;
+            if (!listening) listening = gate;
+        }
+        listener = listening->AddComponent<CountingListener>();
+        for (int i = 0; i < kSpheres; ++i) {
+            GameObject* go = engine.world().CreateGameObject("Sphere");
+            go->AddComponent<SphereCollider>()->radius = 0.4f;
+            go->AddComponent<CountingListener>();
+            spheres.push_back(&go->transform());
+        }
+        Place();
+    }
+
+    void Place() {
+        const float phase =
+            2.f * std::numbers::pi_v<float> * static_cast<float>(frame % kPeriod) / kPeriod;
+        for (int i = 0; i < kSpheres; ++i) {
+            const float x = static_cast<float>(i % 10) - 4.5f;
+            const float base = static_cast<float>(i / 10) * 5.f;
+            spheres[static_cast<size_t>(i)]->SetPosition(
+                {x, 0.5f, base + 4.f * std::sin(phase + 0.1f * i)});
+        }
+    }
+    void Step() {
+        ++frame;
+        Place();
+        engine.Frame(kDt);
+    }
+};
+
+TEST_F(SteadyTriggerFrames, EnterAndExitFramesAllocateNothingOnceWarm) {
+    for (int i = 0; i < kPeriod; ++i) Step();
+    const int64_t enters = listener->enters, exits = listener->exits;
+
+    const ectest::AllocationScope allocations;
+    for (int i = 0; i < 2 * kPeriod; ++i) Step();
+    const int64_t allocated = allocations.count();
+
+    // The workload really is busy: the watched gate saw spheres come and go while counting.
+    EXPECT_GT(listener->enters - enters, 10);
+    EXPECT_GT(listener->exits - exits, 10);
+    EXPECT_EQ(allocated, 0) << "over " << 2 * kPeriod << " steady frames";
+}
+
+TEST(AllocationCounter, CountsContainerGrowth) {
+    // The counter must see what the physics test relies on it to see.
+    const ectest::AllocationScope allocations;
+    std::vector<int> v;
+    v.push_back(1);
+    EXPECT_EQ(allocations.count(), 1);
+}
+
+}  // namespace
