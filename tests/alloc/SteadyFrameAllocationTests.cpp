@@ -7,13 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/AutoplayBot.h"
 #include "engine/app/Engine.h"
+#include "engine/app/Trace.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/core/GMgr.h"
 #include "support/AllocationCounter.h"
+#include "support/GameHarness.h"
 
 namespace {
 
@@ -90,6 +95,29 @@ TEST_F(SteadyTriggerFrames, EnterAndExitFramesAllocateNothingOnceWarm) {
     EXPECT_GT(listener->enters - enters, 10);
     EXPECT_GT(listener->exits - exits, 10);
     EXPECT_EQ(allocated, 0) << "over " << 2 * kPeriod << " steady frames";
+}
+
+// The shipped main scene played by the autoplay bot, with no trace open: over seven seconds of
+// the run the bot lifts and touches down again twice, and nothing is allocated.
+TEST(SteadyRunnerFrames, AutoplayRunAllocatesNothingWithoutATrace) {
+    ASSERT_FALSE(ec::Trace::IsOpen());
+    ectest::GameHarness game;
+    ASSERT_TRUE(game.Start("Corvex_MainScene")) << game.contentErrors();
+    AutoplayBot bot;
+    bot.Attach(*game.engine->GetSubsystem<ec::InputSystem>());
+    ASSERT_TRUE(
+        game.RunUntil([] { return GMgr::Instance() && GMgr::Instance()->GameRunning(); }, 10.f));
+    game.Seconds(1.f);  // past the first frames of the run
+
+    const int touchDowns = bot.report().touchDowns;
+    const ectest::AllocationScope allocations;
+    game.Seconds(7.f);
+    const int64_t allocated = allocations.count();
+
+    EXPECT_EQ(bot.state(), AutoplayBot::State::Steer);
+    EXPECT_GE(bot.report().touchDowns - touchDowns, 2)
+        << "the bot did not lift and touch down again";
+    EXPECT_EQ(allocated, 0) << "over 420 frames of the runner";
 }
 
 TEST(AllocationCounter, CountsContainerGrowth) {
