@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -301,6 +302,21 @@ void BM_BareGLReference(benchmark::State& state) {
                     up = ec::math::Euler(kCameraEuler) * glm::vec3(0, 1, 0);
     (void)rot;
     const ec::Environment env;
+    // Uniform locations, looked up once after linking, as the engine's renderer does.
+    const GLint skyInvViewProj = glGetUniformLocation(sky, "uInvViewProj"),
+                skyTop = glGetUniformLocation(sky, "uTop"),
+                skyHorizon = glGetUniformLocation(sky, "uHorizon"),
+                litViewProj = glGetUniformLocation(lit, "uViewProj"),
+                litLightDir = glGetUniformLocation(lit, "uLightDir"),
+                litLightColor = glGetUniformLocation(lit, "uLightColor"),
+                litAmbientSky = glGetUniformLocation(lit, "uAmbientSky"),
+                litAmbientGround = glGetUniformLocation(lit, "uAmbientGround"),
+                litCameraPos = glGetUniformLocation(lit, "uCameraPos"),
+                litFogColor = glGetUniformLocation(lit, "uFogColor"),
+                litFogRange = glGetUniformLocation(lit, "uFogRange"),
+                spriteViewProj = glGetUniformLocation(sprite, "uViewProj"),
+                spriteRight = glGetUniformLocation(sprite, "uRight"),
+                spriteUp = glGetUniformLocation(sprite, "uUp");
     auto frame = [&] {
         glViewport(0, 0, w, h);
         glClearColor(0.5f, 0.7f, 0.9f, 1.f);
@@ -309,29 +325,25 @@ void BM_BareGLReference(benchmark::State& state) {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glUseProgram(sky);
-        glUniformMatrix4fv(glGetUniformLocation(sky, "uInvViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(ivp));
-        glUniform3f(glGetUniformLocation(sky, "uTop"), env.skyTop.r, env.skyTop.g, env.skyTop.b);
-        glUniform3f(glGetUniformLocation(sky, "uHorizon"), env.skyHorizon.r, env.skyHorizon.g,
-                    env.skyHorizon.b);
+        glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(ivp));
+        glUniform3f(skyTop, env.skyTop.r, env.skyTop.g, env.skyTop.b);
+        glUniform3f(skyHorizon, env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glUseProgram(lit);
-        glUniformMatrix4fv(glGetUniformLocation(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(litViewProj, 1, GL_FALSE, glm::value_ptr(vp));
         const glm::vec3 ld = glm::normalize(ec::math::Euler(50.f, -30.f, 0.f) * glm::vec3(0, 0, 1));
-        glUniform3fv(glGetUniformLocation(lit, "uLightDir"), 1, glm::value_ptr(ld));
-        glUniform3f(glGetUniformLocation(lit, "uLightColor"), 1.f, 0.97f, 0.9f);
-        glUniform3f(glGetUniformLocation(lit, "uAmbientSky"), env.ambientSky.r, env.ambientSky.g,
-                    env.ambientSky.b);
-        glUniform3f(glGetUniformLocation(lit, "uAmbientGround"), env.ambientGround.r,
-                    env.ambientGround.g, env.ambientGround.b);
-        glUniform3fv(glGetUniformLocation(lit, "uCameraPos"), 1, glm::value_ptr(kCameraPos));
-        glUniform3f(glGetUniformLocation(lit, "uFogColor"), env.skyHorizon.r, env.skyHorizon.g,
-                    env.skyHorizon.b);
-        glUniform3f(glGetUniformLocation(lit, "uFogRange"), env.fogStart, env.fogEnd, 1.f);
+        glUniform3fv(litLightDir, 1, glm::value_ptr(ld));
+        glUniform3f(litLightColor, 1.f, 0.97f, 0.9f);
+        glUniform3f(litAmbientSky, env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
+        glUniform3f(litAmbientGround, env.ambientGround.r, env.ambientGround.g,
+                    env.ambientGround.b);
+        glUniform3fv(litCameraPos, 1, glm::value_ptr(kCameraPos));
+        glUniform3f(litFogColor, env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+        glUniform3f(litFogRange, env.fogStart, env.fogEnd, 1.f);
         for (const Batch& b : batches) {
             glBindVertexArray(b.vao);
             glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, b.count);
@@ -340,10 +352,9 @@ void BM_BareGLReference(benchmark::State& state) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glUseProgram(sprite);
-        glUniformMatrix4fv(glGetUniformLocation(sprite, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(vp));
-        glUniform3fv(glGetUniformLocation(sprite, "uRight"), 1, glm::value_ptr(right));
-        glUniform3fv(glGetUniformLocation(sprite, "uUp"), 1, glm::value_ptr(up));
+        glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(spriteRight, 1, glm::value_ptr(right));
+        glUniform3fv(spriteUp, 1, glm::value_ptr(up));
         glBindVertexArray(pvao);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kParticles);
         glDepthMask(GL_TRUE);
@@ -377,9 +388,6 @@ void BM_BareGLReference(benchmark::State& state) {
     glDeleteProgram(sprite);
 }
 
-BENCHMARK(BM_EngineFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_BareGLReference)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -389,7 +397,18 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Three seconds each by default, for stable medians; --benchmark_min_time on the command line
+    // overrides it (CI runs every benchmark briefly).
+    bool minTimeGiven = false;
+    for (int i = 1; i < argc; ++i)
+        minTimeGiven = minTimeGiven || std::strncmp(argv[i], "--benchmark_min_time", 20) == 0;
+    for (auto* b : {benchmark::RegisterBenchmark("BM_EngineFrame", BM_EngineFrame),
+                    benchmark::RegisterBenchmark("BM_BareGLReference", BM_BareGLReference)}) {
+        b->UseManualTime()->Unit(benchmark::kMillisecond);
+        if (!minTimeGiven) b->MinTime(3.0);
+    }
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double ours = Median(g_engineFrames) * 1e3, ref = Median(g_referenceFrames) * 1e3;
