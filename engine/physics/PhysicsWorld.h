@@ -18,6 +18,9 @@ class GameObject;
 class Transform;
 class NavigationArea;
 class Rigidbody;
+namespace physics {
+struct BodyContact;
+}
 
 // The physics of one engine: trigger contacts, debris bodies, ray casts, point queries and
 // navigation sampling. It steps once per frame in the physics phase: bodies first (fixed ticks),
@@ -154,6 +157,10 @@ private:
 
     std::vector<Rigidbody*> bodies_;
     float accumulator_ = 0.f;
+    // One body tick's scratch lists: static boxes within reach, contacts, impulse targets.
+    std::vector<const physics::WorldShape*> bodyBoxes_;
+    std::vector<physics::BodyContact> bodyContacts_;
+    std::vector<float> bodyTargets_;
     std::vector<Collider2D*> colliders2D_;
     std::vector<NavigationArea*> areas_;
 };

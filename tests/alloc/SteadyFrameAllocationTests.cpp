@@ -31,7 +31,7 @@ public:
     void OnTriggerExit(Collider&) override { ++exits; }
 };
 
-// 200 spheres sweeping back and forth through a row of trigger gates: every frame some enter and
+// 200 spheres (half of them with a second shape) sweeping back and forth through a row of trigger gates: every frame some enter and
 // some leave. The motion repeats every kPeriod frames, so after one period every buffer has seen
 // its largest frame.
 class SteadyTriggerFrames : public ::testing::Test {
@@ -60,6 +60,9 @@ protected:
         for (int i = 0; i < kSpheres; ++i) {
             GameObject* go = engine.world().CreateGameObject("Sphere");
             go->AddComponent<SphereCollider>()->radius = 0.4f;
+            // Every other sphere carries a second collider, as the runner does: a contact that
+            // one of its shapes leaves is then looked up among the object's other shapes.
+            if (i % 2) go->AddComponent<BoxCollider>()->size = glm::vec3(0.3f);
             go->AddComponent<CountingListener>();
             spheres.push_back(&go->transform());
         }
@@ -95,6 +98,46 @@ TEST_F(SteadyTriggerFrames, EnterAndExitFramesAllocateNothingOnceWarm) {
     EXPECT_GT(listener->enters - enters, 10);
     EXPECT_GT(listener->exits - exits, 10);
     EXPECT_EQ(allocated, 0) << "over " << 2 * kPeriod << " steady frames";
+}
+
+// Debris: crates dropped onto the ground and a static box, bouncing and tumbling until they rest.
+// The second drop is the same as the first, so it needs no buffer the first did not grow.
+TEST(SteadyDebrisFrames, ASecondDropOfTheSameCratesAllocatesNothing) {
+    Engine engine;
+    GameObject* block = engine.world().CreateGameObject("Block");
+    block->transform().SetPosition({2.f, 0.5f, 0.f});
+    block->AddComponent<BoxCollider>();
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 6; ++i) {
+        GameObject* go = engine.world().CreateGameObject("Crate");
+        go->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
+        auto* body = go->AddComponent<Rigidbody>();
+        body->bounciness = 0.3f;
+        crates.push_back(body);
+    }
+    auto drop = [&] {
+        for (size_t i = 0; i < crates.size(); ++i) {
+            crates[i]->transform().SetPositionAndRotation(
+                {0.6f * static_cast<float>(i), 3.f, 0.f},
+                glm::quat(glm::radians(glm::vec3(10.f, 20.f * i, 5.f))));
+            crates[i]->velocity = glm::vec3(0.f);
+            crates[i]->angularVelocity = glm::vec3(0.f);
+        }
+        int asleep = 0;
+        for (int frame = 0; frame < 300 && asleep < static_cast<int>(crates.size()); ++frame) {
+            engine.Frame(1.f / 60.f);
+            asleep = 0;
+            for (const Rigidbody* body : crates) asleep += body->IsSleeping();
+        }
+        return asleep;
+    };
+    ASSERT_EQ(drop(), 6) << "the first drop did not come to rest";
+
+    const ectest::AllocationScope allocations;
+    const int asleep = drop();
+    const int64_t allocated = allocations.count();
+    EXPECT_EQ(asleep, 6);
+    EXPECT_EQ(allocated, 0) << "while the crates fell, bounced and came to rest";
 }
 
 // The shipped main scene played by the autoplay bot, with no trace open: over seven seconds of
