@@ -31,9 +31,9 @@ public:
     void OnTriggerExit(Collider&) override { ++exits; }
 };
 
-// 200 spheres (half of them with a second shape) sweeping back and forth through a row of trigger gates: every frame some enter and
-// some leave. The motion repeats every kPeriod frames, so after one period every buffer has seen
-// its largest frame.
+// 200 spheres (half of them with a second shape) sweeping back and forth through a row of trigger
+// gates: every frame some enter and some leave. The motion repeats every kPeriod frames, so after
+// one period every buffer has seen its largest frame.
 class SteadyTriggerFrames : public ::testing::Test {
 protected:
     static constexpr int kSpheres = 200;
