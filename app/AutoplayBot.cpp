@@ -200,6 +200,8 @@ void AutoplayBot::Down(std::vector<ec::InputEvent>& out, glm::vec2 at, const Run
     commandedX_ = runner.x;
     expectedX_ = runner.x;
     ++report_.touchDowns;
+    // The record is built only for an open trace: a steady frame allocates nothing.
+    if (!ec::Trace::IsOpen()) return;
     ec::Trace::Record("autoplay", {{"action", "down"},
                                    {"for", what},
                                    {"x", Rounded(at.x)},
@@ -212,6 +214,7 @@ void AutoplayBot::Up(std::vector<ec::InputEvent>& out) {
     out.push_back(Pointer(ec::InputEvent::Type::PointerUp, finger_));
     held_ = false;
     // A lifted finger leaves the runner where it is: expectedX_ stays.
+    if (!ec::Trace::IsOpen()) return;
     ec::Trace::Record("autoplay", {{"action", "up"}, {"x", Rounded(finger_.x)}, {"y", Rounded(finger_.y)}});
 }
 
@@ -249,6 +252,7 @@ std::string AutoplayBot::Summary() const {
 }
 
 void AutoplayBot::TraceSummary() const {
+    if (!ec::Trace::IsOpen()) return;
     nlohmann::json fields = {{"action", "summary"},
                              {"state", StateName(state_)},
                              {"touchDowns", report_.touchDowns},

@@ -1,5 +1,6 @@
 // Per-frame cost of the engine core: one Engine::Frame over many components, with and without an
 // Update override, and with routines waiting.
+#include <cstdint>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -10,10 +11,16 @@
 
 namespace {
 
+// Update calls made so far by every component here.
+int64_t g_updates = 0;
+
 class Spinner : public ec::Component {
 public:
     float angle = 0.f;
-    void Update() override { angle += 1.f; }
+    void Update() override {
+        angle += 1.f;
+        ++g_updates;
+    }
 };
 
 class Idle : public ec::Component {
@@ -27,9 +34,15 @@ void FrameOver(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) engine.world().CreateGameObject("o")->AddComponent<C>();
     engine.Frame(1.f / 60);  // the Start pass
+    const int64_t before = g_updates;
     for (auto _ : state) engine.Frame(1.f / 60);
-    state.SetItemsProcessed(state.iterations() * count);
+    // Items are the Update calls the frames made: components without one are on no list and
+    // cost nothing per frame, so they are not counted as processed.
+    const int64_t updates = g_updates - before;
+    if (updates > 0) state.SetItemsProcessed(updates);
     state.counters["components"] = count;
+    state.counters["updates/frame"] =
+        benchmark::Counter(static_cast<double>(updates), benchmark::Counter::kAvgIterations);
 }
 
 ec::Routine WaitForever() {

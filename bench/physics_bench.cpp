@@ -1,6 +1,7 @@
 // Cost of one physics step (transform read-back, broadphase sweep, narrowphase, contact diff and
 // trigger dispatch) for a level's worth of colliders spread along 500 units of track, 300 of them
-// moving forward every step like the runner's egg train and the free eggs around it.
+// moving forward every step like the runner's egg train and the free eggs around it. Also reports
+// the heap allocations per step.
 #include <random>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     physics->UpdateTriggers();
 
     const float dz = 8.f / 60.f;  // the runner's speed at 60 frames a second
+    const ectest::AllocationScope allocations;
     for (auto _ : state) {
         for (Transform* t : movers) {
             glm::vec3 p = t->localPosition();
@@ -72,6 +75,9 @@ void BM_PhysicsStep(benchmark::State& state) {
         }
         physics->UpdateTriggers();
     }
+    // Heap allocations per step (the goal is none once the buffers have grown).
+    state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations.count()),
+                                                       benchmark::Counter::kAvgIterations);
     state.counters["colliders"] = static_cast<double>(physics->colliderCount());
     state.counters["contacts"] = static_cast<double>(physics->contactCount());
     state.counters["events/step"] =

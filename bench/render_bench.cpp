@@ -1,24 +1,24 @@
 // A windowed frame of 300 lit objects and 500 particles at 540x960, drawn by the engine (full
 // frame: input, update, renderer) and by a bare OpenGL reference that draws the same meshes with
 // the same shading in as few calls as it can (instancing). Run under a display, e.g.
-//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" build/default/bench/render_bench
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24"
+//   build/default/bench/render_bench
 // Besides Google Benchmark's table it prints both medians, their ratio, the peak resident memory
 // and the heap allocations per steady engine frame.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <sys/resource.h>
 
 #include "engine/app/Engine.h"
 #include "engine/app/Window.h"
@@ -33,24 +33,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-
-// Counts every heap allocation of the process, to find what a steady frame allocates. (GCC sees
-// malloc behind our operator new and free behind our operator delete and warns of a mismatch that
-// is not there.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -76,11 +59,16 @@ ec::Window* TheWindow() {
 }
 
 // Where object i stands and what it looks like: a field of primitives along a track.
-glm::vec3 PlaceOf(int i) { return {static_cast<float>(i % 10) * 1.2f - 5.4f, 0.5f, static_cast<float>(i / 10) * 1.5f}; }
-ec::Color ColorOf(int i) {
-    return {0.4f + 0.06f * static_cast<float>(i % 10), 0.5f + 0.015f * static_cast<float>(i % 30), 0.8f, 1.f};
+glm::vec3 PlaceOf(int i) {
+    return {static_cast<float>(i % 10) * 1.2f - 5.4f, 0.5f, static_cast<float>(i / 10) * 1.5f};
 }
-ec::PrimitiveShape ShapeOf(int i) { return i % 2 ? ec::PrimitiveShape::Sphere : ec::PrimitiveShape::RoundedBox; }
+ec::Color ColorOf(int i) {
+    return {0.4f + 0.06f * static_cast<float>(i % 10), 0.5f + 0.015f * static_cast<float>(i % 30),
+            0.8f, 1.f};
+}
+ec::PrimitiveShape ShapeOf(int i) {
+    return i % 2 ? ec::PrimitiveShape::Sphere : ec::PrimitiveShape::RoundedBox;
+}
 const glm::vec3 kCameraPos{0.f, 8.f, -10.f};
 const glm::vec3 kCameraEuler{30.f, 0.f, 0.f};
 
@@ -100,7 +88,8 @@ void BM_EngineFrame(benchmark::State& state) {
     cam->transform().SetPosition(kCameraPos);
     cam->transform().SetEulerAngles(kCameraEuler);
     cam->AddComponent<ec::Camera>();
-    world.CreateGameObject("Sun")->AddComponent<ec::Light>()->transform().SetEulerAngles({50.f, -30.f, 0.f});
+    world.CreateGameObject("Sun")->AddComponent<ec::Light>()->transform().SetEulerAngles(
+        {50.f, -30.f, 0.f});
     world.CreateGameObject("Environment")->AddComponent<ec::Environment>();
     std::vector<std::unique_ptr<ec::Material>> materials;
     for (int i = 0; i < kObjects; ++i) {
@@ -137,12 +126,13 @@ void BM_EngineFrame(benchmark::State& state) {
     long long allocs = 0, frames = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        const long long before = g_allocations.load();
+        const ectest::AllocationScope allocated;
         engine.Frame(1.f / 60.f);
         Finish(*window);
-        allocs += g_allocations.load() - before;
+        allocs += allocated.count();
         ++frames;
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         g_engineFrames.push_back(s);
     }
@@ -246,17 +236,22 @@ void BM_BareGLReference(benchmark::State& state) {
         glBindVertexArray(b.vao);
         glGenBuffers(1, &b.vbo);
         glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ec::MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(m.vertices.size() * sizeof(ec::MeshVertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ec::MeshVertex), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ec::MeshVertex), reinterpret_cast<void*>(offsetof(ec::MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ec::MeshVertex),
+                              reinterpret_cast<void*>(offsetof(ec::MeshVertex, normal)));
         glGenBuffers(1, &b.ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4), m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * 4),
+                     m.indices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &b.inst);
         glBindBuffer(GL_ARRAY_BUFFER, b.inst);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * 4), inst.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(inst.size() * 4), inst.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 32, nullptr);
         glVertexAttribDivisor(3, 1);
@@ -270,9 +265,11 @@ void BM_BareGLReference(benchmark::State& state) {
     // Particles: the same count and spread as the engine's, still.
     std::vector<float> centres;
     for (int i = 0; i < kParticles; ++i)
-        centres.insert(centres.end(), {std::cos(static_cast<float>(i)) * 4.f, 1.f + static_cast<float>(i % 7) * 0.3f,
+        centres.insert(centres.end(), {std::cos(static_cast<float>(i)) * 4.f,
+                                       1.f + static_cast<float>(i % 7) * 0.3f,
                                        10.f + std::sin(static_cast<float>(i)) * 4.f, 0.3f});
-    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
+                             -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
     GLuint pvao, pcorner, pinst, skyVao;
     glGenVertexArrays(1, &pvao);
     glBindVertexArray(pvao);
@@ -283,7 +280,8 @@ void BM_BareGLReference(benchmark::State& state) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
     glGenBuffers(1, &pinst);
     glBindBuffer(GL_ARRAY_BUFFER, pinst);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(centres.size() * 4), centres.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(centres.size() * 4), centres.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 16, nullptr);
     glVertexAttribDivisor(1, 1);
@@ -291,13 +289,34 @@ void BM_BareGLReference(benchmark::State& state) {
     glBindVertexArray(0);
 
     const glm::quat rot = glm::quat(glm::radians(kCameraEuler));
-    const glm::mat4 camToWorld = glm::translate(glm::mat4(1.f), kCameraPos) * glm::mat4_cast(ec::math::Euler(kCameraEuler));
-    const glm::mat4 view = glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(camToWorld);
-    const glm::mat4 vp = glm::perspective(glm::radians(60.f), static_cast<float>(w) / static_cast<float>(h), 0.3f, 1000.f) * view;
+    const glm::mat4 camToWorld =
+        glm::translate(glm::mat4(1.f), kCameraPos) * glm::mat4_cast(ec::math::Euler(kCameraEuler));
+    const glm::mat4 view =
+        glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(camToWorld);
+    const glm::mat4 vp =
+        glm::perspective(glm::radians(60.f), static_cast<float>(w) / static_cast<float>(h), 0.3f,
+                         1000.f) *
+        view;
     const glm::mat4 ivp = glm::inverse(vp);
-    const glm::vec3 right = ec::math::Euler(kCameraEuler) * glm::vec3(1, 0, 0), up = ec::math::Euler(kCameraEuler) * glm::vec3(0, 1, 0);
+    const glm::vec3 right = ec::math::Euler(kCameraEuler) * glm::vec3(1, 0, 0),
+                    up = ec::math::Euler(kCameraEuler) * glm::vec3(0, 1, 0);
     (void)rot;
     const ec::Environment env;
+    // Uniform locations, looked up once after linking, as the engine's renderer does.
+    const GLint skyInvViewProj = glGetUniformLocation(sky, "uInvViewProj"),
+                skyTop = glGetUniformLocation(sky, "uTop"),
+                skyHorizon = glGetUniformLocation(sky, "uHorizon"),
+                litViewProj = glGetUniformLocation(lit, "uViewProj"),
+                litLightDir = glGetUniformLocation(lit, "uLightDir"),
+                litLightColor = glGetUniformLocation(lit, "uLightColor"),
+                litAmbientSky = glGetUniformLocation(lit, "uAmbientSky"),
+                litAmbientGround = glGetUniformLocation(lit, "uAmbientGround"),
+                litCameraPos = glGetUniformLocation(lit, "uCameraPos"),
+                litFogColor = glGetUniformLocation(lit, "uFogColor"),
+                litFogRange = glGetUniformLocation(lit, "uFogRange"),
+                spriteViewProj = glGetUniformLocation(sprite, "uViewProj"),
+                spriteRight = glGetUniformLocation(sprite, "uRight"),
+                spriteUp = glGetUniformLocation(sprite, "uUp");
     auto frame = [&] {
         glViewport(0, 0, w, h);
         glClearColor(0.5f, 0.7f, 0.9f, 1.f);
@@ -306,24 +325,25 @@ void BM_BareGLReference(benchmark::State& state) {
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glUseProgram(sky);
-        glUniformMatrix4fv(glGetUniformLocation(sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(ivp));
-        glUniform3f(glGetUniformLocation(sky, "uTop"), env.skyTop.r, env.skyTop.g, env.skyTop.b);
-        glUniform3f(glGetUniformLocation(sky, "uHorizon"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+        glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(ivp));
+        glUniform3f(skyTop, env.skyTop.r, env.skyTop.g, env.skyTop.b);
+        glUniform3f(skyHorizon, env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
         glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glUseProgram(lit);
-        glUniformMatrix4fv(glGetUniformLocation(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(litViewProj, 1, GL_FALSE, glm::value_ptr(vp));
         const glm::vec3 ld = glm::normalize(ec::math::Euler(50.f, -30.f, 0.f) * glm::vec3(0, 0, 1));
-        glUniform3fv(glGetUniformLocation(lit, "uLightDir"), 1, glm::value_ptr(ld));
-        glUniform3f(glGetUniformLocation(lit, "uLightColor"), 1.f, 0.97f, 0.9f);
-        glUniform3f(glGetUniformLocation(lit, "uAmbientSky"), env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
-        glUniform3f(glGetUniformLocation(lit, "uAmbientGround"), env.ambientGround.r, env.ambientGround.g, env.ambientGround.b);
-        glUniform3fv(glGetUniformLocation(lit, "uCameraPos"), 1, glm::value_ptr(kCameraPos));
-        glUniform3f(glGetUniformLocation(lit, "uFogColor"), env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
-        glUniform3f(glGetUniformLocation(lit, "uFogRange"), env.fogStart, env.fogEnd, 1.f);
+        glUniform3fv(litLightDir, 1, glm::value_ptr(ld));
+        glUniform3f(litLightColor, 1.f, 0.97f, 0.9f);
+        glUniform3f(litAmbientSky, env.ambientSky.r, env.ambientSky.g, env.ambientSky.b);
+        glUniform3f(litAmbientGround, env.ambientGround.r, env.ambientGround.g,
+                    env.ambientGround.b);
+        glUniform3fv(litCameraPos, 1, glm::value_ptr(kCameraPos));
+        glUniform3f(litFogColor, env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+        glUniform3f(litFogRange, env.fogStart, env.fogEnd, 1.f);
         for (const Batch& b : batches) {
             glBindVertexArray(b.vao);
             glDrawElementsInstanced(GL_TRIANGLES, b.indices, GL_UNSIGNED_INT, nullptr, b.count);
@@ -332,9 +352,9 @@ void BM_BareGLReference(benchmark::State& state) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glUseProgram(sprite);
-        glUniformMatrix4fv(glGetUniformLocation(sprite, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(glGetUniformLocation(sprite, "uRight"), 1, glm::value_ptr(right));
-        glUniform3fv(glGetUniformLocation(sprite, "uUp"), 1, glm::value_ptr(up));
+        glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3fv(spriteRight, 1, glm::value_ptr(right));
+        glUniform3fv(spriteUp, 1, glm::value_ptr(up));
         glBindVertexArray(pvao);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kParticles);
         glDepthMask(GL_TRUE);
@@ -349,7 +369,8 @@ void BM_BareGLReference(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         frame();
         Finish(*window);
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(s);
         g_referenceFrames.push_back(s);
     }
@@ -367,9 +388,6 @@ void BM_BareGLReference(benchmark::State& state) {
     glDeleteProgram(sprite);
 }
 
-BENCHMARK(BM_EngineFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_BareGLReference)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
-
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
     std::sort(v.begin(), v.end());
@@ -379,17 +397,32 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Three seconds each by default, for stable medians; --benchmark_min_time on the command line
+    // overrides it (CI runs every benchmark briefly).
+    bool minTimeGiven = false;
+    for (int i = 1; i < argc; ++i)
+        minTimeGiven = minTimeGiven || std::strncmp(argv[i], "--benchmark_min_time", 20) == 0;
+    for (auto* b : {benchmark::RegisterBenchmark("BM_EngineFrame", BM_EngineFrame),
+                    benchmark::RegisterBenchmark("BM_BareGLReference", BM_BareGLReference)}) {
+        b->UseManualTime()->Unit(benchmark::kMillisecond);
+        if (!minTimeGiven) b->MinTime(3.0);
+    }
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const double ours = Median(g_engineFrames) * 1e3, ref = Median(g_referenceFrames) * 1e3;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     if (ours > 0.0 && ref > 0.0)
-        std::printf("engine frame median %.2f ms, bare GL reference median %.2f ms, ratio %.2f (goal <= 1.2)\n", ours,
-                    ref, ours / ref);
-    std::printf("peak resident memory %.1f MB (goal < 120), heap allocations per steady engine frame %.2f (goal 0)\n",
-                static_cast<double>(usage.ru_maxrss) / 1024.0, g_allocsPerFrame);
+        std::printf(
+            "engine frame median %.2f ms, bare GL reference median %.2f ms, ratio %.2f (goal <= "
+            "1.2)\n",
+            ours, ref, ours / ref);
+    std::printf(
+        "peak resident memory %.1f MB (goal < 120), heap allocations per steady engine frame %.2f "
+        "(goal 0)\n",
+        static_cast<double>(usage.ru_maxrss) / 1024.0, g_allocsPerFrame);
     g_window.reset();
     return 0;
 }

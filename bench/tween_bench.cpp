@@ -2,7 +2,7 @@
 // sequences playing at once (all endless, so the load stays the same over the run).
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <cstdint>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Time.h"
@@ -16,7 +16,9 @@ constexpr int kSequences = 300;
 constexpr ec::Ease kEases[] = {ec::Ease::OutQuad,    ec::Ease::InOutSine, ec::Ease::OutBack,
                                ec::Ease::OutElastic, ec::Ease::Linear,    ec::Ease::InOutCubic};
 
-void StartLoad(ec::Engine& engine) {
+// The sequences' callbacks count into `calls`, which must outlive the engine (they run until it
+// is gone).
+void StartLoad(ec::Engine& engine, int64_t& calls) {
     ec::Tweens::SetCapacity(kTweens + kSequences * 3, kSequences);
     for (int i = 0; i < kTweens; ++i) {
         ec::Transform& t = engine.world().CreateGameObject("tweened")->transform();
@@ -38,7 +40,6 @@ void StartLoad(ec::Engine& engine) {
         }
         tween.SetEase(kEases[i % 6]).SetLoops(-1, ec::LoopType::Yoyo);
     }
-    int calls = 0;
     for (int i = 0; i < kSequences; ++i) {
         ec::Transform& t = engine.world().CreateGameObject("sequenced")->transform();
         ec::Tweens::NewSequence()
@@ -49,18 +50,21 @@ void StartLoad(ec::Engine& engine) {
             .InsertCallback(0.6f, [&calls] { ++calls; })
             .SetLoops(-1);
     }
-    benchmark::DoNotOptimize(calls);
 }
 
 void BM_TweenPhase(benchmark::State& state) {
+    int64_t calls = 0;
     ec::Engine engine;
-    StartLoad(engine);
+    StartLoad(engine, calls);
     auto* tweens = ec::TweenSystem::Current();
     for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60);
+    const int64_t before = calls;
     for (auto _ : state) {
         ec::Time::BeginFrame(1.f / 60);
         tweens->Tick();
     }
+    state.counters["callbacks/frame"] =
+        benchmark::Counter(static_cast<double>(calls - before), benchmark::Counter::kAvgIterations);
     state.counters["tweens"] = tweens->liveTweens();
     state.counters["sequences"] = tweens->liveSequences();
 }
@@ -68,8 +72,9 @@ BENCHMARK(BM_TweenPhase)->Unit(benchmark::kMicrosecond);
 
 // The same load through whole engine frames (world passes included), for comparison.
 void BM_WholeFrame(benchmark::State& state) {
+    int64_t calls = 0;
     ec::Engine engine;
-    StartLoad(engine);
+    StartLoad(engine, calls);
     for (auto _ : state) engine.Frame(1.f / 60);
 }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMicrosecond);

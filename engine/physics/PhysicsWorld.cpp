@@ -38,6 +38,13 @@ void Deliver(GameObject& go, Collider& other, bool enter) {
     }
 }
 
+// The component as a collider, unless it is not one or is marked for destruction (what
+// GetComponents<Collider> would list).
+Collider* LiveCollider(Component* component) {
+    auto* c = dynamic_cast<Collider*>(component);
+    return c && !c->life().pendingDestroy ? c : nullptr;
+}
+
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(SubsystemHost& engine) {
@@ -175,11 +182,15 @@ bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second,
                                        Contact& contact) const {
     if (!first.IsAlive() || !second.IsAlive()) return false;
     const bool firstIsA = first.GetInstanceID() < second.GetInstanceID();
-    for (Collider* m : first.GetComponents<Collider>()) {
-        if (m->physics_ != this) continue;
+    // Straight off the objects' component lists: this runs in steady steps, and GetComponents
+    // would copy the lists each time.
+    for (const auto& firstComponent : first.components()) {
+        Collider* m = LiveCollider(firstComponent.get());
+        if (!m || m->physics_ != this) continue;
         const physics::WorldShape ms = m->worldShape();
-        for (Collider* t : second.GetComponents<Collider>()) {
-            if (t->physics_ != this || (!m->isTrigger && !t->isTrigger)) continue;
+        for (const auto& secondComponent : second.components()) {
+            Collider* t = LiveCollider(secondComponent.get());
+            if (!t || t->physics_ != this || (!m->isTrigger && !t->isTrigger)) continue;
             if (!physics::Overlap(ms, t->worldShape())) continue;
             if (firstIsA)
                 SetPair(contact, m, t);
@@ -284,8 +295,7 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
     p.shape = c.MakeShape(m);
 }
 
-void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b,
-                            std::vector<uint64_t>& entered) {
+void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
     if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
     if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
     if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
@@ -299,7 +309,7 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b,
         SetPair(contact, proxies_[sa].collider, proxies_[sb].collider);
         contact.stamp = contact.repsSeen = stamp_;
         contacts_.push_back(contact);
-        entered.push_back(key);
+        enteredKeys_.push_back(key);
         return;
     }
     Contact& contact = contacts_[*index];
@@ -326,7 +336,9 @@ void PhysicsWorld::UpdateTriggers() {
     const uint32_t n = static_cast<uint32_t>(sweep_.size());
 
     ++stamp_;
-    std::vector<uint64_t> entered;
+    // Kept between steps, like the other buffers here, so that a steady step allocates nothing.
+    // It is read to its end before any handler runs, so a handler's step cannot disturb it.
+    enteredKeys_.clear();
     // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
     // list: changed entries against everything after them, then unchanged entries against the
     // changed ones after them.
@@ -335,8 +347,7 @@ void PhysicsWorld::UpdateTriggers() {
         if (sweep_[i].moved) movedOrder_.push_back(i);
     for (uint32_t i : movedOrder_) {
         const SweepEntry& a = sweep_[i];
-        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
-            TestPair(a, sweep_[j], entered);
+        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j) TestPair(a, sweep_[j]);
     }
     size_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -346,7 +357,7 @@ void PhysicsWorld::UpdateTriggers() {
         for (size_t k = next; k < movedOrder_.size(); ++k) {
             const SweepEntry& b = sweep_[movedOrder_[k]];
             if (b.minZ > a.maxZ) break;
-            TestPair(a, b, entered);
+            TestPair(a, b);
         }
     }
 
@@ -375,7 +386,7 @@ void PhysicsWorld::UpdateTriggers() {
         RemoveContact(key);
         if (ended.entered) Queue(PendingEvent{false, key, ended.a, ended.b});
     }
-    for (uint64_t key : entered) Queue(PendingEvent{true, key, nullptr, nullptr});
+    for (uint64_t key : enteredKeys_) Queue(PendingEvent{true, key, nullptr, nullptr});
     Drain();
 }
 
@@ -418,7 +429,7 @@ void PhysicsWorld::Dispatch(const PendingEvent& e) {
 // ---------------------------------------------------------------------------------------------
 // Debris bodies
 
-namespace {
+namespace physics {
 
 struct BodyContact {
     glm::vec3 point;
@@ -428,6 +439,12 @@ struct BodyContact {
     float tangentImpulse[2] = {0.f, 0.f};
     glm::vec3 tangent[2]{};
 };
+
+}  // namespace physics
+
+namespace {
+
+using physics::BodyContact;
 
 // A point of the body (with `radius` of rounding) against the ground and a static box.
 void PointContacts(const glm::vec3& p, float radius, float ground, float margin,
@@ -550,13 +567,16 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     const float mass = b.mass > 0.f ? b.mass : 1.f;
     const float invMass = 1.f / mass;
 
-    // The body's shape at its current pose.
+    // The body's shape at its current pose: its first solid collider, read off the object's own
+    // list (GetComponents would copy it every tick).
     Collider* shapeCollider = nullptr;
-    for (Collider* c : b.gameObject().GetComponents<Collider>())
-        if (!c->isTrigger) {
+    for (const auto& component : b.gameObject().components()) {
+        Collider* c = LiveCollider(component.get());
+        if (c && !c->isTrigger) {
             shapeCollider = c;
             break;
         }
+    }
     const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
                            glm::mat4_cast(b.rotation_) *
                            glm::scale(glm::mat4(1.f), b.transform().lossyScale());
@@ -578,7 +598,9 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
 
     // Contacts within reach of this tick's motion (speculative, so fast pieces do not tunnel).
     const float margin = glm::length(v) * h + 0.02f;
-    std::vector<const physics::WorldShape*> boxes;
+    // The tick's lists live in buffers kept between ticks: flying debris allocates nothing.
+    std::vector<const physics::WorldShape*>& boxes = bodyBoxes_;
+    boxes.clear();
     Bounds reach = shape.bounds;
     reach.min -= glm::vec3(margin);
     reach.max += glm::vec3(margin);
@@ -590,7 +612,8 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
         if (other && !other->isKinematic) continue;
         boxes.push_back(&p.shape);
     }
-    std::vector<BodyContact> contacts;
+    std::vector<BodyContact>& contacts = bodyContacts_;
+    contacts.clear();
     switch (shape.kind) {
         case physics::ShapeKind::Box:
             for (int corner = 0; corner < 8; ++corner) {
@@ -617,7 +640,8 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
         c.tangent[0] = glm::normalize(glm::cross(c.normal, helper));
         c.tangent[1] = glm::cross(c.normal, c.tangent[0]);
     }
-    std::vector<float> targets(contacts.size());
+    std::vector<float>& targets = bodyTargets_;
+    targets.assign(contacts.size(), 0.f);
     for (size_t k = 0; k < contacts.size(); ++k) {
         const BodyContact& c = contacts[k];
         const glm::vec3 r = c.point - b.position_;

@@ -18,6 +18,9 @@ class GameObject;
 class Transform;
 class NavigationArea;
 class Rigidbody;
+namespace physics {
+struct BodyContact;
+}
 
 // The physics of one engine: trigger contacts, debris bodies, ray casts, point queries and
 // navigation sampling. It steps once per frame in the physics phase: bodies first (fixed ticks),
@@ -122,7 +125,7 @@ private:
 
     static uint64_t KeyOf(int32_t idA, int32_t idB);
     void SortProxies();
-    void TestPair(const SweepEntry& a, const SweepEntry& b, std::vector<uint64_t>& entered);
+    void TestPair(const SweepEntry& a, const SweepEntry& b);
     bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
     bool FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const;
     static void SetPair(Contact& contact, Collider* a, Collider* b);
@@ -150,9 +153,14 @@ private:
     size_t queueHead_ = 0;
     bool draining_ = false;
     std::vector<uint64_t> scratchKeys_;
+    std::vector<uint64_t> enteredKeys_;  // contacts begun in this step, in the order found
 
     std::vector<Rigidbody*> bodies_;
     float accumulator_ = 0.f;
+    // One body tick's scratch lists: static boxes within reach, contacts, impulse targets.
+    std::vector<const physics::WorldShape*> bodyBoxes_;
+    std::vector<physics::BodyContact> bodyContacts_;
+    std::vector<float> bodyTargets_;
     std::vector<Collider2D*> colliders2D_;
     std::vector<NavigationArea*> areas_;
 };
