@@ -268,7 +268,8 @@ void TweenSystem::AddCallback(TweenId sequence, double at, std::function<void()>
     at = std::max(at, 0.0);
     SequenceItem item;
     item.at = at;
-    item.callback = std::move(callback);
+    if (callback)
+        item.callback = std::make_shared<const std::function<void()>>(std::move(callback));
     auto pos = std::upper_bound(s->items.begin(), s->items.end(), at,
                                 [](double t, const SequenceItem& i) { return t < i.at; });
     s->items.insert(pos, std::move(item));
@@ -473,9 +474,9 @@ void TweenSystem::StepForward(TweenNode& s, double a, double b, bool callbacks) 
         const uint32_t child = s.items[i].child;
         if (child == SequenceItem::kCallback) {
             if (at > a && callbacks) {
-                // A copy: the callback may add to this very timeline.
-                const std::function<void()> fn = s.items[i].callback;
-                if (fn) fn();
+                // Held, not borrowed: the call may kill this very timeline.
+                const auto fn = s.items[i].callback;
+                if (fn) (*fn)();
                 if (!s.alive()) return;
             }
             continue;
@@ -496,8 +497,8 @@ void TweenSystem::StepBackward(TweenNode& s, double a, double b, bool callbacks)
         const uint32_t child = s.items[i].child;
         if (child == SequenceItem::kCallback) {
             if (at >= b && at < a && callbacks) {
-                const std::function<void()> fn = s.items[i].callback;
-                if (fn) fn();
+                const auto fn = s.items[i].callback;
+                if (fn) (*fn)();
                 if (!s.alive()) return;
             }
             continue;

@@ -9,8 +9,8 @@
 
 #include "app/AutoplayBot.h"
 #include "engine/app/Engine.h"
-#include "engine/app/Trace.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
