@@ -163,9 +163,12 @@ void Egg::OnTriggerEnter(ec::Collider& other) {
     EggController* train = EggController::Instance();
     if (!train) return;
 
+    // An egg thrown off the train kept its money while its money left the tally; picked up
+    // again, all of it comes back with it, so the tally stays the sum of what the train carries
+    // (and a later loss of this egg cannot take off more than was counted).
     moneyEarnedForEgg += train->eggWorth;
     if (GMgr* gm = GMgr::Instance())
-        gm->SetCollectedCurrencyDuringRun(gm->CollectedCurrencyDuringRun() + train->eggWorth);
+        gm->SetCollectedCurrencyDuringRun(gm->CollectedCurrencyDuringRun() + moneyEarnedForEgg);
     train->AttachEgg(*this);
 
     if (ec::Trace::IsOpen())

@@ -111,7 +111,9 @@ TEST_F(EggTrainTest, ObstacleHitAtIndexThreeOfEightKeepsTheThreeInFront) {
                                         "thrown5", "removed4", "thrown4", "removed3", "thrown3"}));
 }
 
-TEST_F(EggTrainTest, AThrownEggPickedUpAgainAddsEggWorthToItsKeptMoney) {
+// The egg keeps its money when it is thrown off (and its money leaves the tally); picked up again
+// it earns eggWorth more, and all of its money comes back to the tally with it.
+TEST_F(EggTrainTest, AThrownEggPickedUpAgainBringsItsMoneyBackWithEggWorthMore) {
     std::vector<Egg*> eggs = Train(2);
     ASSERT_EQ(gm->CollectedCurrencyDuringRun(), 20);
     train->EggTouchedObstacle(*eggs[1]);
@@ -121,7 +123,7 @@ TEST_F(EggTrainTest, AThrownEggPickedUpAgainAddsEggWorthToItsKeptMoney) {
 
     PickUp(*eggs[2]);
     EXPECT_EQ(eggs[2]->moneyEarnedForEgg, 20);
-    EXPECT_EQ(gm->CollectedCurrencyDuringRun(), 10);
+    EXPECT_EQ(gm->CollectedCurrencyDuringRun(), 20) << "the tally is the train's money";
     EXPECT_EQ(train->EggCount(), 2);
     EXPECT_EQ(eggs[2]->gameObject().tag(), "PlayerEgg");
     std::vector<int> after = ShownPopups();
@@ -130,7 +132,7 @@ TEST_F(EggTrainTest, AThrownEggPickedUpAgainAddsEggWorthToItsKeptMoney) {
 
     PickUp(*eggs[2]);  // already carried: nothing
     EXPECT_EQ(eggs[2]->moneyEarnedForEgg, 20);
-    EXPECT_EQ(gm->CollectedCurrencyDuringRun(), 10);
+    EXPECT_EQ(gm->CollectedCurrencyDuringRun(), 20);
 }
 
 TEST_F(EggTrainTest, OnlyTheRunnerOrACarriedEggPicksAnEggUp) {

@@ -274,8 +274,9 @@ TEST_F(GateTest, TraceRecordsGateApplicationsSalesAndBreaks) {
     EXPECT_EQ(broken[0]["amount"], 10);
 }
 
-// After any run of pick-ups, gates and obstacle hits the tally is the carried eggs' money plus
-// what was sold, less the breaking penalties, and never negative.
+// After any run of pick-ups (thrown eggs picked up again among them), gates and obstacle hits the
+// tally is the carried eggs' money plus what was sold, less the breaking penalties, and never
+// negative.
 TEST_F(GateTest, TallyFollowsTheEggsOverRandomRuns) {
     flowtest::ScopedTrace trace;
     const UpgradeType types[] = {UpgradeType::Wings, UpgradeType::Horns,   UpgradeType::Nest,
@@ -299,8 +300,17 @@ TEST_F(GateTest, TallyFollowsTheEggsOverRandomRuns) {
         for (int step = 0; step < 80; ++step) {
             const int op = static_cast<int>(rng() % 10);
             const auto pick = [&] { return train->eggs[rng() % train->eggs.size()].get(); };
-            if (op < 4) {
+            if (op < 3) {
                 PickUp(rng() % 3 == 0);
+            } else if (op < 4) {
+                // A free egg of this run again if there is one (thrown off, with money kept).
+                Egg* again = nullptr;
+                for (Egg* e : engine.world().FindObjectsOfType<Egg>())
+                    if (!e->attachedToPlayer && e->moneyEarnedForEgg > 0) again = e;
+                if (again)
+                    again->OnTriggerEnter(*runnerCollider);
+                else
+                    PickUp();
             } else if (op < 9) {
                 Enter(*gates[rng() % gates.size()], *pick());
             } else {
