@@ -58,13 +58,27 @@ public:
     void EggLevitating(bool setValue);
     // Hatches the egg: hides it and makes a dragon of its level at its place.
     Dragon* TransformToDragon();
+    // The amber pieces take the amber colour of the player's egg level.
+    void UpdateAmberMaterials();
+    // The dragon template a hatching egg of `level` uses among `templateCount` templates.
+    static int DragonTemplateIndex(float level, int templateCount);
+    // The wing size a fresh level starts the first wings gate with, by the saved egg level.
+    static int32_t WingStartSize(float playerEggLevel);
 
 private:
     // Back to the state of a fresh level: no upgrades, no run money, only the main egg carried.
     void OnLevelLoaded();
     // The run starts: running tweens (the hop back onto the track) finish at once.
     void OnRunStarted();
-    void UpdateAmberMaterials();
+    void DetachAllUpgrades();
+    // Shows the attachment of a Wings, Horns, BackSpikes, Healthy or Pool upgrade.
+    void AttachUpgrade(UpgradeType upgradeType, int32_t upgradeIndex);
+    void WingStep();
+    void InsertEggStand(int32_t standIndex);
+    // The amber breaks: its pieces fly off as debris and stay with the level.
+    void DetachAmberChildren();
+    void DetachAmber();
+    Dragon* DragonHatching();
 
     float rotatingSpeed = 50.f;
     int32_t wingsCounter = 0;

@@ -3,18 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/reflect/Codec.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/Const.h"
 #include "game/core/GMgr.h"
+#include "game/persistence/EggLevel.h"
 #include "game/persistence/Storage.h"
+#include "game/pools/GamePool.h"
+#include "game/runner/CashPopup.h"
 
 using Corvex::Constants::Const;
 
 EC_COMPONENT(EggController, "EggController") {
     type.Field("eggWorth", &EggController::eggWorth);
     type.Field("playerTransform", &EggController::playerTransform);
+    type.Field("amberObject", &EggController::amberObject);
     type.Field("mainEgg", &EggController::mainEgg);
     type.Field("zOffset", &EggController::zOffset);
     type.Field("LerpXSpeed", &EggController::LerpXSpeed);
@@ -22,15 +28,34 @@ EC_COMPONENT(EggController, "EggController") {
     type.Field("RowIndexSpeedInterval", &EggController::RowIndexSpeedInterval);
 }
 
+namespace {
+
+constexpr const char* kHoverWave = "UpdateAllEggsAnim";
+constexpr float kHoverWaveDelay = 0.5f;
+constexpr float kHoverWaveStep = 0.05f;
+constexpr glm::vec3 kOutOfSight{-50.f, -50.f, -50.f};
+
+}  // namespace
+
 void EggController::Awake() {
+    GMgr::OnLevelLoaded.Add(this, &EggController::OnLevelLoad);
     Storage::OnPlayerEggLevelChanged.Add(this, &EggController::ChangeEggs);
     ComponentSingleton<EggController>::Awake();
 }
 
-void EggController::OnDestroy() { Storage::OnPlayerEggLevelChanged.Remove(this, &EggController::ChangeEggs); }
+void EggController::OnDestroy() {
+    GMgr::OnLevelLoaded.Remove(this, &EggController::OnLevelLoad);
+    Storage::OnPlayerEggLevelChanged.Remove(this, &EggController::ChangeEggs);
+}
 
 float EggController::FollowFactor(int index) const {
     return std::max(0.2f, RowIndexSpeedMax - RowIndexSpeedInterval * static_cast<float>(index));
+}
+
+int EggController::EggMaterialIndex(float playerEggLevel, int count) {
+    if (count <= 0) return -1;
+    const int m = EggLevel::LevelIndex(playerEggLevel) % count;
+    return m < 0 ? m + count : m;
 }
 
 void EggController::LateUpdate() {
@@ -38,16 +63,22 @@ void EggController::LateUpdate() {
     if (!runner) return;
     const glm::vec3 runnerPos = runner->position();
     const bool endOfRunner = GMgr::Instance() && GMgr::Instance()->endOfRunner;
+    const float dt = ec::Time::deltaTime();
+    // The leader is the egg at i - 1 as placed this frame, whether or not the train placed it.
     float leaderX = runnerPos.x;
     for (size_t i = 0; i < eggs.size(); ++i) {
         Egg* egg = eggs[i].get();
-        if (!egg || egg->reachedToFinish || !egg->attachedToPlayer) continue;
+        if (!egg) continue;
         ec::Transform& t = egg->transform();
         const glm::vec3 p = t.position();
+        const float ownLeader = (i == 0 || endOfRunner) ? runnerPos.x : leaderX;
+        if (egg->reachedToFinish || !egg->attachedToPlayer) {
+            leaderX = p.x;
+            continue;
+        }
         RowIndexMultiplier = FollowFactor(static_cast<int>(i));
-        if (i == 0 || endOfRunner) leaderX = runnerPos.x;
-        const float k = std::clamp(ec::Time::deltaTime() * LerpXSpeed * RowIndexMultiplier, 0.f, 1.f);
-        const float x = p.x + (leaderX - p.x) * k;
+        const float k = std::clamp(dt * LerpXSpeed * RowIndexMultiplier, 0.f, 1.f);
+        const float x = p.x + (ownLeader - p.x) * k;
         t.SetPosition({x, p.y, runnerPos.z + zOffset * static_cast<float>(i)});
         leaderX = x;
     }
@@ -59,6 +90,88 @@ void EggController::AttachEgg(Egg& egg) {
     eggs.emplace_back(&egg);
     egg.attachedToPlayer = true;
     if (eggs.size() == 1) egg.isMainEgg = true;
+    if (eggs.size() > 1) {
+        CancelInvoke(kHoverWave);
+        Invoke(kHoverWave, kHoverWaveDelay, [this] { UpdateAllEggsAnim(); });
+    }
+}
+
+void EggController::UpdateAllEggsAnim() {
+    ec::Sequence wave = ec::Tweens::NewSequence();
+    for (size_t i = 0; i < eggs.size(); ++i) {
+        ec::Ref<Egg> egg = eggs[i];
+        wave.InsertCallback(static_cast<float>(i) * kHoverWaveStep, [egg] {
+            if (Egg* e = egg.get()) e->EggLevitating(true);
+        });
+    }
+}
+
+void EggController::RemoveEggFromList(Egg& egg) {
+    const auto it = std::find_if(eggs.begin(), eggs.end(),
+                                 [&](const ec::Ref<Egg>& e) { return e.get() == &egg; });
+    const int index = it == eggs.end() ? -1 : static_cast<int>(it - eggs.begin());
+
+    if (GMgr* gm = GMgr::Instance())
+        gm->SetCollectedCurrencyDuringRun(gm->CollectedCurrencyDuringRun() - egg.moneyEarnedForEgg);
+
+    // The loss shows at the egg as it leaves, in the lost-money colour.
+    if (GamePool* pool = GamePool::Instance())
+        if (ec::GameObject* go = pool->Spawn("CashPopup"))
+            if (CashPopup* popup = go->GetComponent<CashPopup>()) {
+                popup->value = -egg.moneyEarnedForEgg;
+                popup->textColor = Const::Colors().EnemyHealthbar;
+                popup->Initialize(egg.transform().position());
+            }
+
+    if (it != eggs.end()) eggs.erase(it);
+    egg.gameObject().SetTag("Egg");
+    egg.transform().SetParent(nullptr);
+    egg.attachedToPlayer = false;
+    egg.isMainEgg = false;
+    egg.EggLevitating(false);
+    TraceEgg("removed", index, egg);
+
+    SetNewMainEgg();
+}
+
+void EggController::SetNewMainEgg() {
+    if (eggs.empty()) return;
+    if (Egg* first = eggs.front().get()) first->isMainEgg = true;
+}
+
+void EggController::EggTouchedObstacle(Egg& egg) {
+    const auto it = std::find_if(eggs.begin(), eggs.end(),
+                                 [&](const ec::Ref<Egg>& e) { return e.get() == &egg; });
+    if (it == eggs.end()) return;
+    const int index = static_cast<int>(it - eggs.begin());
+    TraceEgg("obstacle", index, egg);
+    DetachAndRemoveEgg(egg);
+    DetachEggs(index);
+}
+
+void EggController::DetachAndRemoveEgg(Egg& egg) {
+    RemoveEggFromList(egg);
+    egg.transform().SetPosition(kOutOfSight);
+}
+
+void EggController::DetachEggs(int index) {
+    for (int j = EggCount() - 1; j >= index && j >= 0; --j) {
+        Egg* egg = eggs[static_cast<size_t>(j)].get();
+        if (!egg) {
+            eggs.erase(eggs.begin() + j);
+            continue;
+        }
+        RemoveEggFromList(*egg);
+        ThrowEggAway(*egg);
+        TraceEgg("thrown", j, *egg);
+    }
+}
+
+void EggController::ThrowEggAway(Egg& egg) {
+    const glm::vec3 p = egg.transform().position();
+    const float x = ec::Random::Range(-3.5f, 3.5f);
+    const float z = ec::Random::Range(p.z + 2.f, p.z + 6.f);
+    ec::Tweens::Jump(egg.transform(), {x, 0.f, z}, 1.f, 1, 0.5f);
 }
 
 void EggController::ChangeEggs() {
@@ -66,17 +179,45 @@ void EggController::ChangeEggs() {
     if (!gm) return;
     const auto& materials = Const::Materials().eggPrimaryMaterials;
     const float level = Storage::PlayerEggLevel();
+    const int m = EggMaterialIndex(level, static_cast<int>(materials.size()));
     for (size_t i = 0; i < gm->eggsOnLevel.size(); ++i) {
         Egg* egg = gm->eggsOnLevel[i].get();
         if (!egg) continue;
-        if (!materials.empty()) {
-            const int m = static_cast<int>(std::trunc((level + 0.08f) * 12.5f)) % static_cast<int>(materials.size());
-            if (ec::MeshRenderer* r = egg->eggMeshRenderer.get()) r->sharedMaterial = materials[static_cast<size_t>(std::abs(m))];
-        }
+        if (m >= 0)
+            if (ec::MeshRenderer* r = egg->eggMeshRenderer.get())
+                r->sharedMaterial = materials[static_cast<size_t>(m)];
         const ec::GameObject* body = egg->eggObject.get();
         const glm::vec3 bodyPos = body ? body->transform().position() : egg->transform().position();
         ec::Tweens::Jump(egg->transform(), {bodyPos.x, 0.f, bodyPos.z}, 0.7f, 1, 0.5f)
             .SetDelay(static_cast<float>(i) * 0.06f);
         egg->eggLevel = level;
     }
+}
+
+void EggController::OnLevelLoad() {
+    // A wave the last level's pick-ups scheduled would cut the main egg's hop onto the new track.
+    CancelInvoke(kHoverWave);
+    Egg* main = mainEgg.get();
+    if (!main) return;
+    if (ec::GameObject* old = main->amberObject.get()) ec::Destroy(old);
+    main->amberObject = nullptr;
+    main->amberMeshRenderers.clear();
+    if (!amberObject) return;
+    ec::GameObject* shell = amberObject.Instantiate(
+        main->transform().position(), glm::quat(1.f, 0.f, 0.f, 0.f), &main->transform());
+    if (!shell) return;
+    main->amberObject = shell;
+    const auto& pieces = shell->transform().children();
+    for (size_t i = 0; i < 4 && i < pieces.size(); ++i)
+        main->amberMeshRenderers.emplace_back(
+            pieces[i]->gameObject().GetComponent<ec::MeshRenderer>());
+    main->UpdateAmberMaterials();
+}
+
+void EggController::TraceEgg(const char* what, int index, const Egg& egg) {
+    if (!ec::Trace::IsOpen()) return;
+    ec::Trace::Record("egg", {{"what", what},
+                              {"index", index},
+                              {"level", egg.eggLevel},
+                              {"money", egg.moneyEarnedForEgg}});
 }

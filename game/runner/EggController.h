@@ -42,7 +42,20 @@ public:
     void ChangeEggs();
     // The carried eggs' count.
     int EggCount() const { return static_cast<int>(eggs.size()); }
+    // The material of eggPrimaryMaterials an egg of the saved egg level wears, among `count`.
+    static int EggMaterialIndex(float playerEggLevel, int count);
 
 private:
+    // A fresh amber shell for the main egg at every level load.
+    void OnLevelLoad();
+    // The hover wave, front to back, after a burst of pick-ups has settled.
+    void UpdateAllEggsAnim();
+    void SetNewMainEgg();
+    void DetachAndRemoveEgg(Egg& egg);
+    // Takes every egg from the back down to `index` off the train and throws it aside.
+    void DetachEggs(int index);
+    void ThrowEggAway(Egg& egg);
+    static void TraceEgg(const char* what, int index, const Egg& egg);
+
     float RowIndexMultiplier = 0.f;  // follow factor of the egg being placed
 };
