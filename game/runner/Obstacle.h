@@ -4,6 +4,7 @@
 #include "engine/core/Ref.h"
 
 class CashPopup;
+class Egg;
 namespace ec {
 class Collider;
 }
@@ -17,6 +18,9 @@ public:
     void OnTriggerEnter(ec::Collider& other) override;
 
 private:
+    // Opens the loss pop-up of a burst of hits, or adds to it.
+    void DisplayCashEarnedText(const Egg& egg);
+
     ec::Ref<CashPopup> cashPopup;
     bool eggsGoingThrough = false;
     float timePassed = 0.f;

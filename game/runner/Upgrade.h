@@ -18,6 +18,9 @@ class Collider;
 // takes it, the egg's level rises and the gate pays), or is sold, or, at a healthy gate, may
 // break. Two gates that reference each other are a choice: an egg is handled by the one it enters
 // first. The money paid is summed in one pop-up per gate, the money lost in a second one.
+// Whether a pooled cash pop-up is still handed out (not back in the pool).
+bool CashPopupStillOut(const CashPopup* popup);
+
 class Upgrade final : public ec::Component {
 public:
     UpgradeType upgradeType = UpgradeType::Wings;
@@ -42,7 +45,18 @@ public:
     // The chance (in 101) that an egg breaks at a healthy gate with `trainLength` eggs carried.
     static float CalculateThrowAwayChance(int trainLength);
 
+    // Shows the display again and, at an Egg gate, draws the skin it offers.
+    void SetSkin();
+
 private:
+    void UpdateMaterialOnEgg();
+    void Pay(Egg& egg);
+    void Break(Egg& egg);
+    // The pop-up to add to: the one being summed while it is still shown, else a fresh one.
+    CashPopup* SummingPopup(ec::Ref<CashPopup>& popup, bool goingThrough);
+    void DisplayCashEarnedText(Egg& egg, bool isSold);
+    void DisplayCashLostText(int32_t cash);
+
     float eggLevelIncrement = 0.04f;  // added to an egg's level per applied upgrade
     int64_t colliderID = 0;
     ec::Ref<CashPopup> cashPopup;
