@@ -9,7 +9,9 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -17,7 +19,12 @@
 #include "engine/ui/UiSystem.h"
 #include "game/boot/ScreenLoadTransition.h"
 #include "game/core/GMgr.h"
+#include "game/core/Level.h"
+#include "game/runner/Egg.h"
+#include "game/runner/EggController.h"
+#include "game/runner/Obstacle.h"
 #include "game/runner/PlayerController.h"
+#include "game/runner/Upgrade.h"
 #include "game/ui/UIMgr.h"
 
 namespace {
@@ -29,9 +36,13 @@ constexpr glm::vec2 kRetouchSpots[] = {{0.35f, 0.3f}, {0.65f, 0.3f}};
 constexpr float kStill = 1e-3f;
 
 // Trace values to a thousandth: enough to follow the runner, short enough to read.
-double Rounded(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+double Rounded(float v) {
+    return std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+}
 
-float ScreenWidth() { return static_cast<float>(ec::Screen::width()); }
+float ScreenWidth() {
+    return static_cast<float>(ec::Screen::width());
+}
 
 // The screen x whose mapping onto the track is `worldX`, kept on the screen: the inverse of the
 // runner's finger-to-world mapping (the screen width spans -8 .. +8 units).
@@ -41,7 +52,9 @@ float ScreenXFor(float worldX) {
     return std::clamp(n, 0.f, 1.f) * ScreenWidth();
 }
 
-float WorldXOf(float screenX) { return PlayerController::MapToWorld(screenX, ScreenWidth()); }
+float WorldXOf(float screenX) {
+    return PlayerController::MapToWorld(screenX, ScreenWidth());
+}
 
 ec::InputEvent Pointer(ec::InputEvent::Type type, glm::vec2 at) {
     ec::InputEvent e;
@@ -52,6 +65,31 @@ ec::InputEvent Pointer(ec::InputEvent::Type type, glm::vec2 at) {
     return e;
 }
 
+// Half the track's width: eggs beyond it (sold, broken, thrown wide) are off the track.
+constexpr float kTrackHalfWidth = 2.6f;
+// How far to either side of a free egg the runner or its train still picks it up.
+constexpr float kEggReach = 0.8f;
+// How far the train's eggs reach beyond the line the runner runs, and swing off it.
+constexpr float kTrainReach = 0.9f;
+// Lanes the bot weighs across the steering range.
+constexpr int kLanes = 17;
+
+// What a gate is worth to the train as the bot sees it: upgrades draw it; breaking the amber
+// matters only while an egg wears it; a sale pays off only for a long train; a healthy gate
+// breaks more eggs the longer the train is.
+float GateValue(UpgradeType type, int trainLength, int amberEggs, int longTrain, int healthyRisk) {
+    switch (type) {
+        case UpgradeType::Amber:
+            return amberEggs > 0 ? 4.f : -0.5f;  // it slows the runner
+        case UpgradeType::Sell:
+            return trainLength >= longTrain ? 2.f : -3.f;
+        case UpgradeType::Healthy:
+            return trainLength >= healthyRisk ? -3.f : 1.5f;
+        default:
+            return amberEggs == trainLength && trainLength > 0 ? 0.5f : 3.f;  // amber blocks them
+    }
+}
+
 bool IsUnder(const ec::GameObject& gob, const ec::GameObject& ancestor) {
     return &gob == &ancestor || gob.transform().IsChildOf(ancestor.transform());
 }
@@ -60,20 +98,32 @@ bool IsUnder(const ec::GameObject& gob, const ec::GameObject& ancestor) {
 
 const char* AutoplayBot::StateName(State state) {
     switch (state) {
-        case State::WaitForStart: return "WaitForStart";
-        case State::Steer: return "Steer";
-        case State::Lifted: return "Lifted";
-        case State::RunnerEnded: return "RunnerEnded";
+        case State::WaitForStart:
+            return "WaitForStart";
+        case State::Steer:
+            return "Steer";
+        case State::Lifted:
+            return "Lifted";
+        case State::RunnerEnded:
+            return "RunnerEnded";
     }
     return "?";
 }
 
-AutoplayBot::~AutoplayBot() { Detach(); }
+AutoplayBot::~AutoplayBot() {
+    Detach();
+}
 
 void AutoplayBot::Attach(ec::InputSystem& input) {
     Detach();
     input_ = &input;
     input.SetExtraSource(this);
+    // Room for a long train and a busy track up front, so that looking allocates nothing later.
+    targets_.reserve(256);
+    hazards_.reserve(64);
+    sweeps_.reserve(64);
+    train_.reserve(1024);
+    lastTrain_.reserve(1024);
 }
 
 void AutoplayBot::Detach() {
@@ -90,7 +140,8 @@ std::optional<AutoplayBot::Runner> AutoplayBot::LookAtRunner() {
     r.z = p.z;
     r.clampingWidth = pc->ClampingWidth;
     const GMgr* gm = GMgr::Instance();
-    r.steerable = gm && gm->GameRunning() && !gm->endOfRunner && !pc->MovementLocked && !pc->InputLocked;
+    r.steerable =
+        gm && gm->GameRunning() && !gm->endOfRunner && !pc->MovementLocked && !pc->InputLocked;
     return r;
 }
 
@@ -120,7 +171,12 @@ AutoplayBot::StartButton AutoplayBot::LookAtStartButton() {
 void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
     const float now = ec::Time::time();
     const std::optional<Runner> runner = LookAtRunner();
-    if (runner) Observe(*runner);
+    if (runner) {
+        Observe(*runner);
+        const bool counting =
+            (state_ == State::Steer || state_ == State::Lifted) && runner->steerable;
+        LookAtTrack(*runner, counting);
+    }
 
     switch (state_) {
         case State::WaitForStart: {
@@ -137,6 +193,7 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
             }
             Down(out, button.centre, *runner, "start");
             if (!report_.startPressedAt) report_.startPressedAt = now;
+            sweeps_.clear();  // a new level: its obstacles' reach is learnt afresh
             pressableSince_.reset();
             weaveStart_ = now;
             holdUntil_ = now + tuning_.holdTime;
@@ -152,6 +209,17 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                 state_ = LookAtStartButton().pressable ? State::WaitForStart : State::RunnerEnded;
                 break;
             }
+            if (haveTrackEnd_ && runner->z >= trackEndZ_ + trainDepth_) {
+                // The whole train is past the end of the track: what it holds now it carried.
+                if (held_) Up(out);
+                expectedX_.reset();
+                report_.reachedTrackEnd = true;
+                report_.eggsCarriedToEnd = report_.trainLength;
+                CountMoney(report_.tallyAtEnd, report_.trainMoneyAtEnd);
+                TraceTrackEnd();
+                state_ = State::RunnerEnded;
+                break;
+            }
             if (state_ == State::Steer) {
                 if (now >= holdUntil_) {
                     Up(out);
@@ -162,8 +230,9 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                 }
             } else if (now >= liftedUntil_) {
                 const glm::vec2 spot = kRetouchSpots[retouches_++ % std::size(kRetouchSpots)];
-                Down(out, {spot.x * ScreenWidth(), spot.y * static_cast<float>(ec::Screen::height())}, *runner,
-                     "steer");
+                Down(out,
+                     {spot.x * ScreenWidth(), spot.y * static_cast<float>(ec::Screen::height())},
+                     *runner, "steer");
                 holdUntil_ = now + tuning_.holdTime;
                 state_ = State::Steer;
             }
@@ -188,10 +257,12 @@ void AutoplayBot::Observe(const Runner& runner) {
     }
     report_.minX = std::min(report_.minX, runner.x);
     report_.maxX = std::max(report_.maxX, runner.x);
-    if (expectedX_) report_.maxSteerError = std::max(report_.maxSteerError, std::fabs(runner.x - *expectedX_));
+    if (expectedX_)
+        report_.maxSteerError = std::max(report_.maxSteerError, std::fabs(runner.x - *expectedX_));
 }
 
-void AutoplayBot::Down(std::vector<ec::InputEvent>& out, glm::vec2 at, const Runner& runner, const char* what) {
+void AutoplayBot::Down(std::vector<ec::InputEvent>& out, glm::vec2 at, const Runner& runner,
+                       const char* what) {
     out.push_back(Pointer(ec::InputEvent::Type::PointerDown, at));
     held_ = true;
     finger_ = at;
@@ -215,14 +286,17 @@ void AutoplayBot::Up(std::vector<ec::InputEvent>& out) {
     held_ = false;
     // A lifted finger leaves the runner where it is: expectedX_ stays.
     if (!ec::Trace::IsOpen()) return;
-    ec::Trace::Record("autoplay", {{"action", "up"}, {"x", Rounded(finger_.x)}, {"y", Rounded(finger_.y)}});
+    ec::Trace::Record("autoplay",
+                      {{"action", "up"}, {"x", Rounded(finger_.x)}, {"y", Rounded(finger_.y)}});
 }
 
 void AutoplayBot::Drag(std::vector<ec::InputEvent>& out, const Runner& runner, float now) {
-    // A slow sine across the middle of the steering range, approached at a finger's pace (after
-    // a lift the runner may stand away from it).
+    // The planned lane, or with nothing in sight a slow sine across the middle of the steering
+    // range, approached at a finger's pace (after a lift the runner may stand away from it).
     const float phase = 2.f * std::numbers::pi_v<float> * (now - weaveStart_) / tuning_.weavePeriod;
-    const float target = tuning_.weaveAmplitude * runner.clampingWidth * std::sin(phase);
+    const std::optional<float> lane = PlanLane(runner);
+    const float target =
+        lane ? *lane : tuning_.weaveAmplitude * runner.clampingWidth * std::sin(phase);
     const float step = tuning_.fingerSpeed * ec::Time::deltaTime();
     const float wanted = commandedX_ + std::clamp(target - commandedX_, -step, step);
     const float x = ScreenXFor(wanted + fingerOffset_);
@@ -234,21 +308,189 @@ void AutoplayBot::Drag(std::vector<ec::InputEvent>& out, const Runner& runner, f
     expectedX_ = std::clamp(commandedX_, -runner.clampingWidth, runner.clampingWidth);
 }
 
+void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
+    targets_.clear();
+    hazards_.clear();
+    train_.clear();
+    trainAmber_ = 0;
+    trainDepth_ = 0.f;
+
+    if (const EggController* eggs = EggController::Instance()) {
+        for (const ec::Ref<Egg>& ref : eggs->eggs)
+            if (const Egg* egg = ref.get()) {
+                train_.push_back(egg->gameObject().GetInstanceID());
+                if (egg->WearsAmber()) ++trainAmber_;
+            }
+        trainDepth_ = std::fabs(eggs->zOffset) * static_cast<float>(train_.size());
+    }
+    if (counting) {
+        for (int32_t id : train_)
+            if (std::find(lastTrain_.begin(), lastTrain_.end(), id) == lastTrain_.end())
+                ++report_.eggsPickedUp;
+        for (int32_t id : lastTrain_)
+            if (std::find(train_.begin(), train_.end(), id) == train_.end()) ++report_.eggsLost;
+    }
+    report_.trainLength = static_cast<int>(train_.size());
+    std::swap(train_, lastTrain_);
+
+    haveTrackEnd_ = false;
+    if (const GMgr* gm = GMgr::Instance())
+        if (const Level* level = gm->currentLevel.get())
+            if (const ec::Transform* end = level->FinishSpawnerTransform.get()) {
+                trackEndZ_ = end->position().z;
+                haveTrackEnd_ = true;
+            }
+
+    const ec::World* world = ec::World::Current();
+    if (!world) return;
+    const int length = static_cast<int>(lastTrain_.size());
+    const float ahead = runner.z + tuning_.lookAhead;
+    const float tail = runner.z - trainDepth_ - 1.f;
+    for (const auto& owned : world->objects()) {
+        const ec::GameObject& go = *owned;
+        if (!go.IsAlive() || !go.activeInHierarchy()) continue;
+        if (go.CompareTag("Egg")) {
+            if (!go.GetComponent<Egg>()) continue;
+            const glm::vec3 p = go.transform().position();
+            if (std::fabs(p.x) > kTrackHalfWidth || p.z < runner.z - 0.5f || p.z > ahead) continue;
+            targets_.push_back({p.x - kEggReach, p.x + kEggReach, p.z, 1.f});
+            continue;
+        }
+        const ec::Collider* collider = go.GetComponent<ec::Collider>();
+        if (!collider || !collider->registered()) continue;
+        if (const Upgrade* gate = go.GetComponent<Upgrade>()) {
+            const ec::Bounds b = collider->bounds();
+            if (b.max.z < runner.z || b.min.z > ahead) continue;
+            const float value = GateValue(gate->upgradeType, length, trainAmber_, tuning_.longTrain,
+                                          tuning_.healthyRisk);
+            // Good gates are aimed at with the whole train inside them; bad ones are given a
+            // berth the train's swing cannot cross.
+            if (value > 0.f)
+                targets_.push_back({b.min.x + 0.45f, b.max.x - 0.45f, b.min.z, value});
+            else
+                targets_.push_back({b.min.x - kTrainReach, b.max.x + kTrainReach, b.min.z, value});
+        } else if (go.GetComponent<Obstacle>()) {
+            const ec::Bounds b = collider->bounds();
+            // What a player learns by watching: a moving bar sweeps as wide as it has been seen to.
+            const int32_t id = go.GetInstanceID();
+            auto sweep = std::find_if(sweeps_.begin(), sweeps_.end(),
+                                      [id](const Hazard& h) { return h.id == id; });
+            if (sweep == sweeps_.end()) {
+                sweeps_.push_back({id, b.min.x, b.max.x, b.min.z, b.max.z});
+                sweep = sweeps_.end() - 1;
+            }
+            sweep->xMin = std::min(sweep->xMin, b.min.x);
+            sweep->xMax = std::max(sweep->xMax, b.max.x);
+            // Until the last egg is past it, an obstacle still threatens the train.
+            if (b.max.z < tail || b.min.z > ahead) continue;
+            Hazard h{id, sweep->xMin - kTrainReach, sweep->xMax + kTrainReach, b.min.z, b.max.z};
+            // The back of a long train swings wide and late: count the carried eggs still short of
+            // it and in its way, so the runner can draw them clear in time.
+            if (const EggController* eggs = EggController::Instance())
+                for (const ec::Ref<Egg>& ref : eggs->eggs)
+                    if (const Egg* egg = ref.get()) {
+                        const glm::vec3 p = egg->transform().position();
+                        if (p.z < h.zMin && p.z > h.zMin - 25.f && p.x > h.xMin && p.x < h.xMax)
+                            ++h.eggsInTheWay;
+                    }
+            hazards_.push_back(h);
+        }
+    }
+}
+
+std::optional<float> AutoplayBot::PlanLane(const Runner& runner) const {
+    if (targets_.empty() && hazards_.empty()) return std::nullopt;
+    const float width = runner.clampingWidth;
+    float best = commandedX_, bestScore = -1e30f;
+    for (int k = 0; k < kLanes; ++k) {
+        const float x =
+            -width + 2.f * width * static_cast<float>(k) / static_cast<float>(kLanes - 1);
+        float score = -0.02f * std::fabs(x - commandedX_);  // rather stay than wander
+        for (const Target& t : targets_) {
+            if (x < t.xMin || x > t.xMax) continue;
+            const float dz = std::max(0.f, t.z - runner.z);
+            float value = t.value / (1.f + dz / 8.f);  // the nearer, the more it counts
+            // Eggs and good gates are best met in their middle.
+            if (value > 0.f && t.xMax > t.xMin) {
+                const float half = 0.5f * (t.xMax - t.xMin);
+                value *= 1.f - 0.5f * std::fabs(x - (t.xMin + half)) / half;
+            }
+            score += value;
+        }
+        for (const Hazard& h : hazards_) {
+            if (h.eggsInTheWay > 0) {
+                // Pull the train towards the far edge of the free side.
+                const bool freeLeft = h.xMin + h.xMax > 0.f;
+                const float edge = freeLeft ? -width : width;
+                score -= 2.f * static_cast<float>(h.eggsInTheWay) * std::fabs(x - edge) / width;
+            }
+            if (x <= h.xMin || x >= h.xMax) continue;
+            if (h.zMin > runner.z) {
+                score -= 100.f / (1.f + (h.zMin - runner.z) / 15.f);
+            } else {
+                // The runner is past it: only the eggs still in front of it are at stake.
+                const float behind = std::clamp(
+                    (h.zMax - (runner.z - trainDepth_)) / std::max(trainDepth_, 1.f), 0.f, 1.f);
+                score -= 60.f * behind;
+            }
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = x;
+        }
+    }
+    return best;
+}
+
+void AutoplayBot::CountMoney(int64_t& tally, int64_t& trainMoney) const {
+    tally = 0;
+    trainMoney = 0;
+    if (const GMgr* gm = GMgr::Instance()) tally = gm->CollectedCurrencyDuringRun();
+    if (const EggController* eggs = EggController::Instance())
+        for (const ec::Ref<Egg>& ref : eggs->eggs)
+            if (const Egg* egg = ref.get()) trainMoney += egg->moneyEarnedForEgg;
+}
+
+void AutoplayBot::TraceTrackEnd() const {
+    if (!ec::Trace::IsOpen()) return;
+    ec::Trace::Record("autoplay", {{"action", "trackEnd"},
+                                   {"runnerZ", Rounded(report_.runnerZ)},
+                                   {"eggsPickedUp", report_.eggsPickedUp},
+                                   {"eggsLost", report_.eggsLost},
+                                   {"eggsCarried", report_.eggsCarriedToEnd},
+                                   {"tally", report_.tallyAtEnd},
+                                   {"trainMoney", report_.trainMoneyAtEnd}});
+}
+
 std::string AutoplayBot::Summary() const {
     char line[256];
     const double t = ec::Time::time();
     if (!report_.startPressedAt) {
-        std::snprintf(line, sizeof line, "Autoplay: the start button never became pressable in %.2f s", t);
+        std::snprintf(line, sizeof line,
+                      "Autoplay: the start button never became pressable in %.2f s", t);
         return line;
     }
     std::snprintf(line, sizeof line,
-                  "Autoplay: pressed start at %.2f s, touched down %d time%s; runner at z = %.1f, x = %.2f after "
+                  "Autoplay: pressed start at %.2f s, touched down %d time%s; runner at z = %.1f, "
+                  "x = %.2f after "
                   "%.2f s (steered within x = %.2f .. %.2f of +-%.2f)",
-                  static_cast<double>(*report_.startPressedAt), report_.touchDowns, report_.touchDowns == 1 ? "" : "s",
-                  static_cast<double>(report_.runnerZ), static_cast<double>(report_.runnerX), t,
-                  static_cast<double>(report_.minX), static_cast<double>(report_.maxX),
-                  static_cast<double>(report_.clampingWidth));
-    return line;
+                  static_cast<double>(*report_.startPressedAt), report_.touchDowns,
+                  report_.touchDowns == 1 ? "" : "s", static_cast<double>(report_.runnerZ),
+                  static_cast<double>(report_.runnerX), t, static_cast<double>(report_.minX),
+                  static_cast<double>(report_.maxX), static_cast<double>(report_.clampingWidth));
+    std::string out = line;
+    if (report_.reachedTrackEnd)
+        std::snprintf(line, sizeof line,
+                      "; eggs: picked up %d, lost %d, carried %d to the end of the track (tally "
+                      "%lld, train's money %lld)",
+                      report_.eggsPickedUp, report_.eggsLost, report_.eggsCarriedToEnd,
+                      static_cast<long long>(report_.tallyAtEnd),
+                      static_cast<long long>(report_.trainMoneyAtEnd));
+    else
+        std::snprintf(line, sizeof line,
+                      "; eggs: picked up %d, lost %d, %d carried, the end of the track not reached",
+                      report_.eggsPickedUp, report_.eggsLost, report_.trainLength);
+    return out + line;
 }
 
 void AutoplayBot::TraceSummary() const {
@@ -261,7 +503,22 @@ void AutoplayBot::TraceSummary() const {
                              {"minX", Rounded(report_.minX)},
                              {"maxX", Rounded(report_.maxX)},
                              {"clampingWidth", Rounded(report_.clampingWidth)},
-                             {"maxSteerError", report_.maxSteerError}};
-    fields["startPressedAt"] = report_.startPressedAt ? nlohmann::json(Rounded(*report_.startPressedAt)) : nlohmann::json();
+                             {"maxSteerError", report_.maxSteerError},
+                             {"eggsPickedUp", report_.eggsPickedUp},
+                             {"eggsLost", report_.eggsLost},
+                             {"trainLength", report_.trainLength},
+                             {"reachedTrackEnd", report_.reachedTrackEnd}};
+    int64_t tally = 0, trainMoney = 0;
+    CountMoney(tally, trainMoney);
+    fields["tally"] = tally;
+    fields["trainMoney"] = trainMoney;
+    if (report_.reachedTrackEnd) {
+        fields["eggsCarried"] = report_.eggsCarriedToEnd;
+        fields["tallyAtEnd"] = report_.tallyAtEnd;
+        fields["trainMoneyAtEnd"] = report_.trainMoneyAtEnd;
+    }
+    fields["startPressedAt"] = report_.startPressedAt
+                                   ? nlohmann::json(Rounded(*report_.startPressedAt))
+                                   : nlohmann::json();
     ec::Trace::Record("autoplay", std::move(fields));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,15 +20,20 @@ class InputSystem;
 // other input.
 //
 // A run: wait until the level stands and its start button shows, press it, then keep the finger
-// down and drag so that the runner weaves along the track inside its steering range, now and
-// then lifting and touching down elsewhere; hands off once the runner stretch is over.
+// down and drag the runner along the track inside its steering range, now and then lifting and
+// touching down elsewhere. It looks ahead of the runner for free eggs, gates and obstacles and
+// steers for the lane that gathers the most: eggs and upgrade gates draw it, obstacles (until the
+// whole train is past them) and the gates that would cost the train (a sell gate while the train
+// is short, a healthy gate while it is long) push it away. With nothing in sight it weaves. It
+// hands off at the end of the track or once the runner stretch is over.
 class AutoplayBot final : public ec::InputBackend {
 public:
     enum class State {
         WaitForStart,  // until the start button can be pressed
         Steer,         // finger down, weaving the runner
         Lifted,        // finger up for a moment between two holds
-        RunnerEnded,   // the runner stretch is over: finger up, waiting for what comes next
+        RunnerEnded,   // the runner stretch or the track is over: finger up, waiting for what comes
+                       // next
     };
     static const char* StateName(State state);
 
@@ -36,20 +42,33 @@ public:
         float reactionTime = 0.4f;    // s from the start button being pressable to pressing it
         float weavePeriod = 5.f;      // s for one side-to-side sweep of the weave
         float weaveAmplitude = 0.8f;  // of the runner's steering half-width
-        float fingerSpeed = 8.f;      // world units per second the finger drags the runner at most
+        float fingerSpeed = 10.f;     // world units per second the finger drags the runner at most
         float holdTime = 3.5f;        // s of holding before lifting the finger
         float liftTime = 0.25f;       // s the finger stays up
+        float lookAhead = 30.f;       // world units ahead of the runner it plans for
+        int longTrain = 12;           // from this many eggs a sale pays more than carrying on
+        int healthyRisk = 6;          // from this many eggs a healthy gate breaks too many
     };
 
     // What it did and saw so far.
     struct Report {
         std::optional<float> startPressedAt;  // game time of the press on the start button
         int touchDowns = 0;                   // every finger down, the start press included
-        float runnerX = 0.f, runnerZ = 0.f;  // where the runner was at the last input step
-        bool steered = false;                // whether minX and maxX hold anything yet
-        float minX = 0.f, maxX = 0.f;        // the runner's x while the bot steered
+        float runnerX = 0.f, runnerZ = 0.f;   // where the runner was at the last input step
+        bool steered = false;                 // whether minX and maxX hold anything yet
+        float minX = 0.f, maxX = 0.f;         // the runner's x while the bot steered
         float clampingWidth = 0.f;
-        float maxSteerError = 0.f;  // largest gap between where it dragged the runner and where it went
+        float maxSteerError =
+            0.f;  // largest gap between where it dragged the runner and where it went
+        // The train, counted while the bot steered: eggs that joined, eggs that left (sold,
+        // broken or knocked off), and the eggs carried past the end of the track.
+        int eggsPickedUp = 0;
+        int eggsLost = 0;
+        int trainLength = 0;  // eggs carried at the last input step
+        bool reachedTrackEnd = false;
+        int eggsCarriedToEnd = 0;     // with reachedTrackEnd
+        int64_t tallyAtEnd = 0;       // the run's money tally then
+        int64_t trainMoneyAtEnd = 0;  // the carried eggs' money then
     };
 
     AutoplayBot() = default;
@@ -76,6 +95,16 @@ private:
         float x = 0.f, z = 0.f, clampingWidth = 0.f;
         bool steerable = false;  // the run is on and the finger steers it
     };
+    // What lies ahead of the runner, as seen at this input step.
+    struct Target {
+        float xMin = 0.f, xMax = 0.f, z = 0.f;
+        float value = 0.f;  // > 0 draws the bot, < 0 keeps it away
+    };
+    struct Hazard {
+        int32_t id = 0;
+        float xMin = 0.f, xMax = 0.f, zMin = 0.f, zMax = 0.f;
+        int eggsInTheWay = 0;  // carried eggs still short of it and in its path
+    };
     struct StartButton {
         bool pressable = false;
         glm::vec2 centre{0.f};
@@ -84,10 +113,18 @@ private:
     static std::optional<Runner> LookAtRunner();
     static StartButton LookAtStartButton();
 
-    void Down(std::vector<ec::InputEvent>& out, glm::vec2 at, const Runner& runner, const char* what);
+    void Down(std::vector<ec::InputEvent>& out, glm::vec2 at, const Runner& runner,
+              const char* what);
     void Up(std::vector<ec::InputEvent>& out);
     void Drag(std::vector<ec::InputEvent>& out, const Runner& runner, float now);
     void Observe(const Runner& runner);
+    // Reads the train and what lies on the track; counts the train's comings and goings.
+    void LookAtTrack(const Runner& runner, bool counting);
+    // Where the runner should head now, or nothing when there is nothing to steer for.
+    std::optional<float> PlanLane(const Runner& runner) const;
+    // The run's money tally and the carried eggs' money, as the HUD and the train show them.
+    void CountMoney(int64_t& tally, int64_t& trainMoney) const;
+    void TraceTrackEnd() const;
 
     const Tuning tuning_{};
     ec::InputSystem* input_ = nullptr;
@@ -104,4 +141,15 @@ private:
     float holdUntil_ = 0.f;
     float liftedUntil_ = 0.f;
     int retouches_ = 0;
+
+    // Scratch lists refilled at every step; their room is kept, so a steady frame allocates
+    // nothing.
+    std::vector<Target> targets_;
+    std::vector<Hazard> hazards_;
+    std::vector<Hazard> sweeps_;  // every obstacle's widest reach seen so far, by id (moving bars)
+    std::vector<int32_t> train_, lastTrain_;
+    int trainAmber_ = 0;  // carried eggs still in amber
+    float trainDepth_ = 0.f;
+    float trackEndZ_ = 0.f;
+    bool haveTrackEnd_ = false;
 };

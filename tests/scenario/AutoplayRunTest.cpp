@@ -1,12 +1,14 @@
 // The autoplay bot end to end, on the shipped main scene: it presses the start button through
-// the UI, steers the runner through the input layer on desktop and in phone mode, and what it
-// plays is recorded and replays like any other input.
+// the UI, steers the runner through the input layer on desktop and in phone mode, plays each
+// shipped level to the end of its track, and what it plays is recorded and replays like any
+// other input.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "support/ContentFixture.h"
@@ -21,15 +23,18 @@ std::vector<json> ParseLines(const std::string& text) {
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line))
-        if (!line.empty()) lines.push_back(json::parse(line));  // throws (and fails the test) on a bad line
+        if (!line.empty())
+            lines.push_back(json::parse(line));  // throws (and fails the test) on a bad line
     return lines;
 }
 
-// Index of the first record at or after `from` that has every field of `want`; records.size() if none.
+// Index of the first record at or after `from` that has every field of `want`; records.size() if
+// none.
 size_t Find(const std::vector<json>& records, const json& want, size_t from = 0) {
     for (size_t i = from; i < records.size(); ++i) {
         bool all = true;
-        for (const auto& [key, value] : want.items()) all = all && records[i].contains(key) && records[i][key] == value;
+        for (const auto& [key, value] : want.items())
+            all = all && records[i].contains(key) && records[i][key] == value;
         if (all) return i;
     }
     return records.size();
@@ -39,26 +44,31 @@ struct Platform {
     const char* name;
     const char* args;
 };
-void PrintTo(const Platform& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Platform& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class AutoplayRunTest : public ::testing::TestWithParam<Platform> {};
 
 TEST_P(AutoplayRunTest, PressesStartThenWeavesTheRunnerInsideItsRange) {
-    const auto r = ectest::RunEmberclutch(std::string("--autoplay --headless --seconds 20 --trace - --fresh --seed 3 ") +
-                                          GetParam().args);
+    const auto r = ectest::RunEmberclutch(
+        std::string("--autoplay --headless --seconds 20 --trace - --fresh --seed 3 ") +
+        GetParam().args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto records = ParseLines(r.out);
 
     // The run starts the way a player starts it, in this order.
     const size_t scene = Find(records, {{"kind", "scene"}, {"name", "Corvex_MainScene"}});
     const size_t loaded = Find(records, {{"kind", "event"}, {"name", "OnLevelLoaded"}}, scene);
-    const size_t start = Find(records,
-                              {{"kind", "analytics"}, {"status", "Start"}, {"progression", {"world1", "stage1", "0"}}},
-                              loaded);
+    const size_t start = Find(
+        records,
+        {{"kind", "analytics"}, {"status", "Start"}, {"progression", {"world1", "stage1", "0"}}},
+        loaded);
     const size_t running = Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}, start);
     ASSERT_LT(running, records.size()) << r.out;
     // The press is what started it: the run begins in the frame the finger went down.
-    const size_t press = Find(records, {{"kind", "autoplay"}, {"action", "down"}, {"for", "start"}}, loaded);
+    const size_t press =
+        Find(records, {{"kind", "autoplay"}, {"action", "down"}, {"for", "start"}}, loaded);
     ASSERT_LT(press, records.size());
     EXPECT_EQ(records[press]["frame"], records[running]["frame"]);
 
@@ -78,7 +88,8 @@ TEST_P(AutoplayRunTest, PressesStartThenWeavesTheRunnerInsideItsRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, AutoplayRunTest,
-                         ::testing::Values(Platform{"desktop", ""}, Platform{"phone", "--platform android"}),
+                         ::testing::Values(Platform{"desktop", ""},
+                                           Platform{"phone", "--platform android"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Everything but the bot's own records and the log.
@@ -103,6 +114,79 @@ TEST(AutoplayRecordingTest, WhatTheBotPlaysReplaysFrameForFrame) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(replayed.err.find("Autoplay:"), std::string::npos) << "the replay has no bot";
 }
+
+// Each shipped level, played by the bot from its start to the end of the track: the level is the
+// one the save's level count picks (level_total mod 3).
+class AutoplayLevelTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutoplayLevelTest, GathersEggsThroughGatesToTheEndOfTheTrackAndTheTallyFollowsTheEggs) {
+    ectest::TempFolder dir;
+    const std::string save = (dir.path() / "save.db").string();
+    const auto set = ectest::RunEmberclutch("save set level_total int " +
+                                            std::to_string(GetParam()) + " --save '" + save + "'");
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const auto r = ectest::RunEmberclutch(
+        "--headless --autoplay --seconds 60 --trace - --seed 5 --save '" + save + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto records = ParseLines(r.out);
+
+    const size_t end = Find(records, {{"kind", "autoplay"}, {"action", "trackEnd"}});
+    ASSERT_LT(end, records.size()) << "the bot never carried the train past the end of the track\n"
+                                   << r.err;
+    const json& e = records[end];
+
+    // The money as the trace tells it, record by record, up to the end of the track: a pick-up
+    // earns the scene's egg worth, a gate pays its amount, an egg leaving the train takes its money
+    // with it, a sale pays what it shows and a break costs its amount.
+    constexpr int64_t kEggWorth = 10;  // EggController.eggWorth in the main scene
+    int64_t ledger = 0, saleGains = 0, breakCosts = 0, lastRemoved = 0;
+    int pickups = 0, removals = 0;
+    std::set<std::string> gateTypes;
+    for (size_t i = 0; i < end; ++i) {
+        const json& rec = records[i];
+        const std::string kind = rec["kind"];
+        if (kind == "egg" && rec["what"] == "pickup") {
+            ledger += kEggWorth;
+            ++pickups;
+        } else if (kind == "egg" && rec["what"] == "removed") {
+            lastRemoved = rec["money"].get<int64_t>();
+            ledger -= lastRemoved;
+            ++removals;
+        } else if (kind == "gate") {
+            ledger += rec["amount"].get<int64_t>();
+            gateTypes.insert(rec["type"].get<std::string>());
+        } else if (kind == "sold") {
+            // The sale shows the sold egg's money (just taken off with its removal) plus the worth.
+            ledger += rec["amount"].get<int64_t>();
+            saleGains += rec["amount"].get<int64_t>() - lastRemoved;
+            gateTypes.insert("Sell");
+        } else if (kind == "broken") {
+            ledger -= rec["amount"].get<int64_t>();
+            breakCosts += rec["amount"].get<int64_t>();
+        }
+    }
+
+    EXPECT_GE(pickups, 10) << "it picked up eggs";
+    EXPECT_GE(gateTypes.size(), 4u) << "through gates of several types";
+    EXPECT_GE(e["eggsCarried"].get<int>(), 5) << "and carried a train to the end";
+    // What the bot counted agrees with the train's own records.
+    EXPECT_EQ(e["eggsPickedUp"].get<int>(), pickups);
+    EXPECT_EQ(e["eggsLost"].get<int>(), removals);
+    EXPECT_EQ(e["eggsCarried"].get<int>(), 1 + pickups - removals);
+    // The tally is the eggs' money: what the carried eggs hold, plus what sales added, less what
+    // breaks cost; and every change of it is in the trace.
+    const int64_t tally = e["tally"].get<int64_t>();
+    EXPECT_GT(tally, 0);
+    EXPECT_EQ(tally, e["trainMoney"].get<int64_t>() + saleGains - breakCosts);
+    EXPECT_EQ(tally, ledger);
+    EXPECT_NE(r.err.find("carried " + std::to_string(e["eggsCarried"].get<int>()) +
+                         " to the end of the track"),
+              std::string::npos)
+        << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, AutoplayLevelTest, ::testing::Values(0, 1, 2),
+                         [](const auto& p) { return "Level_0" + std::to_string(p.param + 1); });
 
 TEST(AutoplayCommandLineTest, TheBotAndAScriptCannotShareTheInput) {
     const auto r = ectest::RunEmberclutch("--autoplay --input any.json --headless --seconds 1");
