@@ -46,8 +46,9 @@ public:
         float holdTime = 3.5f;        // s of holding before lifting the finger
         float liftTime = 0.25f;       // s the finger stays up
         float lookAhead = 30.f;       // world units ahead of the runner it plans for
-        int longTrain = 12;           // from this many eggs a sale pays more than carrying on
-        int healthyRisk = 6;          // from this many eggs a healthy gate breaks too many
+        // A sale takes every egg through it but the last: only a very long train is worth selling.
+        int longTrain = 40;
+        int healthyRisk = 6;  // from this many eggs a healthy gate breaks too many
     };
 
     // What it did and saw so far.

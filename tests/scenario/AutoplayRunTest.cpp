@@ -136,21 +136,22 @@ TEST_P(AutoplayLevelTest, GathersEggsThroughGatesToTheEndOfTheTrackAndTheTallyFo
     const json& e = records[end];
 
     // The money as the trace tells it, record by record, up to the end of the track: a pick-up
-    // earns the scene's egg worth, a gate pays its amount, an egg leaving the train takes its money
-    // with it, a sale pays what it shows and a break costs its amount.
+    // brings the egg's money (the scene's egg worth, plus what a thrown-off egg kept), a gate pays
+    // its amount, an egg leaving the train takes its money with it, a sale pays what it shows and a
+    // break costs its amount.
     constexpr int64_t kEggWorth = 10;  // EggController.eggWorth in the main scene
-    int64_t ledger = 0, saleGains = 0, breakCosts = 0, lastRemoved = 0;
+    int64_t ledger = 0, saleAmounts = 0, breakCosts = 0;
     int pickups = 0, removals = 0;
     std::set<std::string> gateTypes;
     for (size_t i = 0; i < end; ++i) {
         const json& rec = records[i];
         const std::string kind = rec["kind"];
         if (kind == "egg" && rec["what"] == "pickup") {
-            ledger += kEggWorth;
+            EXPECT_GE(rec["money"].get<int64_t>(), kEggWorth);
+            ledger += rec["money"].get<int64_t>();
             ++pickups;
         } else if (kind == "egg" && rec["what"] == "removed") {
-            lastRemoved = rec["money"].get<int64_t>();
-            ledger -= lastRemoved;
+            ledger -= rec["money"].get<int64_t>();
             ++removals;
         } else if (kind == "gate") {
             ledger += rec["amount"].get<int64_t>();
@@ -158,7 +159,7 @@ TEST_P(AutoplayLevelTest, GathersEggsThroughGatesToTheEndOfTheTrackAndTheTallyFo
         } else if (kind == "sold") {
             // The sale shows the sold egg's money (just taken off with its removal) plus the worth.
             ledger += rec["amount"].get<int64_t>();
-            saleGains += rec["amount"].get<int64_t>() - lastRemoved;
+            saleAmounts += rec["amount"].get<int64_t>();
             gateTypes.insert("Sell");
         } else if (kind == "broken") {
             ledger -= rec["amount"].get<int64_t>();
@@ -173,11 +174,11 @@ TEST_P(AutoplayLevelTest, GathersEggsThroughGatesToTheEndOfTheTrackAndTheTallyFo
     EXPECT_EQ(e["eggsPickedUp"].get<int>(), pickups);
     EXPECT_EQ(e["eggsLost"].get<int>(), removals);
     EXPECT_EQ(e["eggsCarried"].get<int>(), 1 + pickups - removals);
-    // The tally is the eggs' money: what the carried eggs hold, plus what sales added, less what
+    // The tally is the eggs' money: what the carried eggs hold, plus the amounts sold, less what
     // breaks cost; and every change of it is in the trace.
     const int64_t tally = e["tally"].get<int64_t>();
     EXPECT_GT(tally, 0);
-    EXPECT_EQ(tally, e["trainMoney"].get<int64_t>() + saleGains - breakCosts);
+    EXPECT_EQ(tally, e["trainMoney"].get<int64_t>() + saleAmounts - breakCosts);
     EXPECT_EQ(tally, ledger);
     EXPECT_NE(r.err.find("carried " + std::to_string(e["eggsCarried"].get<int>()) +
                          " to the end of the track"),
