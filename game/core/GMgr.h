@@ -13,6 +13,7 @@
 #include "game/runner/Egg.h"
 
 class Finish;
+class FinishLauncher;
 class Level;
 
 // The game manager of the main scene: loads levels one after another behind the fade overlay,
@@ -39,6 +40,7 @@ public:
     ec::Ref<ec::Transform> playerTransform;
     ec::Ref<ec::GameObject> dragon;  // the dragon hatched in this run
     ec::Ref<Level> currentLevel;
+    ec::Ref<FinishLauncher> finishLauncher;  // the launch meter the dragon takes its power from
     ec::Ref<ec::VirtualCamera> gameCam;
     ec::Ref<ec::Camera> mainCamera;
 
