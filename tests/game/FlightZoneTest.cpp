@@ -413,7 +413,10 @@ TEST_F(FlightZoneTest, PeopleWanderButNeverFartherThanElevenUnitsFromTheCentreLi
     float farthest = 0.f;
     for (int frame = 0; frame < 64 * 120; ++frame) {
         engine.Frame(kDt);
-        if (wander->targetPos != lastTarget) ++targets, lastTarget = wander->targetPos;
+        if (wander->targetPos != lastTarget) {
+            ++targets;
+            lastTarget = wander->targetPos;
+        }
         ASSERT_LE(std::abs(wander->targetPos.x), 11.f + 1e-4f);
         ASSERT_LE(std::abs(person->transform().position().x), 11.f + 1e-4f);
         ASSERT_LE(glm::length(wander->targetPos - wander->searchStartPos), 8.f + 1e-3f);
