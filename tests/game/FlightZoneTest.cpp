@@ -16,16 +16,19 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/GMgr.h"
 #include "game/core/Level.h"
 #include "game/pools/GamePool.h"
 #include "game/runner/CoinPopup.h"
+#include "game/world/BackpackIcon.h"
 #include "game/world/EnvironmentController.h"
 #include "game/world/Finish.h"
 #include "game/world/FinishPeopleWander.h"
 #include "game/world/FinishSegment.h"
 #include "game/world/PeopleScript.h"
+#include "game/world/Rotate2DToCamera.h"
 #include "game/world/SegmentsManager.h"
 #include "support/ContentFixture.h"
 
@@ -428,6 +431,39 @@ TEST_F(FlightZoneTest, PeopleWanderButNeverFartherThanElevenUnitsFromTheCentreLi
     const glm::vec3 at = person->transform().position();
     for (int i = 0; i < 64; ++i) engine.Frame(kDt);
     EXPECT_EQ(person->transform().position(), at) << "a burned person stops";
+}
+
+// Signs and icons turn to show their face along the main camera's view, upright in its frame: the
+// sign once when it first shows, the icon whenever it is told.
+TEST_F(FlightZoneTest, SignsAndIconsFaceTheMainCamera) {
+    ec::GameObject* cameraObject = engine.world().CreateGameObject("Main Camera");
+    cameraObject->transform().SetPositionAndRotation({3.f, 9.f, -12.f},
+                                                     ec::math::Euler(25.f, -30.f, 10.f));
+    gm->mainCamera = cameraObject->AddComponent<ec::Camera>();
+    const glm::vec3 viewForward = cameraObject->transform().forward();
+    const glm::vec3 viewUp = cameraObject->transform().up();
+
+    ec::GameObject* sign = engine.world().CreateGameObject("Sign");
+    sign->transform().SetPosition({-4.f, 1.f, 20.f});
+    sign->AddComponent<Rotate2DToCamera>();
+    ec::GameObject* icon = engine.world().CreateGameObject("Icon");
+    icon->transform().SetPosition({5.f, 2.f, 8.f});
+    auto* backpack = icon->AddComponent<BackpackIcon>();
+    engine.Frame(kDt);
+    EXPECT_NEAR(glm::dot(icon->transform().forward(), viewForward),
+                glm::dot(glm::vec3(0, 0, 1), viewForward), 1e-5f)
+        << "the icon waits to be told";
+    backpack->RotateToCamera();
+    for (ec::GameObject* go : {sign, icon}) {
+        SCOPED_TRACE(go->name());
+        EXPECT_NEAR(glm::dot(go->transform().forward(), viewForward), 1.f, 1e-4f);
+        EXPECT_NEAR(glm::dot(go->transform().up(), viewUp), 1.f, 1e-4f);
+    }
+    // Once only for the sign: the camera turning later leaves it as it was.
+    const glm::quat signTurn = sign->transform().rotation();
+    cameraObject->transform().SetRotation(ec::math::Euler(0.f, 90.f, 0.f));
+    engine.Frame(kDt);
+    EXPECT_NEAR(std::abs(glm::dot(sign->transform().rotation(), signTurn)), 1.f, 1e-5f);
 }
 
 }  // namespace
