@@ -1,7 +1,7 @@
 // A windowed frame of 300 lit objects and 500 particles at 540x960, drawn by the engine (full
 // frame: input, update, renderer) and by a bare OpenGL reference that draws the same meshes with
 // the same shading in as few calls as it can (instancing). Run under a display, e.g.
-//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24"
+//   LIBGL_ALWAYS_SOFTWARE=1 tools/with-xvfb -s 1280x1024x24
 //   build/default/bench/render_bench
 // Besides Google Benchmark's table it prints both medians, their ratio, the peak resident memory
 // and the heap allocations per steady engine frame.
