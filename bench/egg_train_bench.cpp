@@ -1,22 +1,30 @@
 // The egg train at speed: a runner carrying a train of 50, 200 or 1 000 eggs runs down a track of
-// 40 gates. Each frame is the engine's whole frame, of which the train's work is the physics
-// step's trigger handling (eggs meeting gates, gates upgrading eggs and paying) and the late
-// placement step (every carried egg placed behind the runner). Nothing else lives in the world.
+// 40 gates. The eggs and gates are the shipped prefabs (every attachment, label and collider) and
+// the gates' cash pop-ups come from the game's pool, as on a real track. Each frame is the
+// engine's whole frame, of which the train's work is the physics step's trigger handling (eggs
+// meeting gates, gates upgrading eggs, paying and showing their pop-ups), the eggs' hover and the
+// late placement step (every carried egg placed behind the runner). Nothing else lives in the
+// world.
 //
 // Reports simulated seconds per wall second (the goal is linear growth with the train's length
-// and 2 000x real time or more for 200 eggs on one core) and heap allocations per frame.
+// and 2 000x real time or more for 200 eggs on one core) and heap allocations per frame. Timing
+// starts once the hover wave has reached the last egg, so every frame measured is a steady one.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "game/core/GMgr.h"
+#include "game/pools/GamePool.h"
 #include "game/runner/Egg.h"
 #include "game/runner/EggController.h"
 #include "game/runner/Upgrade.h"
@@ -30,10 +38,9 @@ constexpr int kGates = 40;
 constexpr float kGateSpacing = 12.f;  // a gate every 1.2 s of running
 constexpr float kTrackLength = kGates * kGateSpacing;
 
-// Gate types that keep the train whole: the benchmark measures a train that stays long.
-constexpr UpgradeType kGateTypes[] = {UpgradeType::Wings, UpgradeType::Horns,
-                                      UpgradeType::BackSpikes, UpgradeType::Nest,
-                                      UpgradeType::Amber};
+// Gates that keep the train whole: the benchmark measures a train that stays long.
+constexpr const char* kGatePrefabs[] = {"GateWings", "GateHorns", "GateBackSpikes", "GateNest",
+                                        "GateAmber"};
 
 struct TrainWorld {
     ec::MemoryKeyValueStore store;
@@ -42,26 +49,25 @@ struct TrainWorld {
     ec::GameObject* runner = nullptr;
     EggController* train = nullptr;
     float runnerZ = 0.f;
+    std::string error;
 
     ec::GameObject* Make(const std::string& name) { return engine.world().CreateGameObject(name); }
 
-    Egg* MakeEgg(int i) {
-        ec::GameObject* root = Make("Egg" + std::to_string(i));
-        root->SetTag("Egg");
-        root->transform().SetPosition({0.f, 0.f, -1000.f - static_cast<float>(i)});
-        auto* box = root->AddComponent<ec::BoxCollider>();
-        box->isTrigger = true;
-        ec::GameObject* body = Make("Body");
-        body->transform().SetParent(&root->transform(), false);
-        Egg* egg = root->AddComponent<Egg>();
-        egg->eggObject = body;
-        egg->attachAmberOnStart = false;
-        return egg;
+    const ec::Prefab* Prefab(const char* name) {
+        const ec::Prefab* prefab = engine.assets().Find<ec::Prefab>(name);
+        if (!prefab && error.empty()) error = std::string("no prefab ") + name + " in the content";
+        return prefab;
     }
 
     explicit TrainWorld(int eggs) {
         ec::Log::SetStderr(false);
+        ec::ContentErrors errors;
+        if (!engine.LoadContent(ec::FindContentFolder(), errors)) {
+            error = errors.empty() ? "the content did not load" : errors[0].ToString();
+            return;
+        }
         ec::Random::InitState(11);
+        Make("Pool")->AddComponent<GamePool>();
         GMgr* gm = Make("GMgr")->AddComponent<GMgr>();
         gm->SetEnabled(false);  // no level loads: the tallies and nothing else
         runner = Make("Runner");
@@ -72,18 +78,26 @@ struct TrainWorld {
         train->playerTransform = &runner->transform();
         train->zOffset = -1.1f;
         train->LerpXSpeed = 1.6f;
-        for (int i = 0; i < eggs; ++i) train->AttachEgg(*MakeEgg(i));
+        const ec::Prefab* eggPrefab = Prefab("Egg");
+        if (!eggPrefab) return;
+        for (int i = 0; i < eggs; ++i) {
+            ec::GameObject* go =
+                ec::Instantiate(*eggPrefab, {0.f, 0.f, -1000.f - static_cast<float>(i)},
+                                glm::quat(1.f, 0.f, 0.f, 0.f));
+            Egg* egg = go ? go->GetComponent<Egg>() : nullptr;
+            if (!egg) {
+                error = "the egg prefab has no Egg";
+                return;
+            }
+            egg->attachAmberOnStart = false;  // amber would refuse every gate but the amber one
+            train->AttachEgg(*egg);
+        }
         for (int g = 0; g < kGates; ++g) {
-            ec::GameObject* go = Make("Gate" + std::to_string(g));
-            go->transform().SetPosition(
-                {g % 2 ? 1.2f : -1.2f, 0.f, kGateSpacing * static_cast<float>(g + 1)});
-            auto* gate = go->AddComponent<Upgrade>();
-            gate->upgradeType = kGateTypes[g % std::size(kGateTypes)];
-            gate->upgradeWorth = 10;
-            auto* box = go->AddComponent<ec::BoxCollider>();
-            box->isTrigger = true;
-            box->center = {0.f, 1.f, 0.f};
-            box->size = {2.4f, 2.f, 0.4f};
+            const ec::Prefab* gatePrefab = Prefab(kGatePrefabs[g % std::size(kGatePrefabs)]);
+            if (!gatePrefab) return;
+            ec::Instantiate(*gatePrefab,
+                            {g % 2 ? 1.2f : -1.2f, 0.f, kGateSpacing * static_cast<float>(g + 1)},
+                            glm::quat(1.f, 0.f, 0.f, 0.f));
         }
         engine.Frame(kDt);  // wake everything
     }
@@ -102,9 +116,13 @@ struct TrainWorld {
 void BM_EggTrain(benchmark::State& state) {
     const int eggs = static_cast<int>(state.range(0));
     TrainWorld world(eggs);
+    if (!world.error.empty()) return state.SkipWithError(world.error.c_str());
     if (world.train->EggCount() != eggs)
         return state.SkipWithError("the train did not take every egg");
-    for (int i = 0; i < 120; ++i) world.Frame();  // past the first frames
+    // The hover wave starts half a second after the last pick-up and reaches one more egg every
+    // 0.05 s; until it has reached them all, every frame starts more tweens than the last.
+    const double settle = 0.5 + 0.05 * eggs + 1.0;
+    for (int i = 0; i < static_cast<int>(settle / kDt); ++i) world.Frame();
     int64_t frames = 0, allocations = 0;
     double wall = 0.0;
     for (auto _ : state) {

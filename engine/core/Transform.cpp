@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -37,8 +38,18 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) *
-                          glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
+        glm::mat4 local(1.f);
+        // Most objects are neither rotated nor scaled against their parent: then the product
+        // below is the translation alone, to the bit (its only arithmetic on the position is
+        // adding zeros, which turns -0 into +0).
+        if (localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) && !std::signbit(localRotation_.x) &&
+            !std::signbit(localRotation_.y) && !std::signbit(localRotation_.z) &&
+            localScale_ == glm::vec3(1.f) && std::isfinite(localPosition_.x) &&
+            std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z))
+            local[3] = glm::vec4(localPosition_ + 0.f, 1.f);
+        else
+            local = glm::translate(glm::mat4(1.f), localPosition_) *
+                    glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
         world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
         dirty_ = false;
     }

@@ -288,11 +288,21 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
               std::memcmp(&params, &p.params, sizeof params) != 0 ||
               std::memcmp(&c.center, &p.center, sizeof p.center) != 0 || c.isTrigger != p.trigger;
     if (!p.moved) return;
+    // A box that only moved (as a carried or animated object mostly does) keeps its axes and
+    // half extents.
+    const bool translatedBox = p.shape.kind == physics::ShapeKind::Box &&
+                               c.kind() == physics::ShapeKind::Box &&
+                               std::memcmp(&m, &p.matrix, 3 * sizeof m[0]) == 0 &&
+                               std::memcmp(&params, &p.params, sizeof params) == 0 &&
+                               std::memcmp(&c.center, &p.center, sizeof p.center) == 0;
     p.matrix = m;
     p.params = params;
     p.center = c.center;
     p.trigger = c.isTrigger;
-    p.shape = c.MakeShape(m);
+    if (translatedBox)
+        physics::MoveBox(p.shape, m, c.center);
+    else
+        p.shape = c.MakeShape(m);
 }
 
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {

@@ -87,6 +87,11 @@ WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3&
     return s;
 }
 
+void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center) {
+    box.center = glm::vec3(m * glm::vec4(center, 1.f));
+    box.bounds = BoxBounds(box);
+}
+
 WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius) {
     WorldShape s;
     s.kind = ShapeKind::Sphere;

@@ -64,6 +64,10 @@ void EggController::LateUpdate() {
     const glm::vec3 runnerPos = runner->position();
     const bool endOfRunner = GMgr::Instance() && GMgr::Instance()->endOfRunner;
     const float dt = ec::Time::deltaTime();
+    // The carried eggs are children of the train: placing them all needs the train's inverse
+    // once, not once per egg (SetPosition would invert it for every egg).
+    const ec::Transform* trainTransform = &transform();
+    const glm::mat4 toTrain = trainTransform->worldToLocalMatrix();
     // The leader is the egg at i - 1 as placed this frame, whether or not the train placed it.
     float leaderX = runnerPos.x;
     for (size_t i = 0; i < eggs.size(); ++i) {
@@ -79,7 +83,11 @@ void EggController::LateUpdate() {
         RowIndexMultiplier = FollowFactor(static_cast<int>(i));
         const float k = std::clamp(dt * LerpXSpeed * RowIndexMultiplier, 0.f, 1.f);
         const float x = p.x + (ownLeader - p.x) * k;
-        t.SetPosition({x, p.y, runnerPos.z + zOffset * static_cast<float>(i)});
+        const glm::vec3 placed{x, p.y, runnerPos.z + zOffset * static_cast<float>(i)};
+        if (t.parent() == trainTransform)
+            t.SetLocalPosition(glm::vec3(toTrain * glm::vec4(placed, 1.f)));
+        else
+            t.SetPosition(placed);
         leaderX = x;
     }
 }
