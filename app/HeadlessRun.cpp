@@ -16,7 +16,8 @@ int RunHeadless(const CommandLine& cl) {
     if (auto code = session.Open(cl, true)) return *code;
     ec::Engine& engine = session.engine();
     scenes.push_back(engine.world().scenes().activeScene().name());
-    engine.world().scenes().sceneLoaded.Add([&scenes](ec::Scene& s) { scenes.push_back(s.name()); });
+    engine.world().scenes().sceneLoaded.Add(
+        [&scenes](ec::Scene& s) { scenes.push_back(s.name()); });
     AutoplayBot bot;
     ec::InputSystem* input = engine.GetSubsystem<ec::InputSystem>();
     if (cl.autoplay && input) bot.Attach(*input);

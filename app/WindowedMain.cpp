@@ -36,7 +36,8 @@ int RunWindowedPlayer(const CommandLine& cl) {
     std::string error;
     auto window = ec::Window::Open(settings, error);
     if (!window) {
-        std::cerr << "emberclutch: " << error << "; run with --headless --seconds S to play without a window\n";
+        std::cerr << "emberclutch: " << error
+                  << "; run with --headless --seconds S to play without a window\n";
         return 1;
     }
 

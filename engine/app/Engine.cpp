@@ -24,13 +24,17 @@ Engine::~Engine() {
     if (g_engine == this) g_engine = nullptr;
 }
 
-Engine* Engine::Current() { return g_engine; }
+Engine* Engine::Current() {
+    return g_engine;
+}
 
 bool Engine::LoadContent(const std::filesystem::path& folder, ContentErrors& errors) {
     return assets_.LoadFolder(folder, errors);
 }
 
-bool Engine::StartScene(std::string_view name) { return world_.scenes().LoadSceneNow(name); }
+bool Engine::StartScene(std::string_view name) {
+    return world_.scenes().LoadSceneNow(name);
+}
 
 void Engine::AddPhaseHandler(FramePhase phase, PhaseHandler handler) {
     handlers_[static_cast<size_t>(phase)].push_back(std::move(handler));

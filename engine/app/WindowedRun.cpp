@@ -76,7 +76,8 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     engine.AddPhaseHandler(FramePhase::Render, [state] {
         if (!state->renderer) return;
         // Screenshots asked for on the command line: the first frame at or after their time.
-        while (state->nextShot < state->shots.size() && Time::time() + 1e-4 >= state->shots[state->nextShot].first)
+        while (state->nextShot < state->shots.size() &&
+               Time::time() + 1e-4 >= state->shots[state->nextShot].first)
             state->capture.Capture(state->shots[state->nextShot++].second);
         CollectCanvasDrawLists(state->uiLists);
         state->renderer->Render(state->width, state->height, state->uiLists);
@@ -89,7 +90,8 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     InputSession session;
     if (input) {
         std::string error;
-        if (!session.Start(*input, &sdlInput, options.inputScript, options.recordPath, options.touchPlatform, error)) {
+        if (!session.Start(*input, &sdlInput, options.inputScript, options.recordPath,
+                           options.touchPlatform, error)) {
             Log::Error("emberclutch: " + error);
             ScreenCapture::SetBackend(nullptr);
             return 2;
@@ -124,7 +126,8 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         state->height = window.drawableHeight();
         Screen::SetSize(state->width, state->height);
         if (UiSystem* ui = UiSystem::Current())
-            ui->SetScreenSize({static_cast<float>(state->width), static_cast<float>(state->height)});
+            ui->SetScreenSize(
+                {static_cast<float>(state->width), static_cast<float>(state->height)});
         sdlInput.SetSurface(window.width(), window.height(), state->width, state->height);
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) running = false;
@@ -146,7 +149,8 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
             window.SetVsync(appliedVsync > 0);
         }
         if (!window.vsync()) {
-            const int fps = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+            const int fps =
+                Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
             std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
         }
     }

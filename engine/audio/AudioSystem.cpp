@@ -17,7 +17,9 @@ AudioSystem::~AudioSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-AudioSystem* AudioSystem::Current() { return g_current; }
+AudioSystem* AudioSystem::Current() {
+    return g_current;
+}
 
 void AudioSystem::SetBackend(AudioBackend* device) {
     device_ = device;

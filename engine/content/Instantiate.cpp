@@ -45,12 +45,13 @@ GameObject* CopyNode(const GameObject& src, GameObject* parent,
 
 }  // namespace
 
-std::vector<GameObject*> CloneTrees(const std::vector<const GameObject*>& sources,
-                                    const std::function<GameObject*(const std::string&, GameObject*)>& make,
-                                    CloneContext& ctx) {
+std::vector<GameObject*> CloneTrees(
+    const std::vector<const GameObject*>& sources,
+    const std::function<GameObject*(const std::string&, GameObject*)>& make, CloneContext& ctx) {
     std::vector<Pair> pairs;
     std::vector<GameObject*> roots;
-    for (const GameObject* src : sources) roots.push_back(CopyNode(*src, nullptr, make, ctx, pairs));
+    for (const GameObject* src : sources)
+        roots.push_back(CopyNode(*src, nullptr, make, ctx, pairs));
     // Fields last, once every copy exists, so references anywhere inside the trees remap.
     for (auto& p : pairs) CopyFields(*p.src->typeInfo(), *p.dst, *p.src, ctx);
     return roots;
@@ -82,11 +83,12 @@ GameObject* InstantiateInto(World& world, const GameObject& original, Transform*
 
 GameObject* Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
     World* w = World::Current();
-    return w ? InstantiateInto(*w, original, parent, worldPositionStays, nullptr, nullptr) : nullptr;
+    return w ? InstantiateInto(*w, original, parent, worldPositionStays, nullptr, nullptr)
+             : nullptr;
 }
 
-GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
+                        const glm::quat& rotation, Transform* parent) {
     World* w = World::Current();
     return w ? InstantiateInto(*w, original, parent, false, &position, &rotation) : nullptr;
 }

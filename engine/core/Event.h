@@ -98,15 +98,16 @@ private:
         bool removed = false;
     };
 
-
     Id AddEntry(Handler handler, const void* object, MethodKey key) {
         Id id = nextId_++;
-        entries_.push_back(std::make_unique<Entry>(Entry{id, std::move(handler), object, key, false}));
+        entries_.push_back(
+            std::make_unique<Entry>(Entry{id, std::move(handler), object, key, false}));
         return id;
     }
 
     void Compact() {
-        if (raising_ == 0) std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
+        if (raising_ == 0)
+            std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) { return e->removed; });
     }
 
     std::vector<std::unique_ptr<Entry>> entries_;

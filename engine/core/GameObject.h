@@ -56,7 +56,8 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy)
+                out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first in sibling order. Inactive objects are
@@ -94,7 +95,8 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy)
+                out.push_back(t);
         for (Transform* child : transform_->children())
             child->gameObject().CollectInChildren(out, includeInactive);
     }

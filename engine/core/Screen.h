@@ -8,7 +8,9 @@ class Screen {
 public:
     static int width() { return width_; }
     static int height() { return height_; }
-    static float aspect() { return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.f; }
+    static float aspect() {
+        return height_ > 0 ? static_cast<float>(width_) / static_cast<float>(height_) : 1.f;
+    }
     // Dots per inch of the display (phones use it to size drags); 0 when unknown.
     static float dpi() { return dpi_; }
 

@@ -50,7 +50,9 @@ void Trace::Close() {
     s.out = nullptr;
 }
 
-bool Trace::IsOpen() { return State().out != nullptr; }
+bool Trace::IsOpen() {
+    return State().out != nullptr;
+}
 
 void Trace::Record(std::string_view kind, nlohmann::json fields) {
     TraceState& s = State();

@@ -56,9 +56,13 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 glm::quat Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
@@ -176,12 +180,14 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == parent_) return;
     if (newParent && newParent->IsChildOf(*this)) {
-        Log::Error("SetParent: '" + gameObject().name() + "' cannot become a child of its own descendant '" +
+        Log::Error("SetParent: '" + gameObject().name() +
+                   "' cannot become a child of its own descendant '" +
                    newParent->gameObject().name() + "'");
         return;
     }
     if (newParent && newParent->gameObject().isTemplate() != gameObject().isTemplate()) {
-        Log::Error("SetParent: cannot mix template and scene objects ('" + gameObject().name() + "')");
+        Log::Error("SetParent: cannot mix template and scene objects ('" + gameObject().name() +
+                   "')");
         return;
     }
     const glm::vec3 worldPos = position();

@@ -24,8 +24,8 @@ World::~World() {
 }
 
 void World::Shutdown() {
-    // Shut down in reverse creation order so OnDestroy handlers still find the objects they rely on.
-    // What those handlers create meanwhile is torn down in a further pass, so it too gets its
+    // Shut down in reverse creation order so OnDestroy handlers still find the objects they rely
+    // on. What those handlers create meanwhile is torn down in a further pass, so it too gets its
     // OnDestroy (and drops its subscriptions to static events, which outlive this world). A few
     // passes at most: a handler that always spawns a replacement must not keep us here forever.
     constexpr int kMaxPasses = 4;
@@ -40,8 +40,12 @@ void World::Shutdown() {
     objects_.clear();
 }
 
-World* World::Current() { return g_current; }
-void World::SetCurrent(World* world) { g_current = world; }
+World* World::Current() {
+    return g_current;
+}
+void World::SetCurrent(World* world) {
+    g_current = world;
+}
 
 GameObject* World::CreateGameObject(std::string name) {
     auto go = std::make_unique<GameObject>(std::move(name), this, false);
@@ -106,7 +110,8 @@ void World::MarkActive(GameObject& go, std::vector<Ref<GameObject>>& order) {
     order.emplace_back(&go);
     for (Transform* child : go.transform().children()) {
         GameObject& c = child->gameObject();
-        if (c.activeSelf_ && !c.constructing_ && c.IsAlive() && !c.activeInHierarchy_) MarkActive(c, order);
+        if (c.activeSelf_ && !c.constructing_ && c.IsAlive() && !c.activeInHierarchy_)
+            MarkActive(c, order);
     }
 }
 
@@ -399,7 +404,8 @@ void World::PurgeDestroyed() {
     if (!needsPurge_ || iterating_ > 0) return;
     needsPurge_ = false;
     for (auto& go : objects_)
-        std::erase_if(go->components_, [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
+        std::erase_if(go->components_,
+                      [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& go) { return !go->IsAlive(); });
 }
 

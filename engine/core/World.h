@@ -49,7 +49,8 @@ public:
             if (!go->IsAlive() || go->constructing_) continue;
             if (!includeInactive && !go->activeInHierarchy()) continue;
             for (auto& c : go->components())
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life().pendingDestroy) out.push_back(t);
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life().pendingDestroy)
+                    out.push_back(t);
         }
         return out;
     }

@@ -8,7 +8,9 @@
 
 namespace ec {
 
-InputRecorder::~InputRecorder() { Close(); }
+InputRecorder::~InputRecorder() {
+    Close();
+}
 
 bool InputRecorder::Open(const std::string& path, std::string& error) {
     Close();

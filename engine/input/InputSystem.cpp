@@ -12,8 +12,12 @@ InputSystem* g_current = nullptr;
 const bool kRegistered =
     RegisterSubsystem([](SubsystemHost& e) { return std::make_unique<InputSystem>(e); });
 
-int PointerKey(const InputEvent& e) { return (e.source == InputEvent::Source::Touch ? 1 << 16 : 0) | e.id; }
-int KeyKey(KeyCode k) { return 2 << 16 | static_cast<int>(k); }
+int PointerKey(const InputEvent& e) {
+    return (e.source == InputEvent::Source::Touch ? 1 << 16 : 0) | e.id;
+}
+int KeyKey(KeyCode k) {
+    return 2 << 16 | static_cast<int>(k);
+}
 }  // namespace
 
 InputSystem::InputSystem(SubsystemHost& engine) {
@@ -26,12 +30,16 @@ InputSystem::~InputSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-InputSystem* InputSystem::Current() { return g_current; }
+InputSystem* InputSystem::Current() {
+    return g_current;
+}
 
 void InputSystem::BeginFrame() {
     for (auto& b : mouse) b.down = b.up = false;
     for (auto& k : keys) k.down = k.up = false;
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {0.f, 0.f};
@@ -80,10 +88,12 @@ bool InputSystem::PressMouse(int button, bool press, glm::vec2 at) {
 
 bool InputSystem::TouchEvent(InputEvent::Type type, int finger, glm::vec2 at) {
     auto it = std::find_if(touches.begin(), touches.end(), [finger](const Touch& t) {
-        return t.fingerId == finger && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        return t.fingerId == finger && t.phase != TouchPhase::Ended &&
+               t.phase != TouchPhase::Canceled;
     });
     const int key = 1 << 16 | finger;
-    const bool changed = std::find(changedPointers_.begin(), changedPointers_.end(), key) != changedPointers_.end();
+    const bool changed =
+        std::find(changedPointers_.begin(), changedPointers_.end(), key) != changedPointers_.end();
     switch (type) {
         case InputEvent::Type::PointerDown: {
             if (it != touches.end()) return true;
@@ -107,9 +117,11 @@ bool InputSystem::TouchEvent(InputEvent::Type type, int finger, glm::vec2 at) {
             changedPointers_.push_back(key);
             it->deltaPosition += at - it->position;
             it->position = at;
-            it->phase = type == InputEvent::Type::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
+            it->phase =
+                type == InputEvent::Type::PointerUp ? TouchPhase::Ended : TouchPhase::Canceled;
             return true;
-        default: return true;
+        default:
+            return true;
     }
 }
 
@@ -129,9 +141,10 @@ bool InputSystem::Apply(const InputEvent& e) {
     if (e.source == InputEvent::Source::Mouse) {
         // In phone mode the left button is finger 0: both must be able to change this frame.
         if (touchEmulation_ && e.id == 0 && e.type != T::PointerMove) {
-            const bool fingerChanged =
-                std::find(changedPointers_.begin(), changedPointers_.end(), 1 << 16) != changedPointers_.end();
-            const bool buttonChanged = std::find(changedPointers_.begin(), changedPointers_.end(), 0) != changedPointers_.end();
+            const bool fingerChanged = std::find(changedPointers_.begin(), changedPointers_.end(),
+                                                 1 << 16) != changedPointers_.end();
+            const bool buttonChanged = std::find(changedPointers_.begin(), changedPointers_.end(),
+                                                 0) != changedPointers_.end();
             if (fingerChanged || buttonChanged) return false;
         }
         if (e.type == T::PointerMove) {

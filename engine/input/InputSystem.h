@@ -74,7 +74,7 @@ private:
     bool touchSupported_ = false;
     std::vector<InputEvent> incoming_, pushed_, deferred_;
     std::vector<int> changedPointers_;  // (source << 16 | id) pressed or released this frame
-    int mouseTouchFinger_ = -1;  // real touch currently mirrored on mouse button 0
+    int mouseTouchFinger_ = -1;         // real touch currently mirrored on mouse button 0
 };
 
 }  // namespace ec

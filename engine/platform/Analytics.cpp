@@ -15,9 +15,12 @@ bool g_initialized = false;
 
 const char* ProgressionStatusName(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Start: return "Start";
-        case ProgressionStatus::Complete: return "Complete";
-        case ProgressionStatus::Fail: return "Fail";
+        case ProgressionStatus::Start:
+            return "Start";
+        case ProgressionStatus::Complete:
+            return "Complete";
+        case ProgressionStatus::Fail:
+            return "Fail";
     }
     return "Start";
 }
@@ -33,7 +36,8 @@ void FileAnalytics::Append(const std::string& line) {
 }
 
 void FileAnalytics::Initialize() {
-    Append(nlohmann::json{{"event", "initialize"}, {"utc", Clock::FormatUtc(Clock::UtcNow())}}.dump());
+    Append(
+        nlohmann::json{{"event", "initialize"}, {"utc", Clock::FormatUtc(Clock::UtcNow())}}.dump());
 }
 
 void FileAnalytics::Progression(ProgressionStatus status, const std::vector<std::string>& names) {
@@ -54,10 +58,12 @@ void Analytics::Initialize() {
     g_initialized = true;
 }
 
-bool Analytics::isInitialized() { return g_initialized; }
+bool Analytics::isInitialized() {
+    return g_initialized;
+}
 
-void Analytics::AddProgressionEvent(ProgressionStatus status, const std::string& p1, const std::string& p2,
-                                    const std::string& p3) {
+void Analytics::AddProgressionEvent(ProgressionStatus status, const std::string& p1,
+                                    const std::string& p2, const std::string& p3) {
     std::vector<std::string> names;
     for (const std::string* p : {&p1, &p2, &p3})
         if (!p->empty()) names.push_back(*p);

@@ -38,33 +38,71 @@ Settings& S() {
 }
 }  // namespace
 
-RuntimePlatform Application::platform() { return S().platform; }
-void Application::SetPlatform(RuntimePlatform platform) { S().platform = platform; }
-RuntimePlatform Application::hostPlatform() { return kHost; }
+RuntimePlatform Application::platform() {
+    return S().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    S().platform = platform;
+}
+RuntimePlatform Application::hostPlatform() {
+    return kHost;
+}
 
 bool Application::ParsePlatform(std::string_view name, RuntimePlatform& out) {
-    if (name == "desktop") out = kHost;
-    else if (name == "android") out = RuntimePlatform::Android;
-    else if (name == "ios") out = RuntimePlatform::IPhonePlayer;
-    else return false;
+    if (name == "desktop")
+        out = kHost;
+    else if (name == "android")
+        out = RuntimePlatform::Android;
+    else if (name == "ios")
+        out = RuntimePlatform::IPhonePlayer;
+    else
+        return false;
     return true;
 }
 
-bool Application::isMobilePlatform() { return isAndroid() || isIOS(); }
-bool Application::isDesktop() { return isLinux() || isWindows() || isMac(); }
+bool Application::isMobilePlatform() {
+    return isAndroid() || isIOS();
+}
+bool Application::isDesktop() {
+    return isLinux() || isWindows() || isMac();
+}
 
-int Application::targetFrameRate() { return S().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
-int Application::vSyncCount() { return S().vSyncCount; }
-void Application::SetVSyncCount(int count) { S().vSyncCount = count < 0 ? 0 : count; }
-int Application::qualityLevel() { return S().qualityLevel; }
-void Application::SetQualityLevel(int level) { S().qualityLevel = level < 0 ? 0 : level; }
-bool Application::multiTouchEnabled() { return Input::multiTouchEnabled(); }
-void Application::SetMultiTouchEnabled(bool enabled) { Input::SetMultiTouchEnabled(enabled); }
-int Application::sleepTimeout() { return S().sleepTimeout; }
-void Application::SetSleepTimeout(int timeout) { S().sleepTimeout = timeout; }
-void Application::SetLogEnabled(bool enabled) { Log::SetEnabled(enabled); }
-bool Application::logEnabled() { return Log::IsEnabled(); }
+int Application::targetFrameRate() {
+    return S().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    S().targetFrameRate = fps;
+}
+int Application::vSyncCount() {
+    return S().vSyncCount;
+}
+void Application::SetVSyncCount(int count) {
+    S().vSyncCount = count < 0 ? 0 : count;
+}
+int Application::qualityLevel() {
+    return S().qualityLevel;
+}
+void Application::SetQualityLevel(int level) {
+    S().qualityLevel = level < 0 ? 0 : level;
+}
+bool Application::multiTouchEnabled() {
+    return Input::multiTouchEnabled();
+}
+void Application::SetMultiTouchEnabled(bool enabled) {
+    Input::SetMultiTouchEnabled(enabled);
+}
+int Application::sleepTimeout() {
+    return S().sleepTimeout;
+}
+void Application::SetSleepTimeout(int timeout) {
+    S().sleepTimeout = timeout;
+}
+void Application::SetLogEnabled(bool enabled) {
+    Log::SetEnabled(enabled);
+}
+bool Application::logEnabled() {
+    return Log::IsEnabled();
+}
 
 void Application::SetResolution(int width, int height, bool fullScreen) {
     if (width <= 0 || height <= 0) return;
@@ -73,15 +111,25 @@ void Application::SetResolution(int width, int height, bool fullScreen) {
     S().fullScreen = fullScreen;
     if (S().onResolution) S().onResolution(width, height, fullScreen);
 }
-int Application::requestedWidth() { return S().width; }
-int Application::requestedHeight() { return S().height; }
-bool Application::fullScreen() { return S().fullScreen; }
-void Application::SetResolutionHandler(ResolutionHandler handler) { S().onResolution = std::move(handler); }
+int Application::requestedWidth() {
+    return S().width;
+}
+int Application::requestedHeight() {
+    return S().height;
+}
+bool Application::fullScreen() {
+    return S().fullScreen;
+}
+void Application::SetResolutionHandler(ResolutionHandler handler) {
+    S().onResolution = std::move(handler);
+}
 
 void Application::Quit() {
     if (SubsystemHost* host = SubsystemHost::Current()) host->RequestQuit();
 }
 
-void Application::Reset() { S() = Settings{}; }
+void Application::Reset() {
+    S() = Settings{};
+}
 
 }  // namespace ec

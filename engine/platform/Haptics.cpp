@@ -8,11 +8,17 @@ namespace ec {
 
 namespace {
 HapticsBackend* g_backend = nullptr;
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 }  // namespace
 
-void Haptics::SetBackend(HapticsBackend* backend) { g_backend = backend; }
-HapticsBackend* Haptics::backend() { return g_backend; }
+void Haptics::SetBackend(HapticsBackend* backend) {
+    g_backend = backend;
+}
+HapticsBackend* Haptics::backend() {
+    return g_backend;
+}
 void Haptics::PlayPreset(HapticPreset preset) {
     if (g_backend) g_backend->PlayPreset(preset);
 }
@@ -20,7 +26,8 @@ void Haptics::PlayTransient(float intensity, float sharpness) {
     if (g_backend) g_backend->PlayTransient(Clamp01(intensity), Clamp01(sharpness));
 }
 void Haptics::PlayContinuous(float intensity, float sharpness, float duration) {
-    if (g_backend) g_backend->PlayContinuous(Clamp01(intensity), Clamp01(sharpness), std::max(duration, 0.f));
+    if (g_backend)
+        g_backend->PlayContinuous(Clamp01(intensity), Clamp01(sharpness), std::max(duration, 0.f));
 }
 void Haptics::Stop() {
     if (g_backend) g_backend->Stop();
@@ -28,16 +35,26 @@ void Haptics::Stop() {
 
 GamepadHaptics::Rumble GamepadHaptics::PresetRumble(HapticPreset preset) {
     switch (preset) {
-        case HapticPreset::Selection: return {0.2f, 0.03f};
-        case HapticPreset::Success: return {0.5f, 0.15f};
-        case HapticPreset::Warning: return {0.6f, 0.2f};
-        case HapticPreset::Failure: return {0.8f, 0.3f};
-        case HapticPreset::LightImpact: return {0.3f, 0.05f};
-        case HapticPreset::MediumImpact: return {0.55f, 0.08f};
-        case HapticPreset::HeavyImpact: return {0.9f, 0.12f};
-        case HapticPreset::RigidImpact: return {0.7f, 0.04f};
-        case HapticPreset::SoftImpact: return {0.4f, 0.1f};
-        case HapticPreset::None: return {0.f, 0.f};
+        case HapticPreset::Selection:
+            return {0.2f, 0.03f};
+        case HapticPreset::Success:
+            return {0.5f, 0.15f};
+        case HapticPreset::Warning:
+            return {0.6f, 0.2f};
+        case HapticPreset::Failure:
+            return {0.8f, 0.3f};
+        case HapticPreset::LightImpact:
+            return {0.3f, 0.05f};
+        case HapticPreset::MediumImpact:
+            return {0.55f, 0.08f};
+        case HapticPreset::HeavyImpact:
+            return {0.9f, 0.12f};
+        case HapticPreset::RigidImpact:
+            return {0.7f, 0.04f};
+        case HapticPreset::SoftImpact:
+            return {0.4f, 0.1f};
+        case HapticPreset::None:
+            return {0.f, 0.f};
     }
     return {0.f, 0.f};
 }
@@ -60,8 +77,9 @@ GamepadHaptics::~GamepadHaptics() {
 
 void GamepadHaptics::Drive(float low, float high, float seconds) {
     if (!controller_) return;
-    SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_), static_cast<Uint16>(Clamp01(low) * 65535.f),
-                             static_cast<Uint16>(Clamp01(high) * 65535.f), static_cast<Uint32>(seconds * 1000.f));
+    SDL_GameControllerRumble(
+        static_cast<SDL_GameController*>(controller_), static_cast<Uint16>(Clamp01(low) * 65535.f),
+        static_cast<Uint16>(Clamp01(high) * 65535.f), static_cast<Uint32>(seconds * 1000.f));
 }
 
 void GamepadHaptics::PlayPreset(HapticPreset preset) {
@@ -77,6 +95,8 @@ void GamepadHaptics::PlayTransient(float intensity, float sharpness) {
 void GamepadHaptics::PlayContinuous(float intensity, float sharpness, float duration) {
     Drive(intensity * (1.f - sharpness * 0.5f), intensity * (0.5f + sharpness * 0.5f), duration);
 }
-void GamepadHaptics::Stop() { Drive(0.f, 0.f, 0.f); }
+void GamepadHaptics::Stop() {
+    Drive(0.f, 0.f, 0.f);
+}
 
 }  // namespace ec

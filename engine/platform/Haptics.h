@@ -5,7 +5,18 @@
 namespace ec {
 
 // The kinds of preset haptics phones offer; None is the empty preset, which plays no haptic.
-enum class HapticPreset { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact, None };
+enum class HapticPreset {
+    Selection,
+    Success,
+    Warning,
+    Failure,
+    LightImpact,
+    MediumImpact,
+    HeavyImpact,
+    RigidImpact,
+    SoftImpact,
+    None
+};
 
 // Where vibration requests go. Intensity and sharpness are 0..1; durations in seconds.
 class HapticsBackend {
@@ -31,7 +42,8 @@ public:
         calls.push_back({Call::Kind::Transient, HapticPreset::Selection, intensity, sharpness});
     }
     void PlayContinuous(float intensity, float sharpness, float duration) override {
-        calls.push_back({Call::Kind::Continuous, HapticPreset::Selection, intensity, sharpness, duration});
+        calls.push_back(
+            {Call::Kind::Continuous, HapticPreset::Selection, intensity, sharpness, duration});
     }
     void Stop() override { calls.push_back({Call::Kind::Stop}); }
     std::vector<Call> calls;

@@ -83,7 +83,9 @@ std::vector<const TypeInfo*> Chain(const TypeInfo& type) {
     return chain;
 }
 
-void* SelfOf(const TypeInfo& t, Object& o) { return t.cast ? t.cast(&o) : &o; }
+void* SelfOf(const TypeInfo& t, Object& o) {
+    return t.cast ? t.cast(&o) : &o;
+}
 
 void ReadFieldsInto(const TypeInfo& type, const std::function<void*(const TypeInfo&)>& selfOf,
                     const nlohmann::json& fields, ReadContext& ctx) {
@@ -114,8 +116,10 @@ void ReadFieldsInto(const TypeInfo& type, const std::function<void*(const TypeIn
 
 }  // namespace
 
-void ReadFields(const TypeInfo& type, Object& self, const nlohmann::json& fields, ReadContext& ctx) {
-    ReadFieldsInto(type, [&](const TypeInfo& t) { return SelfOf(t, self); }, fields, ctx);
+void ReadFields(const TypeInfo& type, Object& self, const nlohmann::json& fields,
+                ReadContext& ctx) {
+    ReadFieldsInto(
+        type, [&](const TypeInfo& t) { return SelfOf(t, self); }, fields, ctx);
 }
 
 void WriteFields(const TypeInfo& type, const Object& self, nlohmann::json& out, WriteContext& ctx) {
@@ -140,10 +144,12 @@ void ReadRecord(const std::type_info& type, void* self, const nlohmann::json& j,
         ctx.Error(std::string("record type ") + type.name() + " is not registered");
         return;
     }
-    ReadFieldsInto(*info, [self](const TypeInfo&) { return self; }, j, ctx);
+    ReadFieldsInto(
+        *info, [self](const TypeInfo&) { return self; }, j, ctx);
 }
 
-void WriteRecord(const std::type_info& type, const void* self, nlohmann::json& j, WriteContext& ctx) {
+void WriteRecord(const std::type_info& type, const void* self, nlohmann::json& j,
+                 WriteContext& ctx) {
     j = nlohmann::json::object();
     const TypeInfo* info = TypeRegistry::Find(type);
     if (!info) return;

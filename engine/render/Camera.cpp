@@ -28,13 +28,17 @@ std::vector<Camera*>& List() {
 }
 }  // namespace
 
-const std::vector<Camera*>& Camera::EnabledCameras() { return List(); }
+const std::vector<Camera*>& Camera::EnabledCameras() {
+    return List();
+}
 
 void Camera::OnEnable() {
     if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
 }
 
-void Camera::OnDisable() { std::erase(List(), this); }
+void Camera::OnDisable() {
+    std::erase(List(), this);
+}
 
 Camera* Camera::main() {
     for (Camera* c : List())
@@ -42,14 +46,21 @@ Camera* Camera::main() {
     return List().empty() ? nullptr : List().front();
 }
 
-float Camera::aspect() const { return aspectOverride_ > 0.f ? aspectOverride_ : Screen::aspect(); }
-float Camera::pixelWidth() const { return static_cast<float>(Screen::width()); }
-float Camera::pixelHeight() const { return static_cast<float>(Screen::height()); }
+float Camera::aspect() const {
+    return aspectOverride_ > 0.f ? aspectOverride_ : Screen::aspect();
+}
+float Camera::pixelWidth() const {
+    return static_cast<float>(Screen::width());
+}
+float Camera::pixelHeight() const {
+    return static_cast<float>(Screen::height());
+}
 
 glm::mat4 Camera::viewMatrix() const {
     // Our world looks along +z; GL eye space looks along -z, hence the mirrored z.
     const Transform& t = transform();
-    const glm::mat4 camToWorld = glm::translate(glm::mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+    const glm::mat4 camToWorld =
+        glm::translate(glm::mat4(1.f), t.position()) * glm::mat4_cast(t.rotation());
     return glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f)) * glm::inverse(camToWorld);
 }
 
@@ -81,7 +92,8 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
     const Transform& t = transform();
     const glm::vec2 ndc{viewport.x * 2.f - 1.f, viewport.y * 2.f - 1.f};
     const float a = aspect();
-    const float halfH = orthographic ? orthographicSize : viewport.z * std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float halfH =
+        orthographic ? orthographicSize : viewport.z * std::tan(glm::radians(fieldOfView) * 0.5f);
     const glm::vec3 local{ndc.x * halfH * a, ndc.y * halfH, viewport.z};
     return t.position() + t.rotation() * local;
 }
@@ -99,7 +111,8 @@ Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
     const glm::vec3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
     Ray ray;
     ray.origin = nearPoint;
-    ray.direction = orthographic ? transform().forward() : glm::normalize(nearPoint - transform().position());
+    ray.direction =
+        orthographic ? transform().forward() : glm::normalize(nearPoint - transform().position());
     return ray;
 }
 

@@ -172,7 +172,9 @@ void main() {
 
 constexpr size_t kSpriteFloats = 9;  // position 3, uv 2, colour 4
 
-glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+glm::vec3 Rgb(const Color& c) {
+    return {c.r, c.g, c.b};
+}
 
 }  // namespace
 
@@ -225,9 +227,11 @@ GLRenderer::GLRenderer(bool gles) : gles_(gles), ui_(gles, textures_) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
     spriteVertices_.reserve(kSpriteFloats * 6 * 4096);
     opaque_.reserve(1024);
@@ -259,10 +263,12 @@ const GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
@@ -271,7 +277,8 @@ const GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     g.indexCount = static_cast<int32_t>(mesh.indices.size());
     g.version = mesh.version;
@@ -285,7 +292,8 @@ void GLRenderer::Render(int width, int height, std::span<const UiDrawList* const
     // Cameras draw by depth, in enabling order among equals. Insertion sort: there are one or two,
     // and std::stable_sort would allocate every frame.
     for (size_t i = 1; i < cameras_.size(); ++i)
-        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
     glViewport(0, 0, width, height);
     if (cameras_.empty()) {
         glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -348,12 +356,14 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
 
     glUseProgram(lit_.id);
     const Light* sun = Light::main();
-    const glm::vec3 lightDir = sun ? sun->transform().forward() : glm::normalize(glm::vec3(0.3f, -1.f, 0.5f));
+    const glm::vec3 lightDir =
+        sun ? sun->transform().forward() : glm::normalize(glm::vec3(0.3f, -1.f, 0.5f));
     const glm::vec3 lightColor = sun ? Rgb(sun->color) * sun->intensity : glm::vec3(1.f);
     glUniformMatrix4fv(lit_.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(lit_.lightDir, 1, glm::value_ptr(lightDir));
     glUniform3fv(lit_.lightColor, 1, glm::value_ptr(lightColor));
-    const glm::vec3 ambSky = Rgb(env->ambientSky), ambGround = Rgb(env->ambientGround), fog = Rgb(env->skyHorizon);
+    const glm::vec3 ambSky = Rgb(env->ambientSky), ambGround = Rgb(env->ambientGround),
+                    fog = Rgb(env->skyHorizon);
     glUniform3fv(lit_.ambientSky, 1, glm::value_ptr(ambSky));
     glUniform3fv(lit_.ambientGround, 1, glm::value_ptr(ambGround));
     glUniform3fv(lit_.cameraPos, 1, glm::value_ptr(camPos));
@@ -382,14 +392,16 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
     glBindVertexArray(0);
 }
 
-void GLRenderer::PushQuad(const glm::vec3& o, const glm::vec3& right, const glm::vec3& up, glm::vec2 p0, glm::vec2 p1,
-                          glm::vec2 uv0, glm::vec2 uv1, const Color& c) {
+void GLRenderer::PushQuad(const glm::vec3& o, const glm::vec3& right, const glm::vec3& up,
+                          glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
+                          const Color& c) {
     const glm::vec3 corners[4] = {o + right * p0.x + up * p0.y, o + right * p1.x + up * p0.y,
                                   o + right * p1.x + up * p1.y, o + right * p0.x + up * p1.y};
     const glm::vec2 uvs[4] = {uv0, {uv1.x, uv0.y}, uv1, {uv0.x, uv1.y}};
     for (int k : {0, 1, 2, 0, 2, 3}) {
         const glm::vec3& p = corners[k];
-        spriteVertices_.insert(spriteVertices_.end(), {p.x, p.y, p.z, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
+        spriteVertices_.insert(spriteVertices_.end(),
+                               {p.x, p.y, p.z, uvs[k].x, uvs[k].y, c.r, c.g, c.b, c.a});
     }
 }
 
@@ -399,9 +411,11 @@ void GLRenderer::FlushSprites(SpriteMode mode, uint32_t texture, bool additive) 
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
     if (spriteVertices_.size() > spriteCapacity_) {
         spriteCapacity_ = spriteVertices_.capacity();
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_ * sizeof(float)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_ * sizeof(float)),
+                     nullptr, GL_STREAM_DRAW);
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(float)),
+    glBufferSubData(GL_ARRAY_BUFFER, 0,
+                    static_cast<GLsizeiptr>(spriteVertices_.size() * sizeof(float)),
                     spriteVertices_.data());
     glUniform1f(spriteMode_, static_cast<float>(mode));
     if (mode == SpriteMode::Textured || mode == SpriteMode::Coverage) {
@@ -432,8 +446,8 @@ void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
             if (ps->additive != additive || !ps->gameObject().activeInHierarchy()) continue;
             for (const auto& p : ps->particles()) {
                 const float half = ps->SizeOf(p) * 0.5f;
-                PushQuad(ps->WorldPosition(p), camRight, camUp, {-half, -half}, {half, half}, {0.f, 0.f}, {1.f, 1.f},
-                         ps->ColorOf(p));
+                PushQuad(ps->WorldPosition(p), camRight, camUp, {-half, -half}, {half, half},
+                         {0.f, 0.f}, {1.f, 1.f}, ps->ColorOf(p));
             }
         }
         FlushSprites(SpriteMode::Particle, 0, additive);
@@ -442,9 +456,12 @@ void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
     // Images, in sorting order, before the text that labels them.
     sortedSprites_.clear();
     for (const SpriteRenderer* sr : images)
-        if (sr->gameObject().activeInHierarchy() && sr->fillAmount > 0.f) sortedSprites_.push_back(sr);
+        if (sr->gameObject().activeInHierarchy() && sr->fillAmount > 0.f)
+            sortedSprites_.push_back(sr);
     std::sort(sortedSprites_.begin(), sortedSprites_.end(),
-              [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+              [](const SpriteRenderer* a, const SpriteRenderer* b) {
+                  return a->sortingOrder < b->sortingOrder;
+              });
     for (const SpriteRenderer* sr : sortedSprites_) {
         const Transform& tr = sr->transform();
         const glm::quat rot = sr->faceCamera ? camRot : tr.rotation();
@@ -508,7 +525,8 @@ void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {
         glUniform1f(lit_.specular, item.material ? item.material->specular : 0.25f);
         glUniform1f(lit_.unlit, item.material && item.material->unlit ? 1.f : 0.f);
         uint32_t tex = 0;
-        if (item.material && item.material->mainTexture) tex = textures_.Get(*item.material->mainTexture);
+        if (item.material && item.material->mainTexture)
+            tex = textures_.Get(*item.material->mainTexture);
         glUniform1f(lit_.hasTexture, tex ? 1.f : 0.f);
         if (tex) {
             glActiveTexture(GL_TEXTURE0);
@@ -552,16 +570,19 @@ void GLRenderer::DrawShadows(const glm::mat4& viewProj) {
     glPolygonOffset(-1.f, -1.f);
     glBindVertexArray(quad->vao);
     // The quad stands in xy; lay it flat on the ground.
-    const glm::mat4 flat = glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
+    const glm::mat4 flat =
+        glm::rotate(glm::mat4(1.f), glm::radians(90.f), glm::vec3(1.f, 0.f, 0.f));
     for (const BlobShadow* s : shadows) {
         if (!s->gameObject().activeInHierarchy()) continue;
         const glm::vec3 p = s->transform().position();
         const float height = p.y - s->groundHeight;
-        const float fade = s->fadeHeight > 0.f ? 1.f - std::clamp(height / s->fadeHeight, 0.f, 1.f) : 1.f;
+        const float fade =
+            s->fadeHeight > 0.f ? 1.f - std::clamp(height / s->fadeHeight, 0.f, 1.f) : 1.f;
         if (fade <= 0.f) continue;
         const float size = s->radius * 2.f * (0.6f + 0.4f * fade);
-        const glm::mat4 model = glm::translate(glm::mat4(1.f), glm::vec3(p.x, s->groundHeight + 0.01f, p.z)) *
-                                glm::scale(glm::mat4(1.f), glm::vec3(size)) * flat;
+        const glm::mat4 model =
+            glm::translate(glm::mat4(1.f), glm::vec3(p.x, s->groundHeight + 0.01f, p.z)) *
+            glm::scale(glm::mat4(1.f), glm::vec3(size)) * flat;
         glUniformMatrix4fv(shadowModel_, 1, GL_FALSE, glm::value_ptr(model));
         glUniform1f(shadowOpacity_, s->opacity * fade);
         glDrawElements(GL_TRIANGLES, quad->indexCount, GL_UNSIGNED_INT, nullptr);

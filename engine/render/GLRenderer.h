@@ -83,8 +83,8 @@ private:
     void DrawShadows(const glm::mat4& viewProj);
     // Camera-facing particles and world text, from one streamed vertex buffer.
     void DrawSprites(const Camera& camera, const glm::mat4& viewProj);
-    void PushQuad(const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up, glm::vec2 p0, glm::vec2 p1,
-                  glm::vec2 uv0, glm::vec2 uv1, const Color& color);
+    void PushQuad(const glm::vec3& origin, const glm::vec3& right, const glm::vec3& up,
+                  glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1, const Color& color);
     enum class SpriteMode { Particle = 0, Textured = 1, Solid = 2, Coverage = 3 };
     void DrawWorldCanvases(const glm::mat4& viewProj);
     void DrawScreenCanvases(int width, int height);

@@ -56,9 +56,13 @@ void GMgr::OnDestroy() {
     OnRunStarted.Remove(this, &GMgr::HandleRunStarted);
 }
 
-void GMgr::Start() { LoadLevel(); }
+void GMgr::Start() {
+    LoadLevel();
+}
 
-void GMgr::Update() { ReadDeveloperKeys(); }
+void GMgr::Update() {
+    ReadDeveloperKeys();
+}
 
 void GMgr::ReadDeveloperKeys() {
     if (ec::Input::GetKeyDown(ec::KeyCode::V)) {
@@ -70,12 +74,14 @@ void GMgr::ReadDeveloperKeys() {
 
 void GMgr::SetCollectedCurrencyDuringRun(int64_t v) {
     collectedCurrencyDuringRun_ = v < 0 ? 0 : v;
-    if (UIMgr* ui = UIMgr::Instance()) SetMoneyText(ui->currencyDuringGameText, collectedCurrencyDuringRun_);
+    if (UIMgr* ui = UIMgr::Instance())
+        SetMoneyText(ui->currencyDuringGameText, collectedCurrencyDuringRun_);
 }
 
 void GMgr::SetCollectedCurrencyDuringFinish(int64_t v) {
     collectedCurrencyDuringFinish_ = v;
-    if (UIMgr* ui = UIMgr::Instance()) SetMoneyText(ui->currencyDuringFinishText, collectedCurrencyDuringFinish_);
+    if (UIMgr* ui = UIMgr::Instance())
+        SetMoneyText(ui->currencyDuringFinishText, collectedCurrencyDuringFinish_);
 }
 
 void GMgr::HandleLevelLoaded() {
@@ -83,7 +89,9 @@ void GMgr::HandleLevelLoaded() {
     SetCollectedCurrencyDuringFinish(0);
 }
 
-void GMgr::HandleRunStarted() { beforeRunCurrency_ = Storage::CurrencyMain(); }
+void GMgr::HandleRunStarted() {
+    beforeRunCurrency_ = Storage::CurrencyMain();
+}
 
 void GMgr::LoadLevel() {
     if (levelLoading_) {
@@ -133,7 +141,8 @@ ec::Routine GMgr::LoadLevelCR() {
         train->eggs.clear();
         if (Egg* main = train->mainEgg.get()) {
             main->gameObject().SetActive(true);
-            main->transform().SetPositionAndRotation({0.f, 0.f, 0.f}, glm::quat(1.f, 0.f, 0.f, 0.f));
+            main->transform().SetPositionAndRotation({0.f, 0.f, 0.f},
+                                                     glm::quat(1.f, 0.f, 0.f, 0.f));
             train->AttachEgg(*main);
         }
         train->ChangeEggs();
@@ -162,7 +171,9 @@ void GMgr::RunnerEnd() {
     eggsOnLevel.clear();
 }
 
-void GMgr::OnDragonFinishedBurning() { RaiseGameEvent(OnDragonFinishedBurn, "OnDragonFinishedBurn"); }
+void GMgr::OnDragonFinishedBurning() {
+    RaiseGameEvent(OnDragonFinishedBurn, "OnDragonFinishedBurn");
+}
 
 void GMgr::OnDragonLanded() {
     collectedCurrencyTotal_ = collectedCurrencyDuringRun_ + collectedCurrencyDuringFinish_;

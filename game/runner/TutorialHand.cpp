@@ -25,7 +25,9 @@ void TutorialHand::Update() {
     if (ec::Input::GetKeyDown(ec::KeyCode::O)) Initialize();
 }
 
-void TutorialHand::OnDestroy() { handSequence.Kill(); }
+void TutorialHand::OnDestroy() {
+    handSequence.Kill();
+}
 
 void TutorialHand::Initialize() {
     handSequence.Kill();
@@ -41,12 +43,17 @@ void TutorialHand::Initialize() {
     const glm::vec3 baseScale = t.localScale();
 
     const float rotationEnd = rotationStartTime + rotationTime;
-    handSequence.Insert(0.f, ec::Tweens::LocalMove(t, {0.f, 0.f, 0.f}, moveTime).SetEase(moveInEase))
+    handSequence
+        .Insert(0.f, ec::Tweens::LocalMove(t, {0.f, 0.f, 0.f}, moveTime).SetEase(moveInEase))
         .Insert(moveTime, ec::Tweens::LocalMove(t, start, moveTime).SetEase(moveOutEase))
-        .Insert(rotationStartTime, ec::Tweens::LocalRotate(t, {40.f, 0.f, 0.f}, rotationTime).SetEase(rotationInEase))
-        .Insert(rotationStartTime, ec::Tweens::Scale(t, baseScale * 0.95f, rotationTime).SetEase(rotationInEase))
-        .Insert(rotationEnd, ec::Tweens::LocalRotate(t, {0.f, 0.f, 0.f}, rotationTime).SetEase(rotationOutEase))
-        .Insert(rotationEnd, ec::Tweens::Scale(t, baseScale, rotationTime).SetEase(rotationOutEase));
+        .Insert(rotationStartTime,
+                ec::Tweens::LocalRotate(t, {40.f, 0.f, 0.f}, rotationTime).SetEase(rotationInEase))
+        .Insert(rotationStartTime,
+                ec::Tweens::Scale(t, baseScale * 0.95f, rotationTime).SetEase(rotationInEase))
+        .Insert(rotationEnd,
+                ec::Tweens::LocalRotate(t, {0.f, 0.f, 0.f}, rotationTime).SetEase(rotationOutEase))
+        .Insert(rotationEnd,
+                ec::Tweens::Scale(t, baseScale, rotationTime).SetEase(rotationOutEase));
     ec::Ref<ec::ParticleSystem> psRef = ps;
     handSequence.InsertCallback(moveTime, [psRef] {
         if (ec::ParticleSystem* p = psRef.get()) p->Emit(1);

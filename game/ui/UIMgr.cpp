@@ -62,7 +62,9 @@ void UIMgr::OnDestroy() {
     GMgr::OnDragonFinishedBurn.Remove(this, &UIMgr::OnDragonFinishedBurn);
 }
 
-void UIMgr::Update() { ReadDeveloperKeys(); }
+void UIMgr::Update() {
+    ReadDeveloperKeys();
+}
 
 void UIMgr::DragToMoveClicked() {
     (void)kActions;
@@ -75,7 +77,8 @@ void UIMgr::OnLevelLoaded() {
     Show(dragToMoveButton, true);
     Show(duringRunUI, false);
     Show(beforeRunUI, true);
-    if (ec::Text* t = levelText.get()) t->SetText("LEVEL " + std::to_string(int64_t{Storage::LevelTotal().Get()} + 1));
+    if (ec::Text* t = levelText.get())
+        t->SetText("LEVEL " + std::to_string(int64_t{Storage::LevelTotal().Get()} + 1));
 }
 
 void UIMgr::OnRunStarted() {
@@ -92,23 +95,30 @@ void UIMgr::OnFinish() {
     Show(duringRunUI, false);
 }
 
-void UIMgr::OnMergeFinish() { Show(afterRunUI, true); }
+void UIMgr::OnMergeFinish() {
+    Show(afterRunUI, true);
+}
 
-void UIMgr::OnDragonLaunch() { Show(CurrencyDuringFinishPanel, true); }
+void UIMgr::OnDragonLaunch() {
+    Show(CurrencyDuringFinishPanel, true);
+}
 
-void UIMgr::OnDragonFinishedBurn() { Show(afterRunUI, false); }
+void UIMgr::OnDragonFinishedBurn() {
+    Show(afterRunUI, false);
+}
 
 void UIMgr::ReadDeveloperKeys() {
     if (ec::Input::GetKeyDown(ec::KeyCode::T))
-        ec::Time::SetTimeScale(std::fabs(ec::Time::timeScale() - 1.f) <= 0.01f ? kFastTimeScale : 1.f);
+        ec::Time::SetTimeScale(std::fabs(ec::Time::timeScale() - 1.f) <= 0.01f ? kFastTimeScale
+                                                                               : 1.f);
     if (ec::Input::GetKeyDown(ec::KeyCode::E)) Storage::AddCurrencyMain(kDeveloperMoney);
     if (ec::Input::GetKeyDown(ec::KeyCode::B)) {
         GamePool* pool = GamePool::Instance();
         const GMgr* gm = GMgr::Instance();
         const ec::Transform* player = gm ? gm->playerTransform.get() : nullptr;
         if (pool && player) {
-            if (ec::GameObject* coin =
-                    pool->Spawn("CoinPopup", player->position() + glm::vec3(0.f, 2.f, 0.f), glm::vec3(0.f))) {
+            if (ec::GameObject* coin = pool->Spawn(
+                    "CoinPopup", player->position() + glm::vec3(0.f, 2.f, 0.f), glm::vec3(0.f))) {
                 coin->transform().SetLocalScale(glm::vec3(0.1f));
                 if (CoinPopup* popup = coin->GetComponent<CoinPopup>()) popup->Animate();
             }

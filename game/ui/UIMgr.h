@@ -16,7 +16,7 @@ class UIMgr final : public ComponentSingleton<UIMgr> {
 public:
     ec::Ref<ec::Canvas> mainCanvas;
     ec::Ref<ec::Canvas> inGameCanvas;
-    ec::Ref<ec::GameObject> cashInHandCanvas;           // run money, during the run
+    ec::Ref<ec::GameObject> cashInHandCanvas;  // run money, during the run
     ec::Ref<ec::GameObject> beforeRunUI;
     ec::Ref<ec::GameObject> duringRunUI;
     ec::Ref<ec::GameObject> afterRunUI;                 // from the merge until the burn is over

@@ -84,7 +84,8 @@ EC_COMPONENT(ContentProbe, "ContentProbe") {
 
 EC_COMPONENT(ContentMarker, "ContentMarker") {}
 
-const char* kRedMaterial = R"({"kind": "asset", "type": "Material", "fields": {"color": "#FF0000"}})";
+const char* kRedMaterial =
+    R"({"kind": "asset", "type": "Material", "fields": {"color": "#FF0000"}})";
 
 const char* kRunnerPrefab = R"({
   "kind": "prefab",
@@ -105,7 +106,8 @@ const char* kRunnerPrefab = R"({
   }
 })";
 
-const char* kPebblePrefab = R"({"kind": "prefab", "root": {"name": "Pebble", "components": [{"type": "ContentMarker"}]}})";
+const char* kPebblePrefab =
+    R"({"kind": "prefab", "root": {"name": "Pebble", "components": [{"type": "ContentMarker"}]}})";
 
 class ContentTest : public ::testing::Test {
 protected:
@@ -143,7 +145,8 @@ TEST_F(ContentTest, ReadsEveryFieldKindThroughTheRegistration) {
     ec::GameObject* head = &root->transform().Find("Body/Head")->gameObject();
     EXPECT_EQ(p->stats.focus.get(), head);
     EXPECT_EQ(p->target.get(), &head->transform());
-    EXPECT_EQ(p->buddy.get(), root->transform().Find("Body")->gameObject().GetComponent<ContentProbe>());
+    EXPECT_EQ(p->buddy.get(),
+              root->transform().Find("Body")->gameObject().GetComponent<ContentProbe>());
     ASSERT_NE(p->material, nullptr);
     EXPECT_EQ(p->material->color, ec::Color(1, 0, 0, 1));
     EXPECT_EQ(p->spawn.prefab(), engine.assets().Find<ec::Prefab>("Pebble"));
@@ -184,11 +187,11 @@ TEST_F(ContentTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheTree) {
 }
 
 TEST_F(ContentTest, NestedPrefabInstancesTakeOverridesAndChildren) {
-    ectest::LoadOrFail(
-        engine, {{"materials/Red.json", kRedMaterial},
-                 {"prefabs/Runner.json", kRunnerPrefab},
-                 {"prefabs/Pebble.json", kPebblePrefab},
-                 {"prefabs/Level.json", R"({"kind": "prefab", "root": {"name": "Level", "children": [
+    ectest::LoadOrFail(engine, {{"materials/Red.json", kRedMaterial},
+                                {"prefabs/Runner.json", kRunnerPrefab},
+                                {"prefabs/Pebble.json", kPebblePrefab},
+                                {"prefabs/Level.json",
+                                 R"({"kind": "prefab", "root": {"name": "Level", "children": [
                      {"prefab": "Runner", "name": "Hero", "position": [0, 0, 5],
                       "components": [{"type": "ContentProbe", "fields": {"speed": 9}}],
                       "children": [{"name": "Hat"}]},
@@ -211,7 +214,8 @@ TEST_F(ContentTest, NestedPrefabInstancesTakeOverridesAndChildren) {
 }
 
 TEST_F(ContentTest, FolderListingsAreInPathOrder) {
-    const char* dialog = R"({"kind": "prefab", "root": {"components": [{"type": "ContentMarker"}]}})";
+    const char* dialog =
+        R"({"kind": "prefab", "root": {"components": [{"type": "ContentMarker"}]}})";
     ectest::LoadOrFail(engine, {{"Dialogs/b_Shop.json", dialog},
                                 {"Dialogs/a_Settings.json", dialog},
                                 {"Dialogs/More/c_Level.json", dialog},
@@ -223,9 +227,11 @@ TEST_F(ContentTest, FolderListingsAreInPathOrder) {
 }
 
 TEST_F(ContentTest, ScenesLoadWithReferencesAcrossRootsAndReplaceThePreviousScene) {
-    ectest::LoadOrFail(engine, {
-        {"scenes/First.json", R"({"kind": "scene", "objects": [{"name": "Old", "components": [{"type": "ContentMarker"}]}]})"},
-        {"scenes/Second.json", R"({"kind": "scene", "objects": [
+    ectest::LoadOrFail(
+        engine,
+        {{"scenes/First.json",
+          R"({"kind": "scene", "objects": [{"name": "Old", "components": [{"type": "ContentMarker"}]}]})"},
+         {"scenes/Second.json", R"({"kind": "scene", "objects": [
             {"name": "Manager", "components": [{"type": "ContentProbe", "fields": {"target": "Camera/Pivot", "speed": 4}}]},
             {"name": "Camera", "children": [{"name": "Pivot"}]}]})"}});
     std::vector<std::string> loaded;
@@ -287,7 +293,9 @@ struct BadContentCase {
     const char* pointer;
     const char* reason;
 };
-void PrintTo(const BadContentCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const BadContentCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BadContentTest : public ::testing::TestWithParam<BadContentCase> {};
 
@@ -297,66 +305,85 @@ TEST_P(BadContentTest, IsReportedWithFilePointerAndReason) {
     folder.Write("fonts/ok.ttf", "not really a font");
     ec::Engine engine;
     ec::ContentErrors errors;
-    const bool ok = engine.assets().LoadFiles(
-        {{"materials/Red.json", kRedMaterial}, {"prefabs/Pebble.json", kPebblePrefab}, {c.file, c.text}},
-        folder.path(), errors);
+    const bool ok = engine.assets().LoadFiles({{"materials/Red.json", kRedMaterial},
+                                               {"prefabs/Pebble.json", kPebblePrefab},
+                                               {c.file, c.text}},
+                                              folder.path(), errors);
     EXPECT_FALSE(ok);
     ASSERT_FALSE(errors.empty());
     bool found = false;
     std::string all;
     for (auto& e : errors) {
         all += e.ToString() + "\n";
-        if (e.file == c.file && e.pointer == c.pointer && e.ToString().find(c.reason) != std::string::npos)
+        if (e.file == c.file && e.pointer == c.pointer &&
+            e.ToString().find(c.reason) != std::string::npos)
             found = true;
     }
-    EXPECT_TRUE(found) << "wanted " << c.file << " " << c.pointer << " '" << c.reason << "', got:\n" << all;
-    EXPECT_EQ(engine.assets().Find<ec::Prefab>("Pebble"), nullptr) << "nothing of a failed load is kept";
+    EXPECT_TRUE(found) << "wanted " << c.file << " " << c.pointer << " '" << c.reason << "', got:\n"
+                       << all;
+    EXPECT_EQ(engine.assets().Find<ec::Prefab>("Pebble"), nullptr)
+        << "nothing of a failed load is kept";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllKinds, BadContentTest,
     ::testing::Values(
-        BadContentCase{"json", "prefabs/A.json", "{\"kind\": \"prefab\",\n  \"root\": {,}}", "", "line 2, column"},
-        BadContentCase{"kind", "prefabs/A.json", R"({"kind": "gizmo"})", "/kind", "unknown kind 'gizmo'"},
-        BadContentCase{"asset type", "A.json", R"({"kind": "asset", "type": "Nope"})", "/type", "unknown asset type 'Nope'"},
-        BadContentCase{"component type", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"children": [{"components": [{"type": "Rocket"}]}]}})",
-                       "/root/children/0/components/0/type", "unknown component type 'Rocket'"},
-        BadContentCase{"field", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"sped": 1}}]}})",
-                       "/root/components/0/fields/sped", "unknown field 'sped'"},
-        BadContentCase{"value type", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"count": "ten"}}]}})",
-                       "/root/components/0/fields/count", "expected a whole number"},
-        BadContentCase{"list item type", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"numbers": [1, 2.5]}}]}})",
-                       "/root/components/0/fields/numbers/1", "expected a whole number"},
-        BadContentCase{"enum", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"flavour": "Sour"}}]}})",
-                       "/root/components/0/fields/flavour", "unknown value 'Sour'"},
-        BadContentCase{"asset", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"material": "Blue"}}]}})",
-                       "/root/components/0/fields/material", "unknown asset 'Blue'"},
-        BadContentCase{"asset of another type", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"material": "Pebble"}}]}})",
-                       "/root/components/0/fields/material", "is not of the field's type"},
-        BadContentCase{"path", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"target": "Body/Nose"}}]}})",
-                       "/root/components/0/fields/target", "no object at path 'Body/Nose'"},
-        BadContentCase{"component on path", "prefabs/A.json",
-                       R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"buddy": "."}}, {"type": "ContentMarker"}]}, "x": 1})",
-                       "/x", "unknown key 'x'"},
-        BadContentCase{"file leaving the folder", "A.json",
-                       R"({"kind": "asset", "type": "Texture", "fields": {"file": "../../etc/passwd"}})",
-                       "/fields/file", "leaves the content folder"},
+        BadContentCase{"json", "prefabs/A.json", "{\"kind\": \"prefab\",\n  \"root\": {,}}", "",
+                       "line 2, column"},
+        BadContentCase{"kind", "prefabs/A.json", R"({"kind": "gizmo"})", "/kind",
+                       "unknown kind 'gizmo'"},
+        BadContentCase{"asset type", "A.json", R"({"kind": "asset", "type": "Nope"})", "/type",
+                       "unknown asset type 'Nope'"},
+        BadContentCase{
+            "component type", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"children": [{"components": [{"type": "Rocket"}]}]}})",
+            "/root/children/0/components/0/type", "unknown component type 'Rocket'"},
+        BadContentCase{
+            "field", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"sped": 1}}]}})",
+            "/root/components/0/fields/sped", "unknown field 'sped'"},
+        BadContentCase{
+            "value type", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"count": "ten"}}]}})",
+            "/root/components/0/fields/count", "expected a whole number"},
+        BadContentCase{
+            "list item type", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"numbers": [1, 2.5]}}]}})",
+            "/root/components/0/fields/numbers/1", "expected a whole number"},
+        BadContentCase{
+            "enum", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"flavour": "Sour"}}]}})",
+            "/root/components/0/fields/flavour", "unknown value 'Sour'"},
+        BadContentCase{
+            "asset", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"material": "Blue"}}]}})",
+            "/root/components/0/fields/material", "unknown asset 'Blue'"},
+        BadContentCase{
+            "asset of another type", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"material": "Pebble"}}]}})",
+            "/root/components/0/fields/material", "is not of the field's type"},
+        BadContentCase{
+            "path", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"target": "Body/Nose"}}]}})",
+            "/root/components/0/fields/target", "no object at path 'Body/Nose'"},
+        BadContentCase{
+            "component on path", "prefabs/A.json",
+            R"({"kind": "prefab", "root": {"components": [{"type": "ContentProbe", "fields": {"buddy": "."}}, {"type": "ContentMarker"}]}, "x": 1})",
+            "/x", "unknown key 'x'"},
+        BadContentCase{
+            "file leaving the folder", "A.json",
+            R"({"kind": "asset", "type": "Texture", "fields": {"file": "../../etc/passwd"}})",
+            "/fields/file", "leaves the content folder"},
         BadContentCase{"absolute file", "A.json",
                        R"({"kind": "asset", "type": "Texture", "fields": {"file": "/etc/passwd"}})",
                        "/fields/file", "is absolute"},
-        BadContentCase{"missing file", "A.json",
-                       R"({"kind": "asset", "type": "Texture", "fields": {"file": "fonts/nope.ttf"}})",
-                       "/fields/file", "does not exist"},
+        BadContentCase{
+            "missing file", "A.json",
+            R"({"kind": "asset", "type": "Texture", "fields": {"file": "fonts/nope.ttf"}})",
+            "/fields/file", "does not exist"},
         BadContentCase{"nested prefab cycle", "prefabs/Loop.json",
-                       R"({"kind": "prefab", "root": {"children": [{"prefab": "Loop"}]}})", "", "contains itself"},
+                       R"({"kind": "prefab", "root": {"children": [{"prefab": "Loop"}]}})", "",
+                       "contains itself"},
         BadContentCase{"duplicate name", "zz/Pebble.json", R"({"kind": "prefab", "root": {}})", "",
                        "already used by prefabs/Pebble.json"}),
     [](const ::testing::TestParamInfo<BadContentCase>& param) {
@@ -373,7 +400,8 @@ TEST(ContentPathTest, LinksOutOfTheFolderAreRefused) {
     std::filesystem::create_symlink(outside.path() / "secret.txt", folder.path() / "link.txt");
     folder.Write("inside.txt", "y");
     std::filesystem::path resolved;
-    EXPECT_NE(ec::ResolveContentPath(folder.path(), "link.txt", resolved).find("leaves the content folder"),
+    EXPECT_NE(ec::ResolveContentPath(folder.path(), "link.txt", resolved)
+                  .find("leaves the content folder"),
               std::string::npos);
     EXPECT_EQ(ec::ResolveContentPath(folder.path(), "inside.txt", resolved), "");
     EXPECT_EQ(resolved.filename(), "inside.txt");

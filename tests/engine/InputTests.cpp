@@ -24,8 +24,8 @@ using ec::InputEvent;
 using ec::TouchPhase;
 constexpr float kDt = 1.f / 60.f;
 
-InputEvent Pointer(InputEvent::Type type, float x, float y, InputEvent::Source source = InputEvent::Source::Mouse,
-                   int id = 0) {
+InputEvent Pointer(InputEvent::Type type, float x, float y,
+                   InputEvent::Source source = InputEvent::Source::Mouse, int id = 0) {
     InputEvent e;
     e.type = type;
     e.source = source;
@@ -72,10 +72,14 @@ TEST_F(InputTest, ScriptedDragInPhoneModeGoesThroughEveryTouchPhase) {
     };
     // Frames at 1/60 s: the down lands on frame 3 (0.05 s), the move on frame 5, the up on frame 8.
     const std::vector<Expect> frames = {
-        {0, TouchPhase::Began, false, false, false},      {0, TouchPhase::Began, false, false, false},
-        {1, TouchPhase::Began, true, true, false},        {1, TouchPhase::Stationary, true, false, false},
-        {1, TouchPhase::Moved, true, false, false},       {1, TouchPhase::Stationary, true, false, false},
-        {1, TouchPhase::Stationary, true, false, false},  {1, TouchPhase::Ended, false, false, true},
+        {0, TouchPhase::Began, false, false, false},
+        {0, TouchPhase::Began, false, false, false},
+        {1, TouchPhase::Began, true, true, false},
+        {1, TouchPhase::Stationary, true, false, false},
+        {1, TouchPhase::Moved, true, false, false},
+        {1, TouchPhase::Stationary, true, false, false},
+        {1, TouchPhase::Stationary, true, false, false},
+        {1, TouchPhase::Ended, false, false, true},
         {0, TouchPhase::Began, false, false, false},
     };
     for (size_t f = 0; f < frames.size(); ++f) {
@@ -253,7 +257,8 @@ TEST_F(InputTest, FingersKeepTheirOrderAndOnlyTheFirstWorksTheMouse) {
     EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
     EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Moved);
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
-    EXPECT_EQ(Input::mousePosition(), glm::vec3(10.f, 10.f, 0.f));  // finger 5 does not move the mouse
+    EXPECT_EQ(Input::mousePosition(),
+              glm::vec3(10.f, 10.f, 0.f));  // finger 5 does not move the mouse
 
     engine.Frame(kDt);
     ASSERT_EQ(Input::touchCount(), 1);
@@ -289,12 +294,15 @@ TEST(InputScriptTest, BadScriptsNameTheProblem) {
         const char* expected;
     };
     const Case cases[] = {
-        {R"({"events": [{"time": 1, "type": "tap", "x": 1, "y": 1}]})", "event 0 has an unknown type 'tap'"},
-        {R"({"events": [{"time": 0, "type": "down"}, {"time": 1, "type": "down", "x": 1}]})", "event 0 needs numbers"},
+        {R"({"events": [{"time": 1, "type": "tap", "x": 1, "y": 1}]})",
+         "event 0 has an unknown type 'tap'"},
+        {R"({"events": [{"time": 0, "type": "down"}, {"time": 1, "type": "down", "x": 1}]})",
+         "event 0 needs numbers"},
         {R"({"events": [{"time": 1, "type": "keydown", "key": "Hyper"}]})", "unknown key 'Hyper'"},
         {R"({"events": [{"type": "up", "x": 1, "y": 1}]})", "needs a number \"time\""},
         {R"({"events": [{"time": -1, "type": "up", "x": 1, "y": 1}]})", "negative time"},
-        {R"({"events": [{"time": 1, "type": "up", "x": 1, "y": 1, "source": "pen"}]})", "unknown source 'pen'"},
+        {R"({"events": [{"time": 1, "type": "up", "x": 1, "y": 1, "source": "pen"}]})",
+         "unknown source 'pen'"},
         {R"({"screen": [0, 960], "events": []})", "\"screen\" must be"},
         {R"({"evts": []})", "a list \"events\""},
         {"not json at all", "not valid JSON"},
@@ -323,9 +331,11 @@ TEST_F(InputTest, ScriptsRecordedOnOneScreenReplayScaledOnAnother) {
 
 // What a frame of input looks like, for comparing a session with its replay.
 std::string Snapshot() {
-    std::string s = std::to_string(Input::GetMouseButton(0)) + std::to_string(Input::GetMouseButtonDown(0)) +
-                    std::to_string(Input::GetMouseButtonUp(0)) + std::to_string(Input::GetKeyDown(ec::KeyCode::R)) +
-                    " " + std::to_string(Input::mousePosition().x) + "," + std::to_string(Input::mousePosition().y);
+    std::string s =
+        std::to_string(Input::GetMouseButton(0)) + std::to_string(Input::GetMouseButtonDown(0)) +
+        std::to_string(Input::GetMouseButtonUp(0)) +
+        std::to_string(Input::GetKeyDown(ec::KeyCode::R)) + " " +
+        std::to_string(Input::mousePosition().x) + "," + std::to_string(Input::mousePosition().y);
     for (const auto& t : Input::touches())
         s += " t" + std::to_string(t.fingerId) + ":" + std::to_string(static_cast<int>(t.phase));
     return s;
@@ -340,7 +350,9 @@ TEST(InputRecordingTest, ARecordedSessionReplaysFrameForFrameEvenWhenCutOff) {
     const std::vector<std::pair<int, std::vector<InputEvent>>> session = {
         {2, {Pointer(T::PointerDown, 270.f, 300.f)}},
         {3, {Pointer(T::PointerMove, 280.f, 310.f), Pointer(T::PointerMove, 290.f, 320.f)}},
-        {5, {Key(T::KeyDown, ec::KeyCode::R), Pointer(T::PointerUp, 290.f, 320.f), Pointer(T::PointerDown, 1.f, 2.f)}},
+        {5,
+         {Key(T::KeyDown, ec::KeyCode::R), Pointer(T::PointerUp, 290.f, 320.f),
+          Pointer(T::PointerDown, 1.f, 2.f)}},
         {6, {Pointer(T::PointerDown, 400.f, 500.f, S::Touch, 1), Key(T::KeyUp, ec::KeyCode::R)}},
         {8, {Pointer(T::PointerUp, 400.f, 500.f, S::Touch, 1)}},
     };
@@ -390,7 +402,8 @@ TEST_F(InputTest, ASessionReplaysItsScriptAndLetsGoWhenItEnds) {
     std::string error;
     {
         ec::InputSession bad;
-        EXPECT_FALSE(bad.Start(*input, nullptr, (dir / "no-such-script.json").string(), "", false, error));
+        EXPECT_FALSE(
+            bad.Start(*input, nullptr, (dir / "no-such-script.json").string(), "", false, error));
         EXPECT_NE(error.find("no-such-script.json"), std::string::npos);
         EXPECT_FALSE(bad.Start(*input, nullptr, "", "/nonexistent-dir/rec.json", false, error));
         EXPECT_NE(error.find("/nonexistent-dir/rec.json"), std::string::npos);

@@ -156,7 +156,9 @@ struct Damage {
     const char* name;
     void (*make)(const fs::path& file);
 };
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
 
 void RandomBytes(const fs::path& file) {
     std::mt19937 rng(42);

@@ -249,7 +249,9 @@ struct HandlerAction {
     std::function<void(GameObject& egg, GameObject& gate)> run;
     bool firstKeepsContact;  // still inside the gate after the action
 };
-void PrintTo(const HandlerAction& a, std::ostream* os) { *os << a.name; }
+void PrintTo(const HandlerAction& a, std::ostream* os) {
+    *os << a.name;
+}
 
 class PhysicsTriggerHandlers : public PhysicsTriggers,
                                public ::testing::WithParamInterface<HandlerAction> {};

@@ -157,10 +157,11 @@ TEST(HapticsTest, RequestsReachTheBackendClampedAndNothingHappensWithoutOne) {
     ec::Haptics::PlayContinuous(0.4f, 0.6f, -1.f);
     ec::Haptics::Stop();
     ec::Haptics::SetBackend(nullptr);
-    EXPECT_EQ(rec.calls, (std::vector<Call>{{Call::Kind::Preset, ec::HapticPreset::Success},
-                                            {Call::Kind::Transient, ec::HapticPreset::Selection, 1.f, 0.f},
-                                            {Call::Kind::Continuous, ec::HapticPreset::Selection, 0.4f, 0.6f, 0.f},
-                                            {Call::Kind::Stop}}));
+    EXPECT_EQ(rec.calls, (std::vector<Call>{
+                             {Call::Kind::Preset, ec::HapticPreset::Success},
+                             {Call::Kind::Transient, ec::HapticPreset::Selection, 1.f, 0.f},
+                             {Call::Kind::Continuous, ec::HapticPreset::Selection, 0.4f, 0.6f, 0.f},
+                             {Call::Kind::Stop}}));
 }
 
 TEST(HapticsTest, ControllerRumbleMatchesThePreset) {
@@ -169,7 +170,8 @@ TEST(HapticsTest, ControllerRumbleMatchesThePreset) {
               G::PresetRumble(ec::HapticPreset::MediumImpact).strength);
     EXPECT_LT(G::PresetRumble(ec::HapticPreset::MediumImpact).strength,
               G::PresetRumble(ec::HapticPreset::HeavyImpact).strength);
-    EXPECT_LT(G::PresetRumble(ec::HapticPreset::Selection).seconds, G::PresetRumble(ec::HapticPreset::Failure).seconds);
+    EXPECT_LT(G::PresetRumble(ec::HapticPreset::Selection).seconds,
+              G::PresetRumble(ec::HapticPreset::Failure).seconds);
     EXPECT_GT(G::TransientRumble(1.f, 0.f).seconds, G::TransientRumble(1.f, 1.f).seconds);
     EXPECT_FLOAT_EQ(G::TransientRumble(0.3f, 0.5f).strength, 0.3f);
 }
@@ -195,13 +197,20 @@ TEST(BrowserTest, OnlyWebAddressesAreOpened) {
         bool opened;
     };
     const Case cases[] = {
-        {"https://example.com/privacy", true}, {"HTTP://example.com", true}, {"mailto:hello@example.com", true},
-        {"file:///etc/passwd", false},          {"--help", false},           {"https://", false},
-        {"javascript:alert(1)", false},         {"", false},                 {"https://a.com/\nrm", false},
+        {"https://example.com/privacy", true},
+        {"HTTP://example.com", true},
+        {"mailto:hello@example.com", true},
+        {"file:///etc/passwd", false},
+        {"--help", false},
+        {"https://", false},
+        {"javascript:alert(1)", false},
+        {"", false},
+        {"https://a.com/\nrm", false},
     };
     for (const Case& c : cases) EXPECT_EQ(ec::Browser::OpenURL(c.url), c.opened) << c.url;
-    EXPECT_EQ(rec.urls, (std::vector<std::string>{"https://example.com/privacy", "HTTP://example.com",
-                                                  "mailto:hello@example.com"}));
+    EXPECT_EQ(rec.urls,
+              (std::vector<std::string>{"https://example.com/privacy", "HTTP://example.com",
+                                        "mailto:hello@example.com"}));
     ec::Browser::SetBackend(nullptr);
 }
 

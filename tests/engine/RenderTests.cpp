@@ -8,8 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <glm/geometric.hpp>
 #include <stb_image.h>
+#include <glm/geometric.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/content/Instantiate.h"
@@ -70,13 +70,16 @@ TEST_P(PrimitiveMeshTest, IsWellFormedAndUnitSized) {
     EXPECT_LE(degenerate, mesh->indices.size() / 3 / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PrimitiveMeshTest,
-    ::testing::Values(ShapeCase{PrimitiveShape::Sphere, 0.5f}, ShapeCase{PrimitiveShape::Box, 0.866f},
-                      ShapeCase{PrimitiveShape::RoundedBox, 0.76f}, ShapeCase{PrimitiveShape::Cylinder, 0.707f},
-                      ShapeCase{PrimitiveShape::Cone, 0.707f}, ShapeCase{PrimitiveShape::Capsule, 1.f},
-                      ShapeCase{PrimitiveShape::Torus, 0.5f}, ShapeCase{PrimitiveShape::Plane, 7.071f},
-                      ShapeCase{PrimitiveShape::Quad, 0.707f}));
+INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMeshTest,
+                         ::testing::Values(ShapeCase{PrimitiveShape::Sphere, 0.5f},
+                                           ShapeCase{PrimitiveShape::Box, 0.866f},
+                                           ShapeCase{PrimitiveShape::RoundedBox, 0.76f},
+                                           ShapeCase{PrimitiveShape::Cylinder, 0.707f},
+                                           ShapeCase{PrimitiveShape::Cone, 0.707f},
+                                           ShapeCase{PrimitiveShape::Capsule, 1.f},
+                                           ShapeCase{PrimitiveShape::Torus, 0.5f},
+                                           ShapeCase{PrimitiveShape::Plane, 7.071f},
+                                           ShapeCase{PrimitiveShape::Quad, 0.707f}));
 
 TEST(MeshTest, ObjQuadsAreFannedAndMissingNormalsComputed) {
     ec::Mesh mesh;
@@ -93,8 +96,8 @@ TEST(MeshTest, ObjErrorsNameTheLine) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{"v 0 0 0\nv 1 0 0\nf 1 2 7\n", "line 3"}, Case{"v 0 0 0\nf 1 1\n", "line 2"},
-                          Case{"# nothing\n", "no faces"}}) {
+    for (const Case& c : {Case{"v 0 0 0\nv 1 0 0\nf 1 2 7\n", "line 3"},
+                          Case{"v 0 0 0\nf 1 1\n", "line 2"}, Case{"# nothing\n", "no faces"}}) {
         ec::Mesh mesh;
         std::string error;
         EXPECT_FALSE(mesh.ParseObj(c.text, error));
@@ -139,7 +142,8 @@ protected:
 TEST_F(CameraTest, ScreenAndWorldPointsRoundTrip) {
     for (bool ortho : {false, true}) {
         camera->orthographic = ortho;
-        for (const glm::vec3 s : {glm::vec3{0.f, 0.f, 5.f}, glm::vec3{540.f, 960.f, 12.f}, glm::vec3{100.f, 700.f, 1.f}}) {
+        for (const glm::vec3 s : {glm::vec3{0.f, 0.f, 5.f}, glm::vec3{540.f, 960.f, 12.f},
+                                  glm::vec3{100.f, 700.f, 1.f}}) {
             const glm::vec3 w = camera->ScreenToWorldPoint(s);
             const glm::vec3 back = camera->WorldToScreenPoint(w);
             EXPECT_NEAR(back.x, s.x, 1e-2f) << "ortho " << ortho;

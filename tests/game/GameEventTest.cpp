@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "GameFlowFixture.h"
-#include "engine/core/Trace.h"
 #include "engine/core/Event.h"
+#include "engine/core/Trace.h"
 #include "game/core/GameEvent.h"
 
 namespace {

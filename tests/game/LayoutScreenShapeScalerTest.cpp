@@ -12,7 +12,9 @@ struct ScalerCase {
     int width, height;
     float expected;  // NORMAL = 2, TABLETS = 3, TALL = 4
 };
-void PrintTo(const ScalerCase& c, std::ostream* os) { *os << c.width << " x " << c.height; }
+void PrintTo(const ScalerCase& c, std::ostream* os) {
+    *os << c.width << " x " << c.height;
+}
 
 class AspectScalerTest : public ::testing::TestWithParam<ScalerCase> {
 protected:
@@ -35,6 +37,7 @@ TEST_P(AspectScalerTest, TakesTheFactorOfTheScreenShapeOnceItStarts) {
 INSTANTIATE_TEST_SUITE_P(Screens, AspectScalerTest,
                          ::testing::Values(ScalerCase{1080, 1920, 2.f}, ScalerCase{1000, 1600, 2.f},
                                            ScalerCase{1536, 2048, 3.f}, ScalerCase{640, 960, 3.f},
-                                           ScalerCase{1080, 2400, 4.f}, ScalerCase{1080, 2340, 4.f}));
+                                           ScalerCase{1080, 2400, 4.f},
+                                           ScalerCase{1080, 2340, 4.f}));
 
 }  // namespace

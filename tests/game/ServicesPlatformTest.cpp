@@ -22,7 +22,9 @@ struct PlatformCase {
     RuntimePlatform platform;
     bool android, apple, windows, mac, desktop;
 };
-void PrintTo(const PlatformCase& c, std::ostream* os) { ec::PrintTo(c.platform, os); }
+void PrintTo(const PlatformCase& c, std::ostream* os) {
+    ec::PrintTo(c.platform, os);
+}
 
 class PlatformUtilsTest : public ::testing::TestWithParam<PlatformCase> {
 protected:

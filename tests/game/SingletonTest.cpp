@@ -30,14 +30,16 @@ const char* kScenes[][2] = {
     {"scenes/One.json", R"({"kind": "scene", "objects": [
         {"name": "First", "components": [{"type": "SingletonTestKeeper"}]},
         {"name": "Second", "components": [{"type": "SingletonTestKeeper"}]}]})"},
-    {"scenes/Two.json", R"({"kind": "scene", "objects": [{"name": "Next", "components": [{"type": "SingletonTestKeeper"}]}]})"},
+    {"scenes/Two.json",
+     R"({"kind": "scene", "objects": [{"name": "Next", "components": [{"type": "SingletonTestKeeper"}]}]})"},
 };
 
 class SingletonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Keeper::startUps = 0;
-        ectest::LoadOrFail(engine, {{kScenes[0][0], kScenes[0][1]}, {kScenes[1][0], kScenes[1][1]}});
+        ectest::LoadOrFail(engine,
+                           {{kScenes[0][0], kScenes[0][1]}, {kScenes[1][0], kScenes[1][1]}});
     }
     ec::Engine engine;
 };
@@ -86,7 +88,9 @@ TEST(ConstAssetTest, EmptyGroupsAcceptNoFields) {
     ec::Engine engine;
     ec::ContentErrors errors;
     EXPECT_FALSE(engine.assets().LoadFiles(
-        {{"Const.json", R"({"kind": "asset", "type": "Const", "fields": {"fonts": {"title": "x"}}})"}}, {}, errors));
+        {{"Const.json",
+          R"({"kind": "asset", "type": "Const", "fields": {"fonts": {"title": "x"}}})"}},
+        {}, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].pointer, "/fields/fonts/title");
 }
@@ -94,7 +98,8 @@ TEST(ConstAssetTest, EmptyGroupsAcceptNoFields) {
 TEST(ConstAssetTest, TheShippedAssetLoadsWithEveryGroup) {
     ec::Engine engine;
     ec::ContentErrors errors;
-    ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors)) << (errors.empty() ? "" : errors[0].ToString());
+    ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors))
+        << (errors.empty() ? "" : errors[0].ToString());
     ASSERT_NE(Const::Instance(), nullptr);
     EXPECT_FALSE(Const::Materials().eggPrimaryMaterials.empty());
     EXPECT_NE(Const::Materials().brokenEggMaterial, nullptr);

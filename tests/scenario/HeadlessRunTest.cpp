@@ -77,7 +77,9 @@ struct BadArgs {
     int exitCode;
     const char* says;
 };
-void PrintTo(const BadArgs& a, std::ostream* os) { *os << (*a.args ? a.args : "no arguments"); }
+void PrintTo(const BadArgs& a, std::ostream* os) {
+    *os << (*a.args ? a.args : "no arguments");
+}
 
 class CommandLineTest : public ::testing::TestWithParam<BadArgs> {};
 

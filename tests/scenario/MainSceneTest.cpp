@@ -49,8 +49,12 @@ bool LevelReady() {
     return gm && gm->currentLevel && !gm->LevelLoading();
 }
 
-float RunnerX() { return PlayerController::Instance()->transform().position().x; }
-float RunnerZ() { return PlayerController::Instance()->transform().position().z; }
+float RunnerX() {
+    return PlayerController::Instance()->transform().position().x;
+}
+float RunnerZ() {
+    return PlayerController::Instance()->transform().position().z;
+}
 
 // The start button fills the lower screen; this presses it and keeps the finger down.
 void PressStart(GameHarness& game, float x = 270.f, float y = 300.f) {
@@ -136,7 +140,8 @@ TEST_P(MainSceneSteeringTest, TheRunnerFollowsTheDragWithinItsClamp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, MainSceneSteeringTest,
-                         ::testing::Values(ec::RuntimePlatform::LinuxPlayer, ec::RuntimePlatform::Android),
+                         ::testing::Values(ec::RuntimePlatform::LinuxPlayer,
+                                           ec::RuntimePlatform::Android),
                          [](const ::testing::TestParamInfo<ec::RuntimePlatform>& p) {
                              return p.param == ec::RuntimePlatform::Android ? "Android" : "Desktop";
                          });
@@ -147,16 +152,20 @@ TEST(MainSceneTest, LevelTemplatesCycleWithCompletedLevels) {
         const char* level;
         const char* label;
     };
-    for (const Case c : {Case{0, "Level_01", "LEVEL 1"}, Case{7, "Level_02", "LEVEL 8"}, Case{5, "Level_03", "LEVEL 6"}}) {
+    for (const Case c : {Case{0, "Level_01", "LEVEL 1"}, Case{7, "Level_02", "LEVEL 8"},
+                         Case{5, "Level_03", "LEVEL 6"}}) {
         GameHarness game;
         ASSERT_TRUE(game.contentLoaded()) << game.contentErrors();
         Storage::LevelTotal().Set(c.levelTotal);
         ASSERT_TRUE(game.Start("Corvex_MainScene"));
         ASSERT_TRUE(game.RunUntil(LevelReady, 2.f));
-        EXPECT_EQ(GMgr::Instance()->currentLevel->name(), std::string(c.level) + "(Clone)") << "LevelTotal " << c.levelTotal;
+        EXPECT_EQ(GMgr::Instance()->currentLevel->name(), std::string(c.level) + "(Clone)")
+            << "LevelTotal " << c.levelTotal;
         EXPECT_EQ(UIMgr::Instance()->levelText->GetText(), c.label);
-        EXPECT_FALSE(GMgr::Instance()->currentLevel->eggs.empty()) << "every level has eggs to collect";
-        EXPECT_EQ(GMgr::Instance()->eggsOnLevel.size(), GMgr::Instance()->currentLevel->eggs.size() + 1)
+        EXPECT_FALSE(GMgr::Instance()->currentLevel->eggs.empty())
+            << "every level has eggs to collect";
+        EXPECT_EQ(GMgr::Instance()->eggsOnLevel.size(),
+                  GMgr::Instance()->currentLevel->eggs.size() + 1)
             << "the main egg leads the level's eggs";
     }
 }
