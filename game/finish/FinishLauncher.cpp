@@ -10,6 +10,7 @@
 #include "game/core/GameEvent.h"
 #include "game/finish/FloatText.h"
 #include "game/persistence/MathUtils.h"
+#include "game/util/SceneObjectRefs.h"
 
 EC_COMPONENT(FinishLauncher, "FinishLauncher") {
     type.Field("arrowObject", &FinishLauncher::arrowObject);
@@ -34,9 +35,7 @@ constexpr float kPerfectPopScale = 2.f;
 constexpr float kPopScale = 1.3f;
 constexpr float kGreenWidenTime = 0.3f;
 
-void SetActive(const ec::Ref<ec::GameObject>& go, bool on) {
-    if (ec::GameObject* g = go.get()) g->SetActive(on);
-}
+using SceneObjectRefs::SetActive;
 
 }  // namespace
 

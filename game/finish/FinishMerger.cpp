@@ -14,6 +14,7 @@
 #include "game/core/GameEvent.h"
 #include "game/finish/FloatText.h"
 #include "game/persistence/MathUtils.h"
+#include "game/util/SceneObjectRefs.h"
 
 EC_COMPONENT(FinishMerger, "FinishMerger") {
     type.Field("nestTransform", &FinishMerger::nestTransform);
@@ -40,9 +41,7 @@ constexpr float kFlameRadiusPerLevel = 0.005f;
 constexpr float kFlameRadiusMax = 0.3f;
 constexpr float kFlameColliderScaleMax = 3.3f;
 
-void SetActive(const ec::Ref<ec::GameObject>& go, bool on) {
-    if (ec::GameObject* g = go.get()) g->SetActive(on);
-}
+using SceneObjectRefs::SetActive;
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "game/pools/GamePool.h"
 #include "game/runner/CashPopup.h"
 #include "game/runner/EggController.h"
+#include "game/util/SceneObjectRefs.h"
 
 using Corvex::Constants::Const;
 
@@ -53,16 +54,10 @@ constexpr float kHoverTime = 0.5f;
 constexpr float kStandRiseTime = 0.2f;
 constexpr float kAmberHideDelay = 0.4f;
 
-void Hide(const ec::Ref<ec::GameObject>& go) {
-    if (ec::GameObject* g = go.get()) g->SetActive(false);
-}
-void Show(const ec::Ref<ec::GameObject>& go) {
-    if (ec::GameObject* g = go.get()) g->SetActive(true);
-}
-bool Shown(const ec::Ref<ec::GameObject>& go) {
-    const ec::GameObject* g = go.get();
-    return g && g->activeSelf();
-}
+using SceneObjectRefs::Hide;
+using SceneObjectRefs::Show;
+using SceneObjectRefs::Shown;
+
 bool AnyShown(const std::vector<ec::Ref<ec::GameObject>>& list) {
     return std::any_of(list.begin(), list.end(), [](const auto& go) { return Shown(go); });
 }
