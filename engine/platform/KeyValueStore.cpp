@@ -1,8 +1,8 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include <bit>
-#include <charconv>
 
+#include "engine/core/FloatText.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 
 namespace ec {
@@ -32,11 +32,7 @@ const char* KeyValueKindName(KeyValueKind kind) {
 
 std::string KeyValueEntry::ValueText() const {
     if (auto* i = std::get_if<int32_t>(&value)) return std::to_string(*i);
-    if (auto* f = std::get_if<float>(&value)) {
-        char buf[32];
-        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *f);
-        return ec == std::errc{} ? std::string(buf, end) : std::string("?");
-    }
+    if (auto* f = std::get_if<float>(&value)) return FloatText(*f);
     return std::get<std::string>(value);
 }
 

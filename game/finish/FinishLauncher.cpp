@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiAction.h"
 #include "game/core/GMgr.h"
 #include "game/core/GameEvent.h"
-#include "game/finish/FloatText.h"
 #include "game/persistence/MathUtils.h"
 #include "game/util/SceneObjectRefs.h"
 
@@ -91,9 +91,9 @@ void FinishLauncher::UpdatePercentage() {
 
 float FinishLauncher::GetLaunchPower() const {
     const float a = std::fabs(ArrowX());
-    ec::Log::Write("Arrow XPos Abs: " + FloatText(a));
+    ec::Log::Write("Arrow XPos Abs: " + ec::FloatText(a));
     const float p = MathUtils::Map(a, 0.f, arrowMaxX_, 1.f, 0.6f);
-    ec::Log::Write("LaunchPowerMultiplier: " + FloatText(p));
+    ec::Log::Write("LaunchPowerMultiplier: " + ec::FloatText(p));
     return p;
 }
 

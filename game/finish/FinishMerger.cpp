@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/FloatText.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
 #include "engine/render/Camera.h"
@@ -12,7 +13,6 @@
 #include "game/audio/VibrationMgr.h"
 #include "game/core/GMgr.h"
 #include "game/core/GameEvent.h"
-#include "game/finish/FloatText.h"
 #include "game/persistence/MathUtils.h"
 #include "game/util/SceneObjectRefs.h"
 
@@ -247,5 +247,5 @@ void FinishMerger::OnDragonLaunch() {
     }
     if (gm)
         if (ec::VirtualCamera* game = gm->gameCam.get()) game->priority = 0;
-    ec::Log::Write("DRAGON LEVEL: " + FloatText(level));
+    ec::Log::Write("DRAGON LEVEL: " + ec::FloatText(level));
 }
