@@ -230,7 +230,7 @@ TEST_F(FinishLauncherTest, LaunchIsAnnouncedAfterThePowerIsFixedAndTheDragonTake
     ASSERT_EQ(atRaise.size(), 1u);
     EXPECT_NEAR(atRaise[0], 0.8f, 1e-5f);
     EXPECT_TRUE(dragon->Launched());
-    EXPECT_NEAR(dragon->launchPowerMultiplier, 0.8f, 1e-5f);
+    EXPECT_NEAR(dragon->launchPowerMultiplier(), 0.8f, 1e-5f);
 }
 
 }  // namespace
