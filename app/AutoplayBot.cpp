@@ -20,12 +20,17 @@
 #include "game/boot/ScreenLoadTransition.h"
 #include "game/core/GMgr.h"
 #include "game/core/Level.h"
+#include "game/finish/Dragon.h"
+#include "game/finish/FinishLauncher.h"
 #include "game/runner/Egg.h"
 #include "game/runner/EggController.h"
 #include "game/runner/Obstacle.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/Upgrade.h"
+#include "game/ui/LevelCompletedDialog.h"
 #include "game/ui/UIMgr.h"
+#include "game/world/EnvironmentController.h"
+#include "game/world/PeopleScript.h"
 
 namespace {
 
@@ -106,6 +111,12 @@ const char* AutoplayBot::StateName(State state) {
             return "Lifted";
         case State::RunnerEnded:
             return "RunnerEnded";
+        case State::Launching:
+            return "Launching";
+        case State::Flying:
+            return "Flying";
+        case State::Claiming:
+            return "Claiming";
     }
     return "?";
 }
@@ -146,9 +157,12 @@ std::optional<AutoplayBot::Runner> AutoplayBot::LookAtRunner() {
 }
 
 AutoplayBot::StartButton AutoplayBot::LookAtStartButton() {
-    StartButton b;
     const UIMgr* ui = UIMgr::Instance();
-    const ec::GameObject* button = ui ? ui->dragToMoveButton.get() : nullptr;
+    return LookAtButton(ui ? ui->dragToMoveButton.get() : nullptr);
+}
+
+AutoplayBot::StartButton AutoplayBot::LookAtButton(const ec::GameObject* button) {
+    StartButton b;
     if (!button || !button->activeInHierarchy()) return b;
     // The level is built behind the fade overlay: nothing to press until it is gone.
     if (const ScreenLoadTransition* fade = ScreenLoadTransition::Instance()) {
@@ -166,6 +180,26 @@ AutoplayBot::StartButton AutoplayBot::LookAtStartButton() {
     const ec::UiRaycastHit hit = uiSystem->events().Raycast(b.centre);
     b.pressable = hit.graphic && hit.interactable && IsUnder(hit.graphic->gameObject(), *button);
     return b;
+}
+
+AutoplayBot::StartButton AutoplayBot::LookAtLaunchButton(float& arrowX) {
+    const GMgr* gm = GMgr::Instance();
+    const FinishLauncher* launcher = gm ? gm->finishLauncher.get() : nullptr;
+    if (!launcher) return {};
+    const ec::GameObject* arrow = launcher->arrowObject.get();
+    const ec::RectTransform* rt = arrow ? arrow->GetComponent<ec::RectTransform>() : nullptr;
+    if (!rt || !arrow->activeInHierarchy()) return {};
+    arrowX = rt->GetAnchoredPosition().x;
+    return LookAtButton(launcher->launchButton.get());
+}
+
+AutoplayBot::StartButton AutoplayBot::LookAtClaimButton() {
+    const GMgr* gm = GMgr::Instance();
+    const LevelCompletedDialog* dialog = gm ? gm->levelCompletedDialog.get() : nullptr;
+    if (!dialog || !dialog->gameObject().activeInHierarchy()) return {};
+    // Once the dialog has scaled in.
+    if (dialog->transform().localScale().x < 0.99f) return {};
+    return LookAtButton(dialog->buttonPhase1.get());
 }
 
 void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
@@ -205,19 +239,21 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
             if (!runner || !runner->steerable) {
                 if (held_) Up(out);
                 expectedX_.reset();
+                const GMgr* gm = GMgr::Instance();
+                if (gm && gm->endOfRunner) {
+                    EndRunnerStretch(out);
+                    break;
+                }
                 // A press that did not start the run leaves the button up: try again.
                 state_ = LookAtStartButton().pressable ? State::WaitForStart : State::RunnerEnded;
                 break;
             }
-            if (haveTrackEnd_ && runner->z >= trackEndZ_ + trainDepth_) {
-                // The whole train is past the end of the track: what it holds now it carried.
+            if (haveTrackEnd_ && std::min(runner->z, runner->z + trainDepth_) >= trackEndZ_) {
+                // The whole train is past the end of the track (a level without an end-of-run
+                // trigger): what it holds now it carried.
                 if (held_) Up(out);
                 expectedX_.reset();
-                report_.reachedTrackEnd = true;
-                report_.eggsCarriedToEnd = report_.trainLength;
-                CountMoney(report_.tallyAtEnd, report_.trainMoneyAtEnd);
-                TraceTrackEnd();
-                state_ = State::RunnerEnded;
+                EndRunnerStretch(out);
                 break;
             }
             if (state_ == State::Steer) {
@@ -239,10 +275,160 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
             break;
         }
         case State::RunnerEnded:
-            // The next level shows its start button again.
-            if (LookAtStartButton().pressable) state_ = State::WaitForStart;
+        case State::Launching:
+        case State::Flying:
+        case State::Claiming:
+            PlayFinish(out, now);
             break;
     }
+}
+
+void AutoplayBot::EndRunnerStretch(std::vector<ec::InputEvent>&) {
+    report_.reachedTrackEnd = true;
+    report_.eggsCarriedToEnd = report_.trainLength;
+    CountMoney(report_.tallyAtEnd, report_.trainMoneyAtEnd);
+    TraceTrackEnd();
+    state_ = State::RunnerEnded;
+}
+
+void AutoplayBot::Tap(std::vector<ec::InputEvent>& out, glm::vec2 at, const char* what) {
+    // Down now, up at the next step: a tap as a finger makes it, on either input path.
+    out.push_back(Pointer(ec::InputEvent::Type::PointerDown, at));
+    held_ = true;
+    finger_ = at;
+    tapAt_ = at;
+    ++report_.touchDowns;
+    if (!ec::Trace::IsOpen()) return;
+    ec::Trace::Record(
+        "autoplay", {{"action", "tap"}, {"for", what}, {"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
+}
+
+void AutoplayBot::PlayFinish(std::vector<ec::InputEvent>& out, float now) {
+    const GMgr* gm = GMgr::Instance();
+    const ec::GameObject* dragonObject = gm ? gm->dragon.get() : nullptr;
+    const Dragon* dragon = dragonObject ? dragonObject->GetComponent<Dragon>() : nullptr;
+
+    switch (state_) {
+        case State::Launching:
+            if (held_) Up(out);
+            state_ = State::Flying;
+            return;
+        case State::Flying: {
+            if (!dragon || dragon->Landed() || (!dragon->isFlying && dragon->t > 0.f)) {
+                if (held_) Up(out);
+                state_ = State::Claiming;
+                claimableSince_.reset();
+                return;
+            }
+            const glm::vec3 p = dragon->transform().position();
+            // The dragon mirrors the runner's finger mapping: the screen spans -8 .. +8 units.
+            const float height = static_cast<float>(ec::Screen::height());
+            if (!held_) {
+                const glm::vec2 at{ScreenXFor(0.f), 0.3f * height};
+                out.push_back(Pointer(ec::InputEvent::Type::PointerDown, at));
+                held_ = true;
+                finger_ = at;
+                fingerOffset_ = WorldXOf(at.x) - p.x;
+                commandedX_ = p.x;
+                ++report_.touchDowns;
+                return;
+            }
+            if (!dragon->isFlying) return;  // still rising: the offset is taken at take-off
+            const std::optional<float> lane = PlanFlight(p.x, p.z);
+            const float target = lane ? *lane : commandedX_;
+            const float step = tuning_.fingerSpeed * 1.5f * ec::Time::deltaTime();
+            const float wanted = commandedX_ + std::clamp(target - commandedX_, -step, step);
+            const float x = ScreenXFor(wanted + fingerOffset_);
+            if (std::fabs(x - finger_.x) < kStill) return;
+            finger_.x = x;
+            out.push_back(Pointer(ec::InputEvent::Type::PointerMove, finger_));
+            commandedX_ = std::clamp(WorldXOf(x) - fingerOffset_, -Dragon::kClampingWidth,
+                                     Dragon::kClampingWidth);
+            return;
+        }
+        case State::Claiming: {
+            if (held_) {
+                Up(out);
+                return;
+            }
+            const StartButton claim = LookAtClaimButton();
+            if (!claim.pressable) {
+                claimableSince_.reset();
+                if (LookAtStartButton().pressable) state_ = State::WaitForStart;
+                return;
+            }
+            if (!claimableSince_) claimableSince_ = now;
+            if (now - *claimableSince_ < tuning_.claimDelay) return;
+            Tap(out, claim.centre, "claim");
+            ++report_.levelsClaimed;
+            claimableSince_.reset();
+            return;
+        }
+        default:
+            break;
+    }
+
+    // Waiting after the runner stretch: the merge, then the launch meter.
+    if (held_) {
+        Up(out);
+        return;
+    }
+    if (LookAtStartButton().pressable) {  // a load came first (the R key, a stuck finish)
+        state_ = State::WaitForStart;
+        return;
+    }
+    if (dragon && dragon->Launched()) {
+        state_ = State::Flying;
+        return;
+    }
+    float arrowX = 0.f;
+    const StartButton launch = LookAtLaunchButton(arrowX);
+    if (!launch.pressable || std::fabs(arrowX) > tuning_.launchWindow) return;
+    Tap(out, launch.centre, "launch");
+    ++report_.launches;
+    report_.lastLaunchArrowX = arrowX;
+    state_ = State::Launching;
+}
+
+std::optional<float> AutoplayBot::PlanFlight(float dragonX, float dragonZ) const {
+    const ec::World* world = ec::World::Current();
+    if (!world) return std::nullopt;
+    constexpr int kFlightLanes = 21;
+    float scores[kFlightLanes] = {};
+    bool any = false;
+    for (const auto& owned : world->objects()) {
+        const ec::GameObject& go = *owned;
+        if (!go.IsAlive() || !go.activeInHierarchy()) continue;
+        bool standing = false;
+        if (const EnvironmentController* e = go.GetComponent<EnvironmentController>())
+            standing = !e->IsBurned;
+        else if (const PeopleScript* person = go.GetComponent<PeopleScript>())
+            standing = !person->IsBurned;
+        if (!standing) continue;
+        const glm::vec3 p = go.transform().position();
+        const float dz = p.z - dragonZ;
+        if (dz < 2.f || dz > tuning_.flightLookAhead) continue;
+        any = true;
+        for (int k = 0; k < kFlightLanes; ++k) {
+            const float x = -Dragon::kClampingWidth + 2.f * Dragon::kClampingWidth *
+                                                          static_cast<float>(k) /
+                                                          static_cast<float>(kFlightLanes - 1);
+            if (std::fabs(p.x - x) <= tuning_.flameReach) scores[k] += 1.f / (1.f + dz / 6.f);
+        }
+    }
+    if (!any) return std::nullopt;
+    float best = dragonX, bestScore = 0.f;
+    for (int k = 0; k < kFlightLanes; ++k) {
+        const float x = -Dragon::kClampingWidth + 2.f * Dragon::kClampingWidth *
+                                                      static_cast<float>(k) /
+                                                      static_cast<float>(kFlightLanes - 1);
+        const float score = scores[k] - 0.01f * std::fabs(x - dragonX);
+        if (score > bestScore) {
+            bestScore = score;
+            best = x;
+        }
+    }
+    return best;
 }
 
 void AutoplayBot::Observe(const Runner& runner) {
@@ -321,7 +507,7 @@ void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
                 train_.push_back(egg->gameObject().GetInstanceID());
                 if (egg->WearsAmber()) ++trainAmber_;
             }
-        trainDepth_ = std::fabs(eggs->zOffset) * static_cast<float>(train_.size());
+        trainDepth_ = eggs->zOffset * static_cast<float>(train_.size());  // < 0: behind the runner
     }
     if (counting) {
         for (int32_t id : train_)
@@ -344,8 +530,9 @@ void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
     const ec::World* world = ec::World::Current();
     if (!world) return;
     const int length = static_cast<int>(lastTrain_.size());
-    const float ahead = runner.z + tuning_.lookAhead;
-    const float tail = runner.z - trainDepth_ - 1.f;
+    const float front = std::max(runner.z, runner.z + trainDepth_);
+    const float ahead = front + tuning_.lookAhead;
+    const float tail = std::min(runner.z, runner.z + trainDepth_) - 1.f;
     for (const auto& owned : world->objects()) {
         const ec::GameObject& go = *owned;
         if (!go.IsAlive() || !go.activeInHierarchy()) continue;
@@ -429,8 +616,9 @@ std::optional<float> AutoplayBot::PlanLane(const Runner& runner) const {
                 score -= 100.f / (1.f + (h.zMin - runner.z) / 15.f);
             } else {
                 // The runner is past it: only the eggs still in front of it are at stake.
-                const float behind = std::clamp(
-                    (h.zMax - (runner.z - trainDepth_)) / std::max(trainDepth_, 1.f), 0.f, 1.f);
+                const float back = std::min(runner.z, runner.z + trainDepth_);
+                const float depth = std::fabs(trainDepth_);
+                const float behind = std::clamp((h.zMax - back) / std::max(depth, 1.f), 0.f, 1.f);
                 score -= 60.f * behind;
             }
         }
@@ -490,7 +678,17 @@ std::string AutoplayBot::Summary() const {
         std::snprintf(line, sizeof line,
                       "; eggs: picked up %d, lost %d, %d carried, the end of the track not reached",
                       report_.eggsPickedUp, report_.eggsLost, report_.trainLength);
-    return out + line;
+    out += line;
+    if (report_.launches > 0) {
+        std::snprintf(line, sizeof line,
+                      "; launched %d dragon%s (the last with the arrow %.0f from the centre), "
+                      "claimed %d reward%s",
+                      report_.launches, report_.launches == 1 ? "" : "s",
+                      static_cast<double>(std::fabs(report_.lastLaunchArrowX)),
+                      report_.levelsClaimed, report_.levelsClaimed == 1 ? "" : "s");
+        out += line;
+    }
+    return out;
 }
 
 void AutoplayBot::TraceSummary() const {
@@ -507,7 +705,10 @@ void AutoplayBot::TraceSummary() const {
                              {"eggsPickedUp", report_.eggsPickedUp},
                              {"eggsLost", report_.eggsLost},
                              {"trainLength", report_.trainLength},
-                             {"reachedTrackEnd", report_.reachedTrackEnd}};
+                             {"reachedTrackEnd", report_.reachedTrackEnd},
+                             {"launches", report_.launches},
+                             {"lastLaunchArrowX", Rounded(report_.lastLaunchArrowX)},
+                             {"levelsClaimed", report_.levelsClaimed}};
     int64_t tally = 0, trainMoney = 0;
     CountMoney(tally, trainMoney);
     fields["tally"] = tally;

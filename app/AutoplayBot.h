@@ -10,8 +10,9 @@
 #include "engine/input/InputEvent.h"
 
 namespace ec {
+class GameObject;
 class InputSystem;
-}
+}  // namespace ec
 
 // Plays the game as a player would, with one finger: it looks at the scene the way a player looks
 // at the screen (reading, never writing) and acts only through the input layer, with mouse
@@ -24,16 +25,22 @@ class InputSystem;
 // touching down elsewhere. It looks ahead of the runner for free eggs, gates and obstacles and
 // steers for the lane that gathers the most: eggs and upgrade gates draw it, obstacles (until the
 // whole train is past them) and the gates that would cost the train (a sell gate while the train
-// is short, a healthy gate while it is long) push it away. With nothing in sight it weaves. It
-// hands off at the end of the track or once the runner stretch is over.
+// is short, a healthy gate while it is long) push it away. With nothing in sight it weaves.
+//
+// At the finish it watches the launch meter and taps the launch button when the sweeping arrow
+// nears the centre, puts the finger down while the dragon rises and steers it over the scenery
+// that still stands unburned ahead, then claims the reward of the level-completed dialog, and the
+// next level begins.
 class AutoplayBot final : public ec::InputBackend {
 public:
     enum class State {
         WaitForStart,  // until the start button can be pressed
         Steer,         // finger down, weaving the runner
         Lifted,        // finger up for a moment between two holds
-        RunnerEnded,   // the runner stretch or the track is over: finger up, waiting for what comes
-                       // next
+        RunnerEnded,   // the runner stretch is over: finger up, waiting for the launch meter
+        Launching,     // the launch button is down, released at the next step
+        Flying,        // finger down, steering the dragon
+        Claiming,      // waiting to tap the level-completed dialog's claim button
     };
     static const char* StateName(State state);
 
@@ -48,7 +55,11 @@ public:
         float lookAhead = 30.f;       // world units ahead of the runner it plans for
         // A sale takes every egg through it but the last: only a very long train is worth selling.
         int longTrain = 40;
-        int healthyRisk = 6;  // from this many eggs a healthy gate breaks too many
+        int healthyRisk = 6;           // from this many eggs a healthy gate breaks too many
+        float launchWindow = 70.f;     // |arrow x| (meter units) under which it taps launch
+        float claimDelay = 1.8f;       // s of watching the reward count up before claiming it
+        float flameReach = 1.5f;       // half-width of what the fire burns, as the bot judges it
+        float flightLookAhead = 24.f;  // world units ahead of the dragon it plans for
     };
 
     // What it did and saw so far.
@@ -70,6 +81,10 @@ public:
         int eggsCarriedToEnd = 0;     // with reachedTrackEnd
         int64_t tallyAtEnd = 0;       // the run's money tally then
         int64_t trainMoneyAtEnd = 0;  // the carried eggs' money then
+        // The finish: launches (with where the arrow stood at the last), and levels claimed.
+        int launches = 0;
+        float lastLaunchArrowX = 0.f;
+        int levelsClaimed = 0;
     };
 
     AutoplayBot() = default;
@@ -113,6 +128,18 @@ private:
 
     static std::optional<Runner> LookAtRunner();
     static StartButton LookAtStartButton();
+    // Whether `button` can be tapped now (shown, not covered, the fade overlay gone), and where.
+    static StartButton LookAtButton(const ec::GameObject* button);
+    // The launch meter's button and the arrow's distance from the meter's centre.
+    static StartButton LookAtLaunchButton(float& arrowX);
+    static StartButton LookAtClaimButton();
+    // The runner stretch is over: records what the train carried to the end.
+    void EndRunnerStretch(std::vector<ec::InputEvent>& out);
+    // The finish after the runner stretch: launch, flight and the result.
+    void PlayFinish(std::vector<ec::InputEvent>& out, float now);
+    void Tap(std::vector<ec::InputEvent>& out, glm::vec2 at, const char* what);
+    // Where the dragon should head: the lane ahead that burns the most, or nothing.
+    std::optional<float> PlanFlight(float dragonX, float dragonZ) const;
 
     void Down(std::vector<ec::InputEvent>& out, glm::vec2 at, const Runner& runner,
               const char* what);
@@ -153,4 +180,6 @@ private:
     float trainDepth_ = 0.f;
     float trackEndZ_ = 0.f;
     bool haveTrackEnd_ = false;
+    std::optional<float> claimableSince_;
+    glm::vec2 tapAt_{0.f};
 };

@@ -13,8 +13,10 @@
 #include "engine/platform/SaveLocation.h"
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/UiSystem.h"
+#include "game/core/GMgr.h"
 
 GameSession::~GameSession() {
+    if (landedListener_) GMgr::OnDragonLand.Remove(landedListener_);
     // Reverse order of Open: input, engine (objects may still save and report), analytics, save.
     input_.reset();
     engine_.reset();
@@ -94,6 +96,11 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
             return 2;
         }
     }
+
+    landedListener_ = GMgr::OnDragonLand.Add([this, target = cl.levels] {
+        ++levelsCompleted_;
+        if (target && levelsCompleted_ >= *target) engine_->RequestQuit();
+    });
 
     const std::string first = cl.scene.empty() ? kBootScene : cl.scene;
     if (!engine_->StartScene(first)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,9 @@ public:
     std::optional<int> Open(const CommandLine& cl, bool scriptedInput);
 
     ec::Engine& engine() { return *engine_; }
+    // Levels completed (the dragon landed) since Open. With --levels N the session asks the
+    // engine to quit when the Nth lands.
+    int levelsCompleted() const { return levelsCompleted_; }
 
 private:
     std::unique_ptr<ec::KeyValueStore> store_;
@@ -33,4 +37,6 @@ private:
     std::unique_ptr<ec::Engine> engine_;
     std::unique_ptr<ec::InputSession> input_;
     bool traceOpen_ = false;
+    int levelsCompleted_ = 0;
+    uint64_t landedListener_ = 0;
 };

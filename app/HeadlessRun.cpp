@@ -10,6 +10,10 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 
+namespace {
+constexpr double kSecondsPerLevelCap = 600.0;
+}  // namespace
+
 int RunHeadless(const CommandLine& cl) {
     std::vector<std::string> scenes;
     GameSession session;
@@ -25,7 +29,9 @@ int RunHeadless(const CommandLine& cl) {
     // The exact clock: a float one stops advancing after a few days of game time (hours with a
     // small step), and the limit would never be reached.
     const double dt = cl.dt;
-    const double limit = *cl.seconds;
+    // With --levels alone, a run that cannot finish its levels (a stuck bot, content without a
+    // finish) still ends: ten minutes of game time per level is far more than any level takes.
+    const double limit = cl.seconds ? *cl.seconds : kSecondsPerLevelCap * *cl.levels;
     while (!engine.quitRequested() && ec::Time::timeAsDouble() + dt * 0.5 < limit) engine.Frame(dt);
 
     std::string chain;
@@ -38,6 +44,15 @@ int RunHeadless(const CommandLine& cl) {
     if (cl.autoplay) {
         bot.TraceSummary();
         out << bot.Summary() << "\n";
+    }
+    if (cl.levels) {
+        out << "Levels completed: " << session.levelsCompleted() << " of " << *cl.levels << "\n";
+        if (session.levelsCompleted() < *cl.levels) {
+            std::cerr << "emberclutch: stopped after " << std::fixed << std::setprecision(2)
+                      << ec::Time::timeAsDouble() << " s of game time with "
+                      << session.levelsCompleted() << " of " << *cl.levels << " levels completed\n";
+            return 1;
+        }
     }
     return 0;
 }

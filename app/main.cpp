@@ -25,18 +25,16 @@ int main(int argc, char** argv) {
     if (auto code = ParseCommandLine(argc, argv, cl)) return *code;
 
     switch (cl.mode) {
-        case CommandLine::Mode::ContentCheck: return RunContentCheck(cl.contentDir);
-        case CommandLine::Mode::SaveTool: return RunSaveTool(cl.saveArgs, cl.savePath);
-        case CommandLine::Mode::Play: break;
+        case CommandLine::Mode::ContentCheck:
+            return RunContentCheck(cl.contentDir);
+        case CommandLine::Mode::SaveTool:
+            return RunSaveTool(cl.saveArgs, cl.savePath);
+        case CommandLine::Mode::Play:
+            break;
     }
 
-    if (cl.levels) SayNotAvailable("--levels");
     if (cl.headless && !cl.screenshots.empty()) SayNotAvailable("--screenshot-at without a window");
 
     if (!cl.headless) return RunWindowedPlayer(cl);
-    if (!cl.seconds) {
-        std::cerr << "emberclutch: --levels is not available yet, so a headless run needs --seconds S\n";
-        return 2;
-    }
     return RunHeadless(cl);
 }

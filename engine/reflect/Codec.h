@@ -90,7 +90,8 @@ struct Codec<bool> : PlainCodec<bool> {
 };
 
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCodec<T> {
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
+    : PlainCodec<T> {
     static void Read(const nlohmann::json& j, T& v, ReadContext& c) {
         if (!js::IsInteger(j)) return c.Error("expected a whole number, got " + JsonKindName(j));
         if constexpr (std::is_signed_v<T>) {
@@ -208,7 +209,9 @@ struct Codec<Color> : PlainCodec<Color> {
 template <>
 struct Codec<ContentPath> : PlainCodec<ContentPath> {
     static void Read(const nlohmann::json& j, ContentPath& v, ReadContext& c);
-    static void Write(nlohmann::json& j, const ContentPath& v, WriteContext&) { js::Set(j, v.relative); }
+    static void Write(nlohmann::json& j, const ContentPath& v, WriteContext&) {
+        js::Set(j, v.relative);
+    }
 };
 
 template <class T>
@@ -233,6 +236,28 @@ struct Codec<std::vector<T>> {
     }
 };
 
+// A fixed-size list: content must give exactly N entries.
+template <class T, size_t N>
+struct Codec<std::array<T, N>> {
+    static void Read(const nlohmann::json& j, std::array<T, N>& v, ReadContext& c) {
+        if (!js::IsArray(j)) return c.Error("expected a list, got " + JsonKindName(j));
+        if (js::Size(j) != N)
+            return c.Error("expected a list of " + std::to_string(N) + " entries, got " +
+                           std::to_string(js::Size(j)));
+        for (size_t i = 0; i < N; ++i) {
+            PointerScope scope(c, i);
+            Codec<T>::Read(js::At(j, i), v[i], c);
+        }
+    }
+    static void Write(nlohmann::json& j, const std::array<T, N>& v, WriteContext& c) {
+        js::SetArray(j);
+        for (auto& e : v) Codec<T>::Write(js::Append(j), e, c);
+    }
+    static void Copy(std::array<T, N>& d, const std::array<T, N>& s, CloneContext& c) {
+        for (size_t i = 0; i < N; ++i) Codec<T>::Copy(d[i], s[i], c);
+    }
+};
+
 // References to objects of the same prefab or scene, written as a path from its root
 // ("." is the root itself, "Body/Head" a descendant; in a scene the first name is a root object).
 template <class T>
@@ -241,7 +266,8 @@ struct Codec<Ref<T>> {
     static void Read(const nlohmann::json& j, Ref<T>& v, ReadContext& c) {
         v = nullptr;
         if (js::IsNull(j)) return;
-        if (!js::IsString(j)) return c.Error("expected an object path or null, got " + JsonKindName(j));
+        if (!js::IsString(j))
+            return c.Error("expected an object path or null, got " + JsonKindName(j));
         const auto path = js::GetString(j);
         GameObject* go = c.resolveObject ? c.resolveObject(path) : nullptr;
         if (!go) return c.Error("no object at path '" + path + "'");
@@ -286,7 +312,8 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static void Read(const nlohmann::json& j, T*& v, ReadContext& c) {
         v = nullptr;
         if (js::IsNull(j)) return;
-        if (!js::IsString(j)) return c.Error("expected an asset name or null, got " + JsonKindName(j));
+        if (!js::IsString(j))
+            return c.Error("expected an asset name or null, got " + JsonKindName(j));
         const auto name = js::GetString(j);
         const std::vector<Asset*> found = c.findAssets ? c.findAssets(name) : std::vector<Asset*>{};
         if (found.empty()) return c.Error("unknown asset '" + name + "'");
@@ -308,10 +335,10 @@ struct Codec<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
 // Names for an enumeration's values in content:
 //   EC_ENUM(UpgradeType, {"Wings", UpgradeType::Wings}, {"Horns", UpgradeType::Horns})
 // Use at namespace scope, outside any namespace.
-#define EC_ENUM(E, ...)                                                                  \
-    template <>                                                                          \
-    struct ec::EnumNames<E> {                                                            \
-        static constexpr bool kDefined = true;                                           \
-        static constexpr const char* kName = #E;                                         \
+#define EC_ENUM(E, ...)                                                                 \
+    template <>                                                                         \
+    struct ec::EnumNames<E> {                                                           \
+        static constexpr bool kDefined = true;                                          \
+        static constexpr const char* kName = #E;                                        \
         static std::vector<std::pair<std::string, E>> Names() { return {__VA_ARGS__}; } \
     }

@@ -13,10 +13,12 @@
 #include "game/core/Const.h"
 #include "game/core/GameEvent.h"
 #include "game/core/Level.h"
+#include "game/finish/Dragon.h"
 #include "game/finish/FinishLauncher.h"
 #include "game/persistence/Storage.h"
 #include "game/runner/EggController.h"
 #include "game/services/GAMgr.h"
+#include "game/ui/LevelCompletedDialog.h"
 #include "game/ui/UIMgr.h"
 #include "game/world/Finish.h"
 
@@ -27,6 +29,7 @@ EC_COMPONENT(GMgr, "GMgr") {
     type.Field("playerTransform", &GMgr::playerTransform);
     type.Field("gameCam", &GMgr::gameCam);
     type.Field("finishLauncher", &GMgr::finishLauncher);
+    type.Field("levelCompletedDialog", &GMgr::levelCompletedDialog);
 }
 
 namespace {
@@ -65,6 +68,10 @@ void GMgr::Update() {
 }
 
 void GMgr::ReadDeveloperKeys() {
+    if (ec::Input::GetKeyDown(ec::KeyCode::W)) {
+        collectedCurrencyTotal_ = 100;
+        OpenLevelCompleted(100, 200);
+    }
     if (ec::Input::GetKeyDown(ec::KeyCode::V)) {
         Storage::LevelTotal().Increase(1);
         Storage::LevelAttempts().Increase(1);
@@ -115,6 +122,7 @@ ec::Routine GMgr::LoadLevelCR() {
     SetCollectedCurrencyDuringFinish(0);
     SetCollectedCurrencyDuringRun(0);
     endOfRunner = false;
+    eggsMerged_ = 0;
 
     if (Level* old = currentLevel.get()) {
         for (auto& egg : old->eggs)
@@ -183,9 +191,26 @@ void GMgr::OnDragonLanded() {
     ec::Log::Write("Collected during run: " + std::to_string(collectedCurrencyDuringRun_));
     ec::Log::Write("Collected during finish: " + std::to_string(collectedCurrencyDuringFinish_));
     ec::Log::Write("Collected Currency total: " + std::to_string(collectedCurrencyTotal_));
-    ec::Trace::Record("level", {{"level", Storage::LevelTotal().Get()},
-                                {"run", collectedCurrencyDuringRun_},
-                                {"finish", collectedCurrencyDuringFinish_},
-                                {"total", collectedCurrencyTotal_}});
+    if (ec::Trace::IsOpen()) {
+        const Dragon* d = dragon.get() ? dragon->GetComponent<Dragon>() : nullptr;
+        ec::Trace::Record("level", {{"level", Storage::LevelTotal().Get()},
+                                    {"run", collectedCurrencyDuringRun_},
+                                    {"finish", collectedCurrencyDuringFinish_},
+                                    {"total", collectedCurrencyTotal_},
+                                    {"dragonLevel", d ? d->dragonLevel : 0.f},
+                                    {"eggsMerged", eggsMerged_},
+                                    {"flightTime", d ? d->flyTime : 0.f}});
+    }
+    OpenLevelCompleted(collectedCurrencyDuringRun_, collectedCurrencyDuringFinish_);
     GAMgr::SendProgressionEvent(ec::ProgressionStatus::Complete);
+}
+
+void GMgr::OpenLevelCompleted(int64_t earnedRunner, int64_t earnedFire) {
+    LevelCompletedDialog* dialog = levelCompletedDialog.get();
+    if (!dialog) {
+        ec::Log::Write("No level-completed dialog in the scene");
+        return;
+    }
+    dialog->Initialize(true, earnedRunner, earnedFire);
+    dialog->Show();
 }

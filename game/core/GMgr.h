@@ -15,6 +15,7 @@
 class Finish;
 class FinishLauncher;
 class Level;
+class LevelCompletedDialog;
 
 // The game manager of the main scene: loads levels one after another behind the fade overlay,
 // keeps the money tallies of the run, and announces every phase of a run through static events.
@@ -41,6 +42,7 @@ public:
     ec::Ref<ec::GameObject> dragon;  // the dragon hatched in this run
     ec::Ref<Level> currentLevel;
     ec::Ref<FinishLauncher> finishLauncher;  // the launch meter the dragon takes its power from
+    ec::Ref<LevelCompletedDialog> levelCompletedDialog;  // opened when the dragon has landed
     ec::Ref<ec::VirtualCamera> gameCam;
     ec::Ref<ec::Camera> mainCamera;
 
@@ -58,6 +60,9 @@ public:
     // Any value; also refreshes the finish-money text of the HUD.
     int64_t CollectedCurrencyDuringFinish() const { return collectedCurrencyDuringFinish_; }
     void SetCollectedCurrencyDuringFinish(int64_t v);
+    // Eggs merged into the nest egg in this run (set by the merger when the dragon hatches).
+    int EggsMerged() const { return eggsMerged_; }
+    void SetEggsMerged(int n) { eggsMerged_ = n; }
     bool GameRunning() const { return gameRunning_; }
     void SetGameRunning(bool running) { gameRunning_ = running; }
 
@@ -83,11 +88,13 @@ private:
     void HandleLevelLoaded();
     void HandleRunStarted();
     void ReadDeveloperKeys();
+    void OpenLevelCompleted(int64_t earnedRunner, int64_t earnedFire);
 
     int64_t beforeRunCurrency_ = 0;
     int64_t collectedCurrencyTotal_ = 0;
     int64_t collectedCurrencyDuringRun_ = 0;
     int64_t collectedCurrencyDuringFinish_ = 0;
+    int eggsMerged_ = 0;
     bool gameRunning_ = false;
     bool levelLoading_ = false;
 };

@@ -128,6 +128,7 @@ void FinishMerger::OnFinishLine() {
     // The eggs merged are those handed over by now; later arrivals keep circling.
     const std::vector<ec::Ref<Egg>> merging = eggsReachedFinish;
     const int n = static_cast<int>(merging.size());
+    if (GMgr* gm = GMgr::Instance()) gm->SetEggsMerged(n);
     const float share = dragonIndex < 1.f ? dragonIndex + 1.f : dragonIndex;
     fillIndex = n > 0 ? share / static_cast<float>(n) : std::numeric_limits<float>::infinity();
     if (ec::Image* fill = Foreground.get()) fill->SetFillAmount(0.f);

@@ -131,9 +131,9 @@ TEST_F(DragonTest, RisesFliesAheadWithFireAndLandsOneSecondAfterTheBurnEnds) {
     EXPECT_TRUE(FlameOn());
     EXPECT_EQ(animator->currentState(), "Fly Forward");
     ASSERT_FALSE(haptics.calls.empty());
-    EXPECT_EQ(haptics.calls.back(), (ec::RecordingHaptics::Call{
-                                        ec::RecordingHaptics::Call::Kind::Continuous,
-                                        ec::HapticPreset::Selection, 0.3f, 0.3f, 10.f}));
+    EXPECT_EQ(haptics.calls.back(),
+              (ec::RecordingHaptics::Call{ec::RecordingHaptics::Call::Kind::Continuous,
+                                          ec::HapticPreset::Selection, 0.3f, 0.3f, 10.f}));
 
     const float z0 = P().z;
     while (dragon->isFlying) Step();
@@ -222,12 +222,12 @@ TEST_P(DragonSteeringTest, FollowsTheFingerFromWhereItWasWithinTenUnits) {
     EXPECT_NEAR(P().x, x, 1e-5f) << "a finger held still leaves the dragon where it is";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, DragonSteeringTest,
-    ::testing::Values(
-        Device{"DesktopMouse", ec::RuntimePlatform::LinuxPlayer, InputEvent::Source::Mouse},
-        Device{"PhoneTouch", ec::RuntimePlatform::Android, InputEvent::Source::Touch}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, DragonSteeringTest,
+                         ::testing::Values(Device{"DesktopMouse", ec::RuntimePlatform::LinuxPlayer,
+                                                  InputEvent::Source::Mouse},
+                                           Device{"PhoneTouch", ec::RuntimePlatform::Android,
+                                                  InputEvent::Source::Touch}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(DragonTest, AFingerHeldThroughTheRiseKeepsItsOffsetWhenTheFlightBegins) {
     Hatch(40.f);

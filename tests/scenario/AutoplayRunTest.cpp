@@ -115,8 +115,8 @@ TEST(AutoplayRecordingTest, WhatTheBotPlaysReplaysFrameForFrame) {
     EXPECT_EQ(replayed.err.find("Autoplay:"), std::string::npos) << "the replay has no bot";
 }
 
-// Each shipped level, played by the bot from its start to the end of the track: the level is the
-// one the save's level count picks (level_total mod 3).
+// Each shipped level, played by the bot from its start to the landing of its dragon: the level is
+// the one the save's level count picks (level_total mod 3).
 class AutoplayLevelTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutoplayLevelTest, GathersEggsThroughGatesToTheEndOfTheTrackAndTheTallyFollowsTheEggs) {
@@ -126,7 +126,7 @@ TEST_P(AutoplayLevelTest, GathersEggsThroughGatesToTheEndOfTheTrackAndTheTallyFo
                                             std::to_string(GetParam()) + " --save '" + save + "'");
     ASSERT_EQ(set.exitCode, 0) << set.err;
     const auto r = ectest::RunEmberclutch(
-        "--headless --autoplay --seconds 60 --trace - --seed 5 --save '" + save + "'");
+        "--headless --autoplay --levels 1 --trace - --seed 5 --save '" + save + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto records = ParseLines(r.out);
 
@@ -184,6 +184,52 @@ TEST_P(AutoplayLevelTest, GathersEggsThroughGatesToTheEndOfTheTrackAndTheTallyFo
                          " to the end of the track"),
               std::string::npos)
         << r.err;
+
+    // Then the finish, phase by phase in this order: the eggs merge, the bot launches the dragon
+    // through the launch button, the dragon flies and lands 1 s after its burn ends.
+    size_t at = end;
+    double burnAt = 0.0;
+    for (const char* phase : {"OnRunnerEnd", "OnFinishLine", "OnMergeFinish", "OnDragonLaunch",
+                              "OnDragonFinishedBurn", "OnDragonLand"}) {
+        const size_t next = Find(records, {{"kind", "event"}, {"name", phase}});
+        ASSERT_LT(next, records.size()) << phase << " never came\n" << r.err;
+        const std::string name = phase;
+        if (name != "OnRunnerEnd") {
+            EXPECT_GT(next, at) << phase << " out of order";
+        }
+        at = next;
+        if (name == "OnDragonFinishedBurn") burnAt = records[next]["time"];
+        if (name == "OnDragonLand") {
+            EXPECT_NEAR(records[next]["time"].get<double>() - burnAt, 1.0, 1.5 / 60.0);
+        }
+    }
+    const size_t tap = Find(records, {{"kind", "autoplay"}, {"action", "tap"}, {"for", "launch"}});
+    EXPECT_LT(tap, Find(records, {{"kind", "event"}, {"name", "OnDragonLaunch"}}))
+        << "the bot pressed the launch button";
+    const size_t level = Find(records, {{"kind", "level"}});
+    ASSERT_LT(level, records.size());
+    const json& l = records[level];
+    EXPECT_EQ(l["level"], GetParam() + 1) << "the level count went up by one";
+    // What changed the tally after the end of the runner stretch (amber eggs thrown off at the
+    // end-of-run trigger) is in the trace too.
+    int64_t after = 0;
+    for (size_t i = end; i < level; ++i) {
+        const json& rec = records[i];
+        if (rec["kind"] == "egg" && rec["what"] == "removed") after -= rec["money"].get<int64_t>();
+        if (rec["kind"] == "egg" && rec["what"] == "pickup") after += rec["money"].get<int64_t>();
+        if (rec["kind"] == "gate" || rec["kind"] == "sold") after += rec["amount"].get<int64_t>();
+        if (rec["kind"] == "broken") after -= rec["amount"].get<int64_t>();
+    }
+    EXPECT_EQ(l["run"].get<int64_t>(), tally + after) << "the run money is what the train brought";
+    EXPECT_EQ(l["total"].get<int64_t>(), l["run"].get<int64_t>() + l["finish"].get<int64_t>());
+    EXPECT_GT(l["finish"].get<int64_t>(), 0) << "the fire burned scenery for coins";
+    EXPECT_GE(l["eggsMerged"].get<int>(), 1);
+    EXPECT_GE(l["flightTime"].get<double>(), 2.0);
+    const size_t complete = Find(records, {{"kind", "analytics"}, {"status", "Complete"}});
+    ASSERT_LT(complete, records.size());
+    EXPECT_EQ(records[complete]["progression"][2], std::to_string(GetParam() + 1))
+        << "the completion event carries the new level number";
+    EXPECT_NE(r.err.find("Levels completed: 1 of 1"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, AutoplayLevelTest, ::testing::Values(0, 1, 2),
