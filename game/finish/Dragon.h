@@ -11,6 +11,8 @@
 class Dragon final : public ec::Component {
 public:
     float dragonLevel = 0.f;
+    float MaxHP = 100.f;
+    float CurrentHP = 100.f;
     ec::Ref<ec::ParticleSystem> flamePS;         // the fire breath
     ec::Ref<ec::CapsuleCollider> flameCollider;  // the fire's reach (tag "Flame")
     // The launch meter's power at the last launch of this dragon; 0 until it is launched.
