@@ -57,8 +57,19 @@ void PairTable::Erase(uint64_t key) {
 }
 
 void PairTable::Grow() {
+    Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+}
+
+void PairTable::Reserve(size_t pairs) {
+    // At most half full.
+    size_t slots = slots_.empty() ? 64 : slots_.size();
+    while (slots < 2 * pairs) slots *= 2;
+    if (slots != slots_.size()) Rehash(slots);
+}
+
+void PairTable::Rehash(size_t slots) {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    slots_.assign(slots, Slot{});
     size_ = 0;
     for (const Slot& s : old)
         if (s.key != 0) Insert(s.key, s.value);

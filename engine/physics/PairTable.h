@@ -16,6 +16,8 @@ public:
     // The value slot for `key` and whether it was just added (then holding `value`).
     std::pair<uint32_t*, bool> Insert(uint64_t key, uint32_t value);
     void Erase(uint64_t key);
+    // Room for `pairs` entries without growing (a steady step must not allocate).
+    void Reserve(size_t pairs);
     size_t size() const { return size_; }
 
 private:
@@ -25,6 +27,7 @@ private:
     };
     size_t IndexOf(uint64_t key) const;
     void Grow();
+    void Rehash(size_t slots);
 
     std::vector<Slot> slots_;
     size_t size_ = 0;

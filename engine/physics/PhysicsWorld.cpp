@@ -93,6 +93,17 @@ void PhysicsWorld::Register(Collider& c) {
         }
     proxies_.push_back(p);
     moved_.push_back(1);
+    // Room for a few contacts per collider, made while colliders join (a level load), so that
+    // the steps of a level do not allocate as more pairs happen to touch at once (people
+    // wandering among scenery, a train sweeping through gates).
+    const size_t room = kContactsPerCollider * proxies_.size();
+    if (contacts_.capacity() < room) {
+        const size_t grown = std::max(room, 2 * contacts_.capacity());
+        contacts_.reserve(grown);
+        enteredKeys_.reserve(grown);
+        scratchKeys_.reserve(grown);
+        contactIndex_.Reserve(grown);
+    }
     // New proxies join the sweep at the end; the next sort moves them into place.
     if (!sweepStale_) {
         sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));

@@ -45,6 +45,7 @@ public:
     static constexpr float kTick = 0.02f;
     static constexpr int kMaxTicksPerFrame = 8;
     static constexpr float kGravity = -9.81f;
+    static constexpr size_t kContactsPerCollider = 4;
 
     explicit PhysicsWorld(SubsystemHost& engine);
     ~PhysicsWorld() override;
