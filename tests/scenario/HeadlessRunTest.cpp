@@ -53,6 +53,40 @@ TEST(HeadlessRunTest, TheTraceCanGoToAFile) {
     EXPECT_NE(r.out.find("Headless run: 10 frames"), std::string::npos) << r.out;
 }
 
+// Three whole levels, start to landing, played by the bot: one level record each, in order, and
+// the run stops at the third landing.
+TEST(HeadlessRunTest, LevelsRunsUntilThatManyLevelsAreComplete) {
+    const auto r =
+        ectest::RunEmberclutch("--headless --autoplay --levels 3 --fresh --seed 4 --trace -");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<nlohmann::json> levels;
+    nlohmann::json lastRecord;
+    for (auto& rec : ParseLines(r.out)) {
+        if (rec["kind"] == "level") levels.push_back(rec);
+        lastRecord = rec;
+    }
+    ASSERT_EQ(levels.size(), 3u) << r.err;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const auto& l = levels[i];
+        EXPECT_EQ(l["level"], static_cast<int>(i) + 1);
+        for (const char* field :
+             {"run", "finish", "total", "dragonLevel", "eggsMerged", "flightTime"})
+            EXPECT_TRUE(l.contains(field)) << field << " in " << l.dump();
+        EXPECT_EQ(l["total"].get<int64_t>(), l["run"].get<int64_t>() + l["finish"].get<int64_t>());
+        EXPECT_GE(l["flightTime"].get<double>(), 2.0);
+    }
+    EXPECT_LE(lastRecord["frame"].get<int>() - levels.back()["frame"].get<int>(), 2)
+        << "the run ends with the third landing";
+    EXPECT_NE(r.err.find("Levels completed: 3 of 3"), std::string::npos) << r.err;
+}
+
+// Nobody plays: the levels never complete, and the run gives up at its time limit and says so.
+TEST(HeadlessRunTest, LevelsThatNeverCompleteEndTheRunWithAnError) {
+    const auto r = ectest::RunEmberclutch("--headless --levels 1 --fresh --dt 0.25");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("with 0 of 1 levels completed"), std::string::npos) << r.err;
+}
+
 TEST(ContentCheckTest, ShippedContentPasses) {
     const auto r = ectest::RunEmberclutch("content check");
     EXPECT_EQ(r.exitCode, 0) << r.err;
