@@ -30,6 +30,8 @@
 #include "game/ui/LevelCompletedDialog.h"
 #include "game/ui/UIMgr.h"
 #include "game/world/EnvironmentController.h"
+#include "game/world/Finish.h"
+#include "game/world/FinishSegment.h"
 #include "game/world/PeopleScript.h"
 
 namespace {
@@ -391,23 +393,18 @@ void AutoplayBot::PlayFinish(std::vector<ec::InputEvent>& out, float now) {
 }
 
 std::optional<float> AutoplayBot::PlanFlight(float dragonX, float dragonZ) const {
-    const ec::World* world = ec::World::Current();
-    if (!world) return std::nullopt;
+    const GMgr* gm = GMgr::Instance();
+    const Finish* finish = gm ? gm->finish.get() : nullptr;
+    if (!finish) return std::nullopt;
     constexpr int kFlightLanes = 21;
     float scores[kFlightLanes] = {};
     bool any = false;
-    for (const auto& owned : world->objects()) {
-        const ec::GameObject& go = *owned;
-        if (!go.IsAlive() || !go.activeInHierarchy()) continue;
-        bool standing = false;
-        if (const EnvironmentController* e = go.GetComponent<EnvironmentController>())
-            standing = !e->IsBurned;
-        else if (const PeopleScript* person = go.GetComponent<PeopleScript>())
-            standing = !person->IsBurned;
-        if (!standing) continue;
+    const auto weigh = [&](const ec::Component& item) {
+        const ec::GameObject& go = item.gameObject();
+        if (!go.activeInHierarchy()) return;
         const glm::vec3 p = go.transform().position();
         const float dz = p.z - dragonZ;
-        if (dz < 2.f || dz > tuning_.flightLookAhead) continue;
+        if (dz < 2.f || dz > tuning_.flightLookAhead) return;
         any = true;
         for (int k = 0; k < kFlightLanes; ++k) {
             const float x = -Dragon::kClampingWidth + 2.f * Dragon::kClampingWidth *
@@ -415,6 +412,15 @@ std::optional<float> AutoplayBot::PlanFlight(float dragonX, float dragonZ) const
                                                           static_cast<float>(kFlightLanes - 1);
             if (std::fabs(p.x - x) <= tuning_.flameReach) scores[k] += 1.f / (1.f + dz / 6.f);
         }
+    };
+    // What still stands unburned in the shown segments of the flight zone.
+    for (const ec::Ref<FinishSegment>& ref : finish->segments) {
+        const FinishSegment* segment = ref.get();
+        if (!segment || !segment->gameObject().activeInHierarchy()) continue;
+        for (const ec::Ref<EnvironmentController>& e : segment->envControllers)
+            if (const EnvironmentController* item = e.get(); item && !item->IsBurned) weigh(*item);
+        for (const ec::Ref<PeopleScript>& p : segment->people)
+            if (const PeopleScript* person = p.get(); person && !person->IsBurned) weigh(*person);
     }
     if (!any) return std::nullopt;
     float best = dragonX, bestScore = 0.f;
@@ -527,62 +533,81 @@ void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
                 haveTrackEnd_ = true;
             }
 
-    const ec::World* world = ec::World::Current();
-    if (!world) return;
     const int length = static_cast<int>(lastTrain_.size());
     const float front = std::max(runner.z, runner.z + trainDepth_);
     const float ahead = front + tuning_.lookAhead;
     const float tail = std::min(runner.z, runner.z + trainDepth_) - 1.f;
-    for (const auto& owned : world->objects()) {
-        const ec::GameObject& go = *owned;
-        if (!go.IsAlive() || !go.activeInHierarchy()) continue;
-        if (go.CompareTag("Egg")) {
-            if (!go.GetComponent<Egg>()) continue;
+    // Free eggs: the level's eggs (thrown-off ones among them) not on the train.
+    if (const GMgr* gm = GMgr::Instance())
+        for (const ec::Ref<Egg>& ref : gm->eggsOnLevel) {
+            const Egg* egg = ref.get();
+            if (!egg || egg->attachedToPlayer) continue;
+            const ec::GameObject& go = egg->gameObject();
+            if (!go.activeInHierarchy() || !go.CompareTag("Egg")) continue;
             const glm::vec3 p = go.transform().position();
             if (std::fabs(p.x) > kTrackHalfWidth || p.z < runner.z - 0.5f || p.z > ahead) continue;
             targets_.push_back({p.x - kEggReach, p.x + kEggReach, p.z, 1.f});
-            continue;
         }
-        const ec::Collider* collider = go.GetComponent<ec::Collider>();
+    RefreshLevelCache();
+    for (const ec::Ref<Upgrade>& ref : gates_) {
+        const Upgrade* gate = ref.get();
+        if (!gate || !gate->gameObject().activeInHierarchy()) continue;
+        const ec::Collider* collider = gate->GetComponent<ec::Collider>();
         if (!collider || !collider->registered()) continue;
-        if (const Upgrade* gate = go.GetComponent<Upgrade>()) {
-            const ec::Bounds b = collider->bounds();
-            if (b.max.z < runner.z || b.min.z > ahead) continue;
-            const float value = GateValue(gate->upgradeType, length, trainAmber_, tuning_.longTrain,
-                                          tuning_.healthyRisk);
-            // Good gates are aimed at with the whole train inside them; bad ones are given a
-            // berth the train's swing cannot cross.
-            if (value > 0.f)
-                targets_.push_back({b.min.x + 0.45f, b.max.x - 0.45f, b.min.z, value});
-            else
-                targets_.push_back({b.min.x - kTrainReach, b.max.x + kTrainReach, b.min.z, value});
-        } else if (go.GetComponent<Obstacle>()) {
-            const ec::Bounds b = collider->bounds();
-            // What a player learns by watching: a moving bar sweeps as wide as it has been seen to.
-            const int32_t id = go.GetInstanceID();
-            auto sweep = std::find_if(sweeps_.begin(), sweeps_.end(),
-                                      [id](const Hazard& h) { return h.id == id; });
-            if (sweep == sweeps_.end()) {
-                sweeps_.push_back({id, b.min.x, b.max.x, b.min.z, b.max.z});
-                sweep = sweeps_.end() - 1;
-            }
-            sweep->xMin = std::min(sweep->xMin, b.min.x);
-            sweep->xMax = std::max(sweep->xMax, b.max.x);
-            // Until the last egg is past it, an obstacle still threatens the train.
-            if (b.max.z < tail || b.min.z > ahead) continue;
-            Hazard h{id, sweep->xMin - kTrainReach, sweep->xMax + kTrainReach, b.min.z, b.max.z};
-            // The back of a long train swings wide and late: count the carried eggs still short of
-            // it and in its way, so the runner can draw them clear in time.
-            if (const EggController* eggs = EggController::Instance())
-                for (const ec::Ref<Egg>& ref : eggs->eggs)
-                    if (const Egg* egg = ref.get()) {
-                        const glm::vec3 p = egg->transform().position();
-                        if (p.z < h.zMin && p.z > h.zMin - 25.f && p.x > h.xMin && p.x < h.xMax)
-                            ++h.eggsInTheWay;
-                    }
-            hazards_.push_back(h);
-        }
+        const ec::Bounds b = collider->bounds();
+        if (b.max.z < runner.z || b.min.z > ahead) continue;
+        const float value = GateValue(gate->upgradeType, length, trainAmber_, tuning_.longTrain,
+                                      tuning_.healthyRisk);
+        // Good gates are aimed at with the whole train inside them; bad ones are given a berth
+        // the train's swing cannot cross.
+        if (value > 0.f)
+            targets_.push_back({b.min.x + 0.45f, b.max.x - 0.45f, b.min.z, value});
+        else
+            targets_.push_back({b.min.x - kTrainReach, b.max.x + kTrainReach, b.min.z, value});
     }
+    for (const ec::Ref<Obstacle>& ref : obstacles_) {
+        const Obstacle* obstacle = ref.get();
+        if (!obstacle || !obstacle->gameObject().activeInHierarchy()) continue;
+        const ec::Collider* collider = obstacle->GetComponent<ec::Collider>();
+        if (!collider || !collider->registered()) continue;
+        const ec::Bounds b = collider->bounds();
+        // What a player learns by watching: a moving bar sweeps as wide as it has been seen to.
+        const int32_t id = obstacle->gameObject().GetInstanceID();
+        auto sweep = std::find_if(sweeps_.begin(), sweeps_.end(),
+                                  [id](const Hazard& h) { return h.id == id; });
+        if (sweep == sweeps_.end()) {
+            sweeps_.push_back({id, b.min.x, b.max.x, b.min.z, b.max.z});
+            sweep = sweeps_.end() - 1;
+        }
+        sweep->xMin = std::min(sweep->xMin, b.min.x);
+        sweep->xMax = std::max(sweep->xMax, b.max.x);
+        // Until the last egg is past it, an obstacle still threatens the train.
+        if (b.max.z < tail || b.min.z > ahead) continue;
+        Hazard h{id, sweep->xMin - kTrainReach, sweep->xMax + kTrainReach, b.min.z, b.max.z};
+        // The back of a long train swings wide and late: count the carried eggs still short of
+        // it and in its way, so the runner can draw them clear in time.
+        if (const EggController* eggs = EggController::Instance())
+            for (const ec::Ref<Egg>& e : eggs->eggs)
+                if (const Egg* egg = e.get()) {
+                    const glm::vec3 p = egg->transform().position();
+                    if (p.z < h.zMin && p.z > h.zMin - 25.f && p.x > h.xMin && p.x < h.xMax)
+                        ++h.eggsInTheWay;
+                }
+        hazards_.push_back(h);
+    }
+}
+
+void AutoplayBot::RefreshLevelCache() {
+    // A player learns a level's gates and obstacles once, when it stands.
+    const GMgr* gm = GMgr::Instance();
+    const Level* level = gm ? gm->currentLevel.get() : nullptr;
+    if (level == cachedLevel_.get() && (level || gates_.empty())) return;
+    cachedLevel_ = const_cast<Level*>(level);
+    gates_.clear();
+    obstacles_.clear();
+    if (!level) return;
+    for (Upgrade* gate : level->GetComponentsInChildren<Upgrade>(true)) gates_.push_back(gate);
+    for (Obstacle* o : level->GetComponentsInChildren<Obstacle>(true)) obstacles_.push_back(o);
 }
 
 std::optional<float> AutoplayBot::PlanLane(const Runner& runner) const {

@@ -7,7 +7,12 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/Ref.h"
 #include "engine/input/InputEvent.h"
+
+class Level;
+class Obstacle;
+class Upgrade;
 
 namespace ec {
 class GameObject;
@@ -138,6 +143,8 @@ private:
     // The finish after the runner stretch: launch, flight and the result.
     void PlayFinish(std::vector<ec::InputEvent>& out, float now);
     void Tap(std::vector<ec::InputEvent>& out, glm::vec2 at, const char* what);
+    // The current level's gates and obstacles, gathered once per level.
+    void RefreshLevelCache();
     // Where the dragon should head: the lane ahead that burns the most, or nothing.
     std::optional<float> PlanFlight(float dragonX, float dragonZ) const;
 
@@ -180,6 +187,9 @@ private:
     float trainDepth_ = 0.f;
     float trackEndZ_ = 0.f;
     bool haveTrackEnd_ = false;
+    ec::Ref<Level> cachedLevel_;
+    std::vector<ec::Ref<Upgrade>> gates_;
+    std::vector<ec::Ref<Obstacle>> obstacles_;
     std::optional<float> claimableSince_;
     glm::vec2 tapAt_{0.f};
 };

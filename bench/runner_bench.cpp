@@ -8,6 +8,10 @@
 // Reports how many seconds of game time run per second of wall time (the headless autoplay and
 // the scenario tests live on this), the frames of one run and the heap allocations per runner
 // frame (the goal is none).
+//
+// BM_WholeLevel plays the whole level: the runner phase, the finish (run-out, merge, the launch
+// meter until the bot launches) and the dragon's flight until it lands, each phase timed on its
+// own; the level-completed panel, the claim and the next load between two levels are not timed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -122,6 +126,59 @@ void BM_RunnerPhase(benchmark::State& state, int levelIndex) {
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
 
+void BM_WholeLevel(benchmark::State& state, int levelIndex) {
+    BotGame run(levelIndex);
+    if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
+    enum Phase { kRunner, kFinish, kFlight, kPhases };
+    double wall[kPhases] = {}, frames[kPhases] = {};
+    int64_t allocations = 0, levelsDone = 0;
+    int phase = kRunner;
+    const auto launched = GMgr::OnDragonLaunch.Add([&phase] { phase = kFlight; });
+    const auto landed = GMgr::OnDragonLand.Add([&levelsDone] { ++levelsDone; });
+    const auto limit = static_cast<int64_t>(600.f / ectest::GameHarness::kDt);
+    for (auto _ : state) {
+        phase = kRunner;
+        const int64_t target = levelsDone + 1;
+        double seconds = 0.0;
+        for (int64_t f = 0; levelsDone < target; ++f) {
+            if (f > limit) break;
+            const GMgr* gm = GMgr::Instance();
+            if (phase == kRunner && gm && gm->endOfRunner) phase = kFinish;
+            const int counted = phase;
+            const ectest::AllocationScope allocated;
+            const auto t0 = std::chrono::steady_clock::now();
+            run.game.Frame();
+            const double dt =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            allocations += allocated.count();
+            seconds += dt;
+            wall[counted] += dt;
+            frames[counted] += 1.0;
+        }
+        state.SetIterationTime(seconds);
+        if (levelsDone < target) break;
+        // The panel, the claim and the next load, untimed; the bot starts the next run.
+        if (!run.WaitForRun()) break;
+    }
+    GMgr::OnDragonLaunch.Remove(launched);
+    GMgr::OnDragonLand.Remove(landed);
+    if (levelsDone < state.iterations())
+        return state.SkipWithError("a level did not complete (or the next run never started)");
+    const double kDt = ectest::GameHarness::kDt;
+    const char* names[kPhases] = {"runner", "finish", "flight"};
+    double allWall = 0.0, allFrames = 0.0;
+    for (int p = 0; p < kPhases; ++p) {
+        state.counters[std::string(names[p]) + "_x"] =
+            wall[p] > 0.0 ? frames[p] * kDt / wall[p] : 0.0;
+        allWall += wall[p];
+        allFrames += frames[p];
+    }
+    state.counters["level_x"] = allWall > 0.0 ? allFrames * kDt / allWall : 0.0;
+    state.counters["game_s/level"] = allFrames * kDt / static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        allFrames > 0.0 ? static_cast<double>(allocations) / allFrames : 0.0;
+}
+
 // The shipped level cycle, read from the constants asset so that a new level is measured too.
 std::vector<std::string> ShippedLevels() {
     std::ifstream in(ec::FindContentFolder() / "Const.json");
@@ -149,6 +206,11 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < levels.size(); ++i)
         benchmark::RegisterBenchmark(("BM_RunnerPhase/" + levels[i]).c_str(), BM_RunnerPhase,
+                                     static_cast<int>(i))
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    for (size_t i = 0; i < levels.size(); ++i)
+        benchmark::RegisterBenchmark(("BM_WholeLevel/" + levels[i]).c_str(), BM_WholeLevel,
                                      static_cast<int>(i))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
