@@ -85,7 +85,15 @@ void World::UpdateActiveState(GameObject& go, bool parentActive) {
 void World::Activate(GameObject& root) {
     // As in the engines this one stands in for, a whole subtree reads as active before any of its
     // components wakes, so an Awake finds the components of its children.
-    std::vector<Ref<GameObject>> order;
+    if (activationDepth_ == activationOrders_.size())
+        activationOrders_.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
+    std::vector<Ref<GameObject>>& order = *activationOrders_[activationDepth_];
+    order.clear();
+    struct Depth {
+        size_t& depth;
+        explicit Depth(size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } nested(activationDepth_);
     MarkActive(root, order);
     for (const Ref<GameObject>& ref : order) {
         GameObject* go = ref.get();

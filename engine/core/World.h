@@ -94,6 +94,10 @@ private:
     void UpdateActiveState(GameObject& go, bool parentActive);
     void Activate(GameObject& root);
     void MarkActive(GameObject& go, std::vector<Ref<GameObject>>& order);
+    // One activation order per nesting depth (an Awake may activate more), kept between calls so
+    // that showing pooled or hidden objects allocates nothing once the lists have grown.
+    std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> activationOrders_;
+    size_t activationDepth_ = 0;
     void Deactivate(GameObject& go);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);

@@ -547,6 +547,19 @@ void PhysicsWorld::TickBodies(float dt) {
         }
     }
 
+    // The solid, unmoving boxes a body can rest on or bounce off, gathered once for the frame's
+    // ticks (nothing moves them in between): a body then looks at these, not at every collider,
+    // so flying debris over a field of trigger scenery costs the few solids, not the field.
+    solidBoxes_.clear();
+    if (!bodies_.empty())
+        for (uint32_t i = 0; i < proxies_.size(); ++i) {
+            const Proxy& p = proxies_[i];
+            if (p.shape.kind != physics::ShapeKind::Box || p.trigger) continue;
+            const Rigidbody* owner = p.collider->attachedRigidbody();
+            if (owner && !owner->isKinematic) continue;
+            solidBoxes_.push_back(i);
+        }
+
     accumulator_ += std::max(dt, 0.f);
     int ticks = 0;
     while (accumulator_ >= kTick && ticks < kMaxTicksPerFrame) {
@@ -625,12 +638,10 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     Bounds reach = shape.bounds;
     reach.min -= glm::vec3(margin);
     reach.max += glm::vec3(margin);
-    for (const Proxy& p : proxies_) {
-        if (p.shape.kind != physics::ShapeKind::Box || p.trigger) continue;
+    for (const uint32_t slot : solidBoxes_) {
+        const Proxy& p = proxies_[slot];
         if (&p.collider->gameObject() == &b.gameObject() || !p.shape.bounds.Intersects(reach))
             continue;
-        const Rigidbody* other = p.collider->attachedRigidbody();
-        if (other && !other->isKinematic) continue;
         boxes.push_back(&p.shape);
     }
     std::vector<BodyContact>& contacts = bodyContacts_;

@@ -160,6 +160,7 @@ private:
     float accumulator_ = 0.f;
     // One body tick's scratch lists: static boxes within reach, contacts, impulse targets.
     std::vector<const physics::WorldShape*> bodyBoxes_;
+    std::vector<uint32_t> solidBoxes_;  // proxy slots of the solid static boxes, per frame
     std::vector<physics::BodyContact> bodyContacts_;
     std::vector<float> bodyTargets_;
     std::vector<Collider2D*> colliders2D_;
