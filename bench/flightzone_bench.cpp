@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 
+#include "FrameTimer.h"
 #include "engine/app/Engine.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Instantiate.h"
@@ -30,7 +31,6 @@
 #include "game/world/FinishSegment.h"
 #include "game/world/PeopleScript.h"
 #include "game/world/SegmentsManager.h"
-#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -154,24 +154,14 @@ void BM_FlightZone(benchmark::State& state) {
     const int warmUp = static_cast<int>(2.f * world.stripLength / kDragonSpeed / kDt);
     for (int i = 0; i < warmUp; ++i) world.Frame();
     const int64_t paidBefore = world.gm->CollectedCurrencyDuringFinish();
-    int64_t frames = 0, allocations = 0;
-    double wall = 0.0;
-    for (auto _ : state) {
-        const ectest::AllocationScope allocated;
-        const auto t0 = std::chrono::steady_clock::now();
-        world.Frame();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocations += allocated.count();
-        state.SetIterationTime(seconds);
-        wall += seconds;
-        ++frames;
-    }
+    FrameTally tally;
+    for (auto _ : state) state.SetIterationTime(tally.Time([&world] { world.Frame(); }));
+    const int64_t frames = tally.frames;
+    const double wall = tally.wall;
     const double flown = static_cast<double>(frames) * kDt;
     state.counters["items"] = world.items;
     state.counters["game_s_per_wall_s"] = wall > 0.0 ? flown / wall : 0.0;
-    state.counters["allocs/frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs/frame"] = tally.AllocationsPerFrame();
     state.counters["ns/item/frame"] =
         frames ? wall * 1e9 / static_cast<double>(frames) / world.items : 0.0;
     state.counters["coins/s"] =

@@ -170,14 +170,7 @@ TEST_F(DragonTest, LevelPicksTheTextureOnTheSharedBodyMaterialAndLevelUpRaisesHi
     EXPECT_EQ(body->sharedMaterial->mainTexture, assets.Find<ec::Texture>("T3"));
 }
 
-struct Device {
-    const char* name;
-    ec::RuntimePlatform platform;
-    InputEvent::Source source;
-};
-void PrintTo(const Device& d, std::ostream* os) {
-    *os << d.name;
-}
+using flowtest::Device;
 
 class DragonSteeringTest : public DragonTest, public ::testing::WithParamInterface<Device> {
 protected:

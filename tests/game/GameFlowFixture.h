@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,17 @@ private:
     std::string path_;
     bool opened_ = false;
 };
+
+// A platform and the kind of pointer that plays on it, for tests run on both input paths (the
+// desktop reads the pointer through Controls, phones read touch 0).
+struct Device {
+    const char* name;
+    ec::RuntimePlatform platform;
+    ec::InputEvent::Source source;
+};
+inline void PrintTo(const Device& d, std::ostream* os) {
+    *os << d.name;
+}
 
 class GameFlowFixture : public ::testing::Test {
 protected:

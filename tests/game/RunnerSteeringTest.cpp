@@ -49,14 +49,7 @@ protected:
     InputEvent::Source source = InputEvent::Source::Mouse;
 };
 
-struct Device {
-    const char* name;
-    ec::RuntimePlatform platform;
-    InputEvent::Source source;
-};
-void PrintTo(const Device& d, std::ostream* os) {
-    *os << d.name;
-}
+using flowtest::Device;
 
 class RunnerSteeringTest : public RunnerTest, public ::testing::WithParamInterface<Device> {
 protected:
