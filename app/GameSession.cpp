@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
@@ -17,6 +18,7 @@
 
 GameSession::~GameSession() {
     if (landedListener_) GMgr::OnDragonLand.Remove(landedListener_);
+    if (loadedListener_) GMgr::OnLevelLoaded.Remove(loadedListener_);
     // Reverse order of Open: input, engine (objects may still save and report), analytics, save.
     input_.reset();
     engine_.reset();
@@ -99,7 +101,10 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
 
     landedListener_ = GMgr::OnDragonLand.Add([this, target = cl.levels] {
         ++levelsCompleted_;
-        if (target && levelsCompleted_ >= *target) engine_->RequestQuit();
+        if (target && levelsCompleted_ == *target) levelsReachedAt_ = ec::Time::timeAsDouble();
+    });
+    loadedListener_ = GMgr::OnLevelLoaded.Add([this] {
+        if (levelsReachedAt_) engine_->RequestQuit();
     });
 
     const std::string first = cl.scene.empty() ? kBootScene : cl.scene;

@@ -27,8 +27,11 @@ public:
 
     ec::Engine& engine() { return *engine_; }
     // Levels completed (the dragon landed) since Open. With --levels N the session asks the
-    // engine to quit when the Nth lands.
+    // engine to quit once the Nth level's reward has been claimed and the next level stands, so
+    // the save holds the money too; levelsReachedAt() is the game time of the Nth landing (a
+    // headless run stops 10 s after it even when nobody claims).
     int levelsCompleted() const { return levelsCompleted_; }
+    std::optional<double> levelsReachedAt() const { return levelsReachedAt_; }
 
 private:
     std::unique_ptr<ec::KeyValueStore> store_;
@@ -39,4 +42,6 @@ private:
     bool traceOpen_ = false;
     int levelsCompleted_ = 0;
     uint64_t landedListener_ = 0;
+    uint64_t loadedListener_ = 0;
+    std::optional<double> levelsReachedAt_;
 };

@@ -12,6 +12,8 @@
 
 namespace {
 constexpr double kSecondsPerLevelCap = 600.0;
+// After the last level's landing: time for its reward to be claimed and the next level to load.
+constexpr double kClaimWait = 10.0;
 }  // namespace
 
 int RunHeadless(const CommandLine& cl) {
@@ -32,7 +34,12 @@ int RunHeadless(const CommandLine& cl) {
     // With --levels alone, a run that cannot finish its levels (a stuck bot, content without a
     // finish) still ends: ten minutes of game time per level is far more than any level takes.
     const double limit = cl.seconds ? *cl.seconds : kSecondsPerLevelCap * *cl.levels;
-    while (!engine.quitRequested() && ec::Time::timeAsDouble() + dt * 0.5 < limit) engine.Frame(dt);
+    const auto levelsDone = [&session] {
+        const std::optional<double> at = session.levelsReachedAt();
+        return at && ec::Time::timeAsDouble() >= *at + kClaimWait;
+    };
+    while (!engine.quitRequested() && !levelsDone() && ec::Time::timeAsDouble() + dt * 0.5 < limit)
+        engine.Frame(dt);
 
     std::string chain;
     for (const auto& s : scenes) chain += (chain.empty() ? "" : " -> ") + s;

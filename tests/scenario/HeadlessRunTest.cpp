@@ -53,17 +53,20 @@ TEST(HeadlessRunTest, TheTraceCanGoToAFile) {
     EXPECT_NE(r.out.find("Headless run: 10 frames"), std::string::npos) << r.out;
 }
 
-// Three whole levels, start to landing, played by the bot: one level record each, in order, and
-// the run stops at the third landing.
+// Three whole levels, start to landing, played by the bot: one level record each, in order; the
+// run stops once the third reward is paid and the next level stands, before a fourth run starts.
 TEST(HeadlessRunTest, LevelsRunsUntilThatManyLevelsAreComplete) {
     const auto r =
         ectest::RunEmberclutch("--headless --autoplay --levels 3 --fresh --seed 4 --trace -");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<nlohmann::json> levels;
-    nlohmann::json lastRecord;
+    int claimsAfterLast = 0, runsAfterLast = 0, loadsAfterLast = 0;
     for (auto& rec : ParseLines(r.out)) {
         if (rec["kind"] == "level") levels.push_back(rec);
-        lastRecord = rec;
+        if (levels.size() < 3 || rec["kind"] != "event") continue;
+        claimsAfterLast += rec["name"] == "OnCurrencyMainChanged";
+        runsAfterLast += rec["name"] == "OnRunStarted";
+        loadsAfterLast += rec["name"] == "OnLevelLoaded";
     }
     ASSERT_EQ(levels.size(), 3u) << r.err;
     for (size_t i = 0; i < levels.size(); ++i) {
@@ -75,8 +78,9 @@ TEST(HeadlessRunTest, LevelsRunsUntilThatManyLevelsAreComplete) {
         EXPECT_EQ(l["total"].get<int64_t>(), l["run"].get<int64_t>() + l["finish"].get<int64_t>());
         EXPECT_GE(l["flightTime"].get<double>(), 2.0);
     }
-    EXPECT_LE(lastRecord["frame"].get<int>() - levels.back()["frame"].get<int>(), 2)
-        << "the run ends with the third landing";
+    EXPECT_EQ(claimsAfterLast, 1) << "the third reward was paid";
+    EXPECT_EQ(loadsAfterLast, 1) << "the next level stood";
+    EXPECT_EQ(runsAfterLast, 0) << "and the run ended before a fourth";
     EXPECT_NE(r.err.find("Levels completed: 3 of 3"), std::string::npos) << r.err;
 }
 
