@@ -326,6 +326,7 @@ TEST_F(DialogFrameworkTest, TapsAreSwallowedWhileItAnimatesAndTheDimmedAreaNever
     // The base dialog does not close on a tap on the dimmed area or on the back key.
     Tap(kDimmedArea);
     Key(ec::KeyCode::Escape);
+    ASSERT_TRUE(Alive(d));
     EXPECT_TRUE(d->IsActive());
     EXPECT_TRUE(d->canvasGroup()->interactable);
 
@@ -351,7 +352,8 @@ TEST_F(DialogFrameworkTest, DialogsThatCloseOnBackDoSoOnlyOnceArrived) {
         else
             Tap(kDimmedArea);
         Seconds(kIn);
-        EXPECT_TRUE(d->IsActive()) << "ignored during the in-animation";
+        ASSERT_TRUE(Alive(d)) << "ignored during the in-animation";
+        EXPECT_TRUE(d->IsActive());
         if (byKey)
             Key(ec::KeyCode::Escape);
         else
