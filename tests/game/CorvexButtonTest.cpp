@@ -67,8 +67,8 @@ TEST_F(CorvexButtonTest, HitBoxIsTheDrawnButtonScaledByTheCanvasPlusFifteenPixel
         glm::vec2 reference;
         glm::vec2 halfBox;  // pixels
     };
-    for (const Case& c : {Case{"half scale", {1080, 1920}, {65, 40}},
-                          Case{"full scale", {540, 960}, {115, 65}}}) {
+    for (const Case& c :
+         {Case{"half scale", {1080, 1920}, {65, 40}}, Case{"full scale", {540, 960}, {115, 65}}}) {
         SCOPED_TRACE(c.what);
         hudCanvas->referenceResolution = c.reference;
         Step();
@@ -117,13 +117,15 @@ TEST_F(CorvexButtonTest, LockedInputAndADisabledButtonNeitherSquashNorClick) {
         const char* what;
         bool locked, enabled;
     };
-    for (const Case& c : {Case{"input locked", true, true}, Case{"button disabled", false, false}}) {
+    for (const Case& c :
+         {Case{"input locked", true, true}, Case{"button disabled", false, false}}) {
         SCOPED_TRACE(c.what);
         controls->InputLocked = c.locked;
         button->ButtonEnabled = c.enabled;
         Press(kCentre);
         EXPECT_FALSE(button->IsDown);
-        EXPECT_EQ(downs, c.locked ? 0 : 1) << "a locked press reaches none of the trigger's entries";
+        EXPECT_EQ(downs, c.locked ? 0 : 1)
+            << "a locked press reaches none of the trigger's entries";
         downs = 0;
         Seconds(0.15f);
         EXPECT_EQ(Scale(), 1.f);
@@ -134,8 +136,8 @@ TEST_F(CorvexButtonTest, LockedInputAndADisabledButtonNeitherSquashNorClick) {
     }
 
     // Switched while the finger is down: the release is swallowed.
-    for (const Case& c : {Case{"locked while held", true, true},
-                          Case{"disabled while held", false, false}}) {
+    for (const Case& c :
+         {Case{"locked while held", true, true}, Case{"disabled while held", false, false}}) {
         SCOPED_TRACE(c.what);
         Press(kCentre);
         ASSERT_TRUE(button->IsDown);
