@@ -11,6 +11,7 @@
 #include "game/ui/ColorButton.h"
 #include "game/ui/CorvexButton.h"
 #include "game/ui/CorvexButtonEventTrigger.h"
+#include "game/ui/FloatingWarpAnimation.h"
 #include "game/ui/GlowRotator.h"
 #include "game/ui/MaskButtonGlow.h"
 #include "game/ui/PurchaseInProgressPanel.h"
@@ -256,6 +257,30 @@ TEST_F(ButtonDecorationTest, GlowSweepsToTheMirroredXAndTheMoverBobsHalfAUnit) {
     // 90 degrees a second about z.
     const float turned = spinner->transform().localEulerAngles().z;
     EXPECT_NEAR(std::fmod(turned + 360.f, 360.f), std::fmod(90.f * 1.6f * 1.f, 360.f), 3.f);
+}
+
+// The warp curves of the constants: x gains its extra unit linearly over its period, y all at
+// the start.
+TEST_F(ButtonDecorationTest, WarpPulsesEachScaleByOneAlongItsCurveAndRestarts) {
+    ectest::LoadOrFail(engine, {{"Const.json", R"({"kind": "asset", "type": "Const", "fields": {
+        "curves": {"warpX": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]},
+                   "warpY": {"keys": [[0, 0, 0, 0], [0.25, 1, 0, 0], [1, 1, 0, 0]]}}}})"}});
+    ec::GameObject* go = Make("Reward");
+    go->SetActive(false);
+    auto* warp = go->AddComponent<FloatingWarpAnimation>();
+    warp->timeX = 1.f;
+    warp->timeY = 0.5f;
+    go->SetActive(true);
+    Seconds(0.3f);
+    EXPECT_NEAR(go->transform().localScale().x, 1.3f, 0.03f);
+    EXPECT_NEAR(go->transform().localScale().y, 2.f, 1e-3f) << "y has gained its unit";
+    Seconds(0.25f);
+    EXPECT_NEAR(go->transform().localScale().x, 1.55f, 0.03f);
+    EXPECT_LT(go->transform().localScale().y, 1.9f) << "y restarted from its first value";
+    EXPECT_GE(go->transform().localScale().y, 1.f);
+    Seconds(0.55f);
+    EXPECT_LT(go->transform().localScale().x, 1.2f) << "x restarted from its first value";
+    EXPECT_EQ(go->transform().localScale().z, 1.f);
 }
 
 }  // namespace
