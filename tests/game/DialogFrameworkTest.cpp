@@ -8,6 +8,7 @@
 #include "UiFixture.h"
 #include "engine/core/Color.h"
 #include "engine/core/Ref.h"
+#include "engine/core/World.h"
 #include "engine/reflect/Codec.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiAction.h"
@@ -396,6 +397,31 @@ TEST_F(DialogFrameworkTest, ClearQueueDropsTheWaitingAndLeavesTheShownOne) {
     EXPECT_TRUE(mgr->dialogQueue.empty());
     EXPECT_TRUE(shown->IsActive());
     EXPECT_TRUE(shown->gameObject().activeSelf());
+}
+
+TEST_F(DialogFrameworkTest, DestroyedOutsideTheClosePathItReportsNoCloseAndCanBeRushedIn) {
+    ec::Ref<ProbeDialog> first = Create(), second = Create();
+    first->Show();
+    second->Show();
+    Step();
+    ec::Destroy(&first->gameObject());  // as when the application ends
+    Seconds(kIn + kOut);
+    EXPECT_FALSE(Alive(first));
+    EXPECT_FALSE(second->gameObject().activeSelf()) << "no close was reported, so none shown";
+    EXPECT_TRUE(mgr->AreThereActiveDialogs);
+    EXPECT_EQ(log.CountContaining("Tweens:"), 0);
+
+    // The in-animation jumped to its end, its last step included.
+    mgr->ClearQueue();
+    ec::Ref<ProbeDialog> d = Create();
+    d->Show();
+    Step();
+    d->ShowImmediatelyIfShowing();
+    EXPECT_EQ(d->inEnded, 1);
+    EXPECT_TRUE(d->canvasGroup()->interactable);
+    EXPECT_TRUE(d->backButtonHideAvailable);
+    Seconds(kIn);
+    EXPECT_EQ(d->inEnded, 1);
 }
 
 }  // namespace
