@@ -27,6 +27,7 @@
 #include "game/runner/Obstacle.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/Upgrade.h"
+#include "game/ui/DialogMgr.h"
 #include "game/ui/LevelCompletedDialog.h"
 #include "game/ui/UIMgr.h"
 #include "game/world/EnvironmentController.h"
@@ -196,12 +197,14 @@ AutoplayBot::StartButton AutoplayBot::LookAtLaunchButton(float& arrowX) {
 }
 
 AutoplayBot::StartButton AutoplayBot::LookAtClaimButton() {
-    const GMgr* gm = GMgr::Instance();
-    const LevelCompletedDialog* dialog = gm ? gm->levelCompletedDialog.get() : nullptr;
-    if (!dialog || !dialog->gameObject().activeInHierarchy()) return {};
+    const DialogMgr* dialogs = DialogMgr::Instance();
+    const BaseDialog* shown = dialogs ? dialogs->currentDialog.get() : nullptr;
+    const auto* dialog = dynamic_cast<const LevelCompletedDialog*>(shown);
+    if (!dialog || !dialog->IsActive() || !dialog->gameObject().activeInHierarchy()) return {};
     // Once the dialog has scaled in.
     if (dialog->transform().localScale().x < 0.99f) return {};
-    return LookAtButton(dialog->buttonPhase1.get());
+    const CorvexButton* button = dialog->buttonPhase1.get();
+    return LookAtButton(button ? &button->gameObject() : nullptr);
 }
 
 void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {

@@ -18,6 +18,7 @@
 #include "game/persistence/Storage.h"
 #include "game/runner/EggController.h"
 #include "game/services/GAMgr.h"
+#include "game/ui/DialogMgr.h"
 #include "game/ui/LevelCompletedDialog.h"
 #include "game/ui/UIMgr.h"
 #include "game/world/Finish.h"
@@ -29,7 +30,6 @@ EC_COMPONENT(GMgr, "GMgr") {
     type.Field("playerTransform", &GMgr::playerTransform);
     type.Field("gameCam", &GMgr::gameCam);
     type.Field("finishLauncher", &GMgr::finishLauncher);
-    type.Field("levelCompletedDialog", &GMgr::levelCompletedDialog);
 }
 
 namespace {
@@ -70,7 +70,10 @@ void GMgr::Update() {
 void GMgr::ReadDeveloperKeys() {
     if (ec::Input::GetKeyDown(ec::KeyCode::W)) {
         collectedCurrencyTotal_ = 100;
-        OpenLevelCompleted(100, 200);
+        if (LevelCompletedDialog* dialog = DialogMgr::CreateAndWait<LevelCompletedDialog>()) {
+            dialog->Initialize(true, 100, 200);
+            dialog->Show();
+        }
     }
     if (ec::Input::GetKeyDown(ec::KeyCode::V)) {
         Storage::LevelTotal().Increase(1);
@@ -167,6 +170,7 @@ ec::Routine GMgr::LoadLevelCR() {
 
     RaiseGameEvent(OnAfterLevelLoaded, "OnAfterLevelLoaded");
     if (ScreenLoadTransition* fade = ScreenLoadTransition::Instance()) fade->Hide();
+    if (DialogMgr* dialogs = DialogMgr::Instance()) dialogs->HideDialogBackground();
     co_await ec::WaitForSeconds{kAfterLoadWait};
 
     firstLevelLoad = false;
@@ -188,6 +192,7 @@ void GMgr::OnDragonLanded() {
     RaiseGameEvent(OnDragonLand, "OnDragonLand");
     Storage::LevelTotal().Increase(1);
     Storage::LevelAttempts().Increase(1);
+    LevelCompletedDialog* dialog = DialogMgr::CreateAndWait<LevelCompletedDialog>();
     ec::Log::Write("Collected during run: " + std::to_string(collectedCurrencyDuringRun_));
     ec::Log::Write("Collected during finish: " + std::to_string(collectedCurrencyDuringFinish_));
     ec::Log::Write("Collected Currency total: " + std::to_string(collectedCurrencyTotal_));
@@ -201,16 +206,9 @@ void GMgr::OnDragonLanded() {
                                     {"eggsMerged", eggsMerged_},
                                     {"flightTime", d ? d->flyTime : 0.f}});
     }
-    OpenLevelCompleted(collectedCurrencyDuringRun_, collectedCurrencyDuringFinish_);
-    GAMgr::SendProgressionEvent(ec::ProgressionStatus::Complete);
-}
-
-void GMgr::OpenLevelCompleted(int64_t earnedRunner, int64_t earnedFire) {
-    LevelCompletedDialog* dialog = levelCompletedDialog.get();
-    if (!dialog) {
-        ec::Log::Write("No level-completed dialog in the scene");
-        return;
+    if (dialog) {
+        dialog->Initialize(true, collectedCurrencyDuringRun_, collectedCurrencyDuringFinish_);
+        dialog->Show();
     }
-    dialog->Initialize(true, earnedRunner, earnedFire);
-    dialog->Show();
+    GAMgr::SendProgressionEvent(ec::ProgressionStatus::Complete);
 }

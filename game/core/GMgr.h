@@ -15,7 +15,6 @@
 class Finish;
 class FinishLauncher;
 class Level;
-class LevelCompletedDialog;
 
 // The game manager of the main scene: loads levels one after another behind the fade overlay,
 // keeps the money tallies of the run, and announces every phase of a run through static events.
@@ -42,7 +41,6 @@ public:
     ec::Ref<ec::GameObject> dragon;  // the dragon hatched in this run
     ec::Ref<Level> currentLevel;
     ec::Ref<FinishLauncher> finishLauncher;  // the launch meter the dragon takes its power from
-    ec::Ref<LevelCompletedDialog> levelCompletedDialog;  // opened when the dragon has landed
     ec::Ref<ec::VirtualCamera> gameCam;
     ec::Ref<ec::Camera> mainCamera;
 
@@ -88,7 +86,6 @@ private:
     void HandleLevelLoaded();
     void HandleRunStarted();
     void ReadDeveloperKeys();
-    void OpenLevelCompleted(int64_t earnedRunner, int64_t earnedFire);
 
     int64_t beforeRunCurrency_ = 0;
     int64_t collectedCurrencyTotal_ = 0;

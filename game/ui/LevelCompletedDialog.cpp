@@ -1,7 +1,6 @@
 #include "game/ui/LevelCompletedDialog.h"
 
 #include <algorithm>
-#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
@@ -15,9 +14,13 @@
 #include "game/util/SceneObjectRefs.h"
 
 EC_COMPONENT(LevelCompletedDialog, "LevelCompletedDialog") {
+    type.Field("coinsAnimationTarget", &LevelCompletedDialog::coinsAnimationTarget);
+    type.Field("animatedElements1", &LevelCompletedDialog::animatedElements1);
+    type.Field("buttonPhase1", &LevelCompletedDialog::buttonPhase1);
+    type.Field("coinsUpperPanel", &LevelCompletedDialog::coinsUpperPanel);
+    type.Field("coinsUpperValue", &LevelCompletedDialog::coinsUpperValue);
     type.Field("headerWin", &LevelCompletedDialog::headerWin);
     type.Field("headerLose", &LevelCompletedDialog::headerLose);
-    type.Field("buttonPhase1", &LevelCompletedDialog::buttonPhase1);
     type.Field("coinsText_runner", &LevelCompletedDialog::coinsText_runner);
     type.Field("coinsText_fire", &LevelCompletedDialog::coinsText_fire);
     type.Field("coinsText_total", &LevelCompletedDialog::coinsText_total);
@@ -31,14 +34,31 @@ const bool kActions =
 
 using SceneObjectRefs::SetActive;
 
+constexpr float kRowHaptic = 0.3f;
+constexpr float kPanelInAt = 0.1f;
+constexpr float kPanelScaleTime = 0.3f;
+constexpr float kBalanceCountAt = 0.5f;
+constexpr float kBalanceCountTime = 0.4f;
+constexpr float kPanelOutAt = 1.4f;
+constexpr float kPanelOutTime = 0.2f;
+constexpr float kRowHideInterval = 0.1f;
+constexpr float kRowHideTime = 0.2f;
+
 void SetLabel(ec::Ref<ec::Text>& label, const std::string& text) {
     if (ec::Text* t = label.get()) t->SetText(text);
+}
+
+void SetScale(ec::Ref<ec::GameObject>& object, float scale) {
+    if (ec::GameObject* go = object.get()) go->transform().SetLocalScale(glm::vec3(scale));
 }
 
 }  // namespace
 
 void LevelCompletedDialog::OnDestroy() {
-    timeline_.Kill();
+    phase_.Kill();
+    claim_.Kill();
+    leave_.Kill();
+    BaseDialog::OnDestroy();
 }
 
 void LevelCompletedDialog::Initialize(bool completed, int64_t earnedRunner, int64_t earnedFire) {
@@ -49,42 +69,51 @@ void LevelCompletedDialog::Initialize(bool completed, int64_t earnedRunner, int6
     moneyEarnedFire = earnedFire;
     moneyEarnedTotal = earnedRunner + earnedFire;
     CompletedLevelNumber = static_cast<int32_t>(Storage::LevelTotal().Get() - 1);
+    for (ec::Ref<ec::GameObject>& row : animatedElements1) SetScale(row, 0.f);
+    SetScale(coinsUpperPanel, 0.f);
     SetLabel(coinsText_total, "0");
     SetLabel(coinsText_fire, "0");
     SetLabel(coinsText_runner, "0");
     SetLabel(coinsText_button, "$" + std::to_string(moneyEarnedTotal));
-    claimed_ = false;
-    SetActive(buttonPhase1, true);
 }
 
-void LevelCompletedDialog::Show() {
-    open_ = true;
-    gameObject().SetActive(true);
-    ec::Transform& t = transform();
-    t.SetLocalScale(glm::vec3(0.f));
-    timeline_.Kill();
-    timeline_ = ec::Tweens::NewSequence();
-    timeline_.SetLink(*this);
-    timeline_.Insert(0.f, ec::Tweens::Scale(t, 1.f, kInTime).SetEase(ec::Ease::OutBack));
-    timeline_.InsertCallback(kInTime, [this] { ShowPhase1(); });
+void LevelCompletedDialog::InAnimationEnded() {
+    BaseDialog::InAnimationEnded();
+    ShowPhase1();
+}
+
+void LevelCompletedDialog::Count(ec::Ref<ec::Text>& label, int64_t from, int64_t to, float duration,
+                                 const std::string& prefix) {
+    ec::Ref<ec::Text> ref = label;
+    StartCoroutine(MathUtils::MoneyCounter(
+        from, to,
+        [ref](const std::string& s) {
+            if (ec::Text* t = ref.get()) t->SetText(s);
+        },
+        duration, prefix));
 }
 
 void LevelCompletedDialog::ShowPhase1() {
-    const auto count = [this](ec::Ref<ec::Text>& label, int64_t amount) {
-        ec::Ref<ec::Text> ref = label;
-        StartCoroutine(MathUtils::MoneyCounter(
-            0, amount,
-            [ref](const std::string& s) {
-                if (ec::Text* t = ref.get()) t->SetText(s);
-            },
-            kCountTime, "+"));
-    };
-    ec::Tweens::DelayedCall(kCountDelay, [this, count] {
-        count(coinsText_runner, moneyEarnedRunner);
-        count(coinsText_fire, moneyEarnedFire);
-        count(coinsText_total, moneyEarnedTotal);
+    phase_.Kill();
+    phase_ = ec::Tweens::NewSequence();
+    phase_.SetLink(*this);
+    for (size_t i = 0; i < animatedElements1.size(); ++i) {
+        ec::GameObject* row = animatedElements1[i].get();
+        if (!row) continue;
+        ec::Transform& t = row->transform();
+        const glm::vec3 home = t.localPosition();
+        t.SetLocalPosition(home - glm::vec3(0.f, kRowDrop, 0.f));
+        const float at = kRowInterval * static_cast<float>(i);
+        phase_.Insert(at, ec::Tweens::LocalMove(t, home, kRowMoveTime));
+        phase_.Insert(at, ec::Tweens::Scale(t, 1.f, kRowScaleTime));
+        phase_.InsertCallback(at, [] { VibrationMgr::VibrateTransient(kRowHaptic, kRowHaptic); });
+    }
+    phase_.InsertCallback(kCountDelay, [this] {
+        Count(coinsText_runner, 0, moneyEarnedRunner, kCountTime, "+");
+        Count(coinsText_fire, 0, moneyEarnedFire, kCountTime, "+");
+        Count(coinsText_total, 0, moneyEarnedTotal, kCountTime, "+");
         StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::LightImpact, 5, 0.2f, 0.f));
-    }).SetTarget(*this);
+    });
 }
 
 void LevelCompletedDialog::XMoneyClicked() {
@@ -93,26 +122,53 @@ void LevelCompletedDialog::XMoneyClicked() {
 
 void LevelCompletedDialog::CompletePhase1() {
     // One claim per dialog: the button goes in the same step that credits the money.
-    if (claimed_ || !open_) return;
+    if (claimed_) return;
     claimed_ = true;
-    SetActive(buttonPhase1, false);
-    const int64_t before = GMgr::Instance() ? GMgr::Instance()->BeforeRunCurrency() : 0;
-    const int64_t balance = moneyEarnedTotal + before;
+    if (CorvexButton* button = buttonPhase1.get()) {
+        button->ButtonEnabled = false;
+        button->gameObject().SetActive(false);
+    }
+    const GMgr* gm = GMgr::Instance();
+    const int64_t balance = moneyEarnedTotal + (gm ? gm->BeforeRunCurrency() : 0);
     ec::Log::Write("CurrencyMain before lvl: " + std::to_string(Storage::CurrencyMain()) +
                    " and after: " + std::to_string(balance));
     Storage::SetCurrencyMain(balance);
-    StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::MediumImpact, 6, 0.2f, 0.f));
-    timeline_.Kill();
-    timeline_ = ec::Tweens::NewSequence();
-    timeline_.SetLink(*this);
-    timeline_.InsertCallback(kHideAfterClaim, [this] { HideDialog(); });
+    const int64_t end = Storage::CurrencyMain();
+    const int64_t start = std::max<int64_t>(0, end - moneyEarnedTotal);
+    SetLabel(coinsUpperValue, MathUtils::FormatNumber(start));
+
+    claim_.Kill();
+    claim_ = ec::Tweens::NewSequence();
+    claim_.SetLink(*this);
+    // The coin burst of the HUD's coin animation joins here at 0.05 s once it exists.
+    if (ec::GameObject* panel = coinsUpperPanel.get())
+        claim_.Insert(kPanelInAt, ec::Tweens::Scale(panel->transform(), 1.f, kPanelScaleTime));
+    claim_.InsertCallback(kBalanceCountAt, [this, start, end] {
+        Count(coinsUpperValue, start, end, kBalanceCountTime, "");
+        StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::MediumImpact, 6, 0.2f, 0.f));
+    });
+    claim_.InsertCallback(kHideRowsAt, [this] { HidePhase1(); });
+    claim_.InsertCallback(kHideDialogAt, [this] { HideDialog(); });
+    if (ec::GameObject* panel = coinsUpperPanel.get())
+        claim_.Insert(kPanelOutAt, ec::Tweens::Scale(panel->transform(), 0.f, kPanelOutTime));
+}
+
+void LevelCompletedDialog::HidePhase1() {
+    for (size_t i = 0; i < animatedElements1.size(); ++i)
+        if (ec::GameObject* row = animatedElements1[i].get())
+            ec::Tweens::Scale(row->transform(), 0.f, kRowHideTime)
+                .SetDelay(kRowHideInterval * static_cast<float>(i));
 }
 
 void LevelCompletedDialog::HideDialog() {
-    if (ScreenLoadTransition* fade = ScreenLoadTransition::Instance()) fade->Show();
-    ec::Tweens::DelayedCall(kLoadAfterHide, [this] {
+    leave_.Kill();
+    leave_ = ec::Tweens::NewSequence();
+    leave_.SetLink(*this);
+    leave_.InsertCallback(0.f, [] {
+        if (ScreenLoadTransition* fade = ScreenLoadTransition::Instance()) fade->Show();
+    });
+    leave_.InsertCallback(kLoadAfterHide, [this] {
         if (GMgr* gm = GMgr::Instance()) gm->LoadLevel();
-        open_ = false;
-        gameObject().SetActive(false);
-    }).SetTarget(*this);
+        Hide(false);
+    });
 }

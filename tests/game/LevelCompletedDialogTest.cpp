@@ -1,42 +1,54 @@
-// The level-completed panel: the amounts counted up, one claim that sets the balance to what it
-// was when the run started plus the earnings, and the next level loaded behind the transition.
+// The level-completed dialog as shipped, made by the game manager when the dragon lands: the rows
+// drop in and count up, one tap on the claim button sets the balance to what it was when the run
+// started plus the earnings, the balance panel counts up to it, and the next level loads behind
+// the transition while the dialog closes.
 
 #include <string>
 
-#include "GameFlowFixture.h"
+#include "UiFixture.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Prefab.h"
+#include "engine/platform/MemoryKeyValueStore.h"
+#include "game/core/GMgr.h"
 #include "game/persistence/MathUtils.h"
 #include "game/persistence/Storage.h"
+#include "game/ui/DialogMgr.h"
 #include "game/ui/LevelCompletedDialog.h"
 
 namespace {
 
-class LevelCompletedDialogTest : public flowtest::GameFlowFixture {
+// The save outlives the engine: objects still reach it while the world is torn down.
+struct InMemorySave {
+    ec::MemoryKeyValueStore store;
+    ec::ScopedCurrentStore current{store};
+};
+
+class LevelCompletedDialogTest : public InMemorySave, public uitest::UiFixture {
 protected:
     void SetUp() override {
-        LoadLevels(2);
-        BuildScene();
-        ec::GameObject* d = Make("LevelCompleted");
-        d->SetActive(false);
-        dialog = d->AddComponent<LevelCompletedDialog>();
-        dialog->headerWin = Make("HeaderWin", d);
-        dialog->headerLose = Make("HeaderLose", d);
-        dialog->buttonPhase1 = Make("Claim", d);
-        runnerText = Make("Runner", d)->AddComponent<ec::Text>();
-        fireText = Make("Fire", d)->AddComponent<ec::Text>();
-        totalText = Make("Total", d)->AddComponent<ec::Text>();
-        buttonText = Make("ClaimCaption", d)->AddComponent<ec::Text>();
-        dialog->coinsText_runner = runnerText;
-        dialog->coinsText_fire = fireText;
-        dialog->coinsText_total = totalText;
-        dialog->coinsText_button = buttonText;
-        gm->levelCompletedDialog = dialog;
-        ASSERT_TRUE(FinishLoad());
+        ec::ContentErrors errors;
+        ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors));
+        BuildHud();
+        gm = Make("GMgr")->AddComponent<GMgr>();
+        gm->SetEnabled(false);  // levels load only when the dialog asks
+        const auto* canvas = engine.assets().Find<ec::Prefab>("DialogCanvas");
+        ASSERT_NE(canvas, nullptr);
+        ec::Instantiate(*canvas);
+        ASSERT_NE(DialogMgr::Instance(), nullptr);
     }
-    void Seconds(float s) { Step(static_cast<int>(s / kDt)); }
+    LevelCompletedDialog* Shown() const {
+        const BaseDialog* d = DialogMgr::Instance()->currentDialog.get();
+        return const_cast<LevelCompletedDialog*>(dynamic_cast<const LevelCompletedDialog*>(d));
+    }
+    static std::string Text(const ec::Ref<ec::Text>& t) { return t.get() ? t->GetText() : "?"; }
+    // Where a player sees the claim button, in screen pixels.
+    glm::vec2 ClaimButtonCentre(LevelCompletedDialog& d) const {
+        glm::vec2 corners[4];
+        d.buttonPhase1->GetComponent<ec::RectTransform>()->GetWorldCorners(corners);
+        return (corners[0] + corners[2]) * 0.5f;
+    }
 
-    LevelCompletedDialog* dialog = nullptr;
-    ec::Text *runnerText = nullptr, *fireText = nullptr, *totalText = nullptr,
-             *buttonText = nullptr;
+    GMgr* gm = nullptr;
 };
 
 TEST_F(LevelCompletedDialogTest, LandingOpensItAndTheClaimPaysBeforeRunPlusEarningsOnce) {
@@ -54,35 +66,48 @@ TEST_F(LevelCompletedDialogTest, LandingOpensItAndTheClaimPaysBeforeRunPlusEarni
         gm->SetCollectedCurrencyDuringFinish(c.fire);
         const int64_t levelBefore = Storage::LevelTotal().Get();
         gm->OnDragonLanded();
-        ASSERT_TRUE(dialog->IsOpen());
+        Step();
+        LevelCompletedDialog* d = Shown();
+        ASSERT_NE(d, nullptr) << "the landing opened the dialog";
         EXPECT_EQ(Storage::LevelTotal().Get(), levelBefore + 1);
-        EXPECT_EQ(dialog->CompletedLevelNumber, levelBefore);
-        EXPECT_EQ(buttonText->GetText(), "$" + std::to_string(c.run + c.fire));
-        EXPECT_TRUE(dialog->headerWin->activeSelf());
-        EXPECT_FALSE(dialog->headerLose->activeSelf());
-        Seconds(1.6f);  // scaled in, counted up
-        EXPECT_EQ(runnerText->GetText(), "+" + MathUtils::FormatNumber(c.run));
-        EXPECT_EQ(fireText->GetText(), "+" + MathUtils::FormatNumber(c.fire));
-        EXPECT_EQ(totalText->GetText(), "+" + MathUtils::FormatNumber(c.run + c.fire));
+        EXPECT_EQ(d->CompletedLevelNumber, levelBefore);
+        EXPECT_EQ(Text(d->coinsText_button), "$" + std::to_string(c.run + c.fire));
+        EXPECT_TRUE(d->headerWin->activeSelf());
+        EXPECT_FALSE(d->headerLose->activeSelf());
+        EXPECT_EQ(d->animatedElements1.size(), 4u);
+        for (auto& row : d->animatedElements1) EXPECT_EQ(row->transform().localScale().x, 0.f);
+
+        Seconds(2.5f);  // scaled in, rows dropped in, counted up
+        EXPECT_EQ(Text(d->coinsText_runner), "+" + MathUtils::FormatNumber(c.run));
+        EXPECT_EQ(Text(d->coinsText_fire), "+" + MathUtils::FormatNumber(c.fire));
+        EXPECT_EQ(Text(d->coinsText_total), "+" + MathUtils::FormatNumber(c.run + c.fire));
+        for (auto& row : d->animatedElements1)
+            EXPECT_NEAR(row->transform().localScale().x, 1.f, 1e-4f);
         EXPECT_EQ(Storage::CurrencyMain(), c.changedDuringRun) << "nothing paid before the claim";
 
-        dialog->XMoneyClicked();
+        const glm::vec2 at = ClaimButtonCentre(*d);
+        Tap(at);
         const int64_t paid = c.before + c.run + c.fire;
         EXPECT_EQ(Storage::CurrencyMain(), paid);
         EXPECT_TRUE(log.Has("CurrencyMain before lvl: " + std::to_string(c.changedDuringRun) +
                             " and after: " + std::to_string(paid)));
-        EXPECT_FALSE(dialog->buttonPhase1->activeSelf()) << "the button goes with the claim";
-        dialog->XMoneyClicked();
-        EXPECT_EQ(Storage::CurrencyMain(), paid) << "a second tap pays nothing";
+        EXPECT_FALSE(d->buttonPhase1->gameObject().activeSelf())
+            << "the button goes with the claim";
+        EXPECT_FALSE(d->buttonPhase1->ButtonEnabled);
+        Storage::SetCurrencyMain(paid + 1);
+        Tap(at);
+        EXPECT_EQ(Storage::CurrencyMain(), paid + 1) << "a second tap pays nothing";
+        Storage::SetCurrencyMain(paid);
 
-        Seconds(1.1f);
-        EXPECT_TRUE(dialog->IsOpen()) << "the panel stays while the coins fly";
+        Seconds(1.f);
+        EXPECT_EQ(Text(d->coinsUpperValue), MathUtils::FormatNumber(paid))
+            << "the balance panel counted up to the new balance";
         EXPECT_FALSE(gm->LevelLoading());
-        Seconds(0.45f);  // 1.2 s: the transition comes; 0.3 s later the load starts
+        Seconds(0.6f);  // 1.2 s: the transition; 0.3 s later the load and the dialog's exit
         EXPECT_TRUE(gm->LevelLoading()) << "the next level loads";
-        ASSERT_TRUE(FinishLoad());
-        EXPECT_FALSE(dialog->IsOpen());
-        EXPECT_FALSE(dialog->gameObject().activeSelf());
+        for (int i = 0; i < 128 && gm->LevelLoading(); ++i) Step();
+        EXPECT_FALSE(gm->LevelLoading());
+        EXPECT_EQ(Shown(), nullptr) << "the dialog closed and is gone";
         EXPECT_EQ(Storage::CurrencyMain(), paid);
     }
 }
