@@ -113,6 +113,12 @@ struct TrainWorld {
     }
 };
 
+// One measured frame, kept out of line so that a profiler can be told to count this alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(TrainWorld& world) {
+    world.Frame();
+}
+
 void BM_EggTrain(benchmark::State& state) {
     const int eggs = static_cast<int>(state.range(0));
     TrainWorld world(eggs);
@@ -128,7 +134,7 @@ void BM_EggTrain(benchmark::State& state) {
     for (auto _ : state) {
         const ectest::AllocationScope allocated;
         const auto t0 = std::chrono::steady_clock::now();
-        world.Frame();
+        MeasuredFrame(world);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocations += allocated.count();

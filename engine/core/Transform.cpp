@@ -11,29 +11,35 @@
 
 namespace ec {
 
+// Invariants: a dirty transform has only dirty descendants, and a transform with a clean child
+// has cleanChild_ set. So a walk stops at a dirty transform, and a transform whose cleanChild_ is
+// clear has nothing below it to mark: an object moved several times a frame (a tween, then the
+// code placing it) pays for the walk at most once between two reads of its children.
 void Transform::MarkDirty() {
-    // Invariant: a dirty transform has only dirty descendants, so we can stop early.
     if (dirty_) return;
+    MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
     dirty_ = true;
+    if (!cleanChild_) return;
+    cleanChild_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    dirty_ = false;  // force the walk: children may be clean
-    MarkDirty();
+    MarkSubtreeDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    dirty_ = false;
-    MarkDirty();
+    MarkSubtreeDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    dirty_ = false;
-    MarkDirty();
+    MarkSubtreeDirty();
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
@@ -50,7 +56,12 @@ const glm::mat4& Transform::localToWorldMatrix() const {
         else
             local = glm::translate(glm::mat4(1.f), localPosition_) *
                     glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        if (parent_) {
+            world_ = parent_->localToWorldMatrix() * local;
+            parent_->cleanChild_ = true;
+        } else {
+            world_ = local;
+        }
         dirty_ = false;
     }
     return world_;
@@ -213,8 +224,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localScale_ = worldScale;
         }
     }
-    dirty_ = false;
-    MarkDirty();
+    MarkSubtreeDirty();
     if (World* w = gameObject().world()) w->OnReparented(gameObject());
 }
 

@@ -72,6 +72,8 @@ private:
     friend class World;
     friend class GameObject;
     void MarkDirty();
+    // Marks this transform dirty even when it already is, and its descendants where needed.
+    void MarkSubtreeDirty();
     void DetachFromParent();
 
     glm::vec3 localPosition_{0.f};
@@ -81,6 +83,7 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
     mutable bool dirty_ = true;
+    mutable bool cleanChild_ = false;  // some child may have a clean world matrix
 };
 
 }  // namespace ec
