@@ -71,6 +71,8 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    void RefreshUnturnedUnscaled();
+    bool LocalIsTranslation() const;
     void MarkDirty();
     // Marks this transform dirty even when it already is, and its descendants where needed.
     void MarkSubtreeDirty();
@@ -83,7 +85,9 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
     mutable bool dirty_ = true;
-    mutable bool cleanChild_ = false;  // some child may have a clean world matrix
+    mutable bool cleanChild_ = false;
+    bool unturnedUnscaled_ = true;  // identity rotation (no negative zeros) and unit scale  // some
+                                    // child may have a clean world matrix
 };
 
 }  // namespace ec
