@@ -93,23 +93,37 @@ bool Transform::LocalIsTranslation() const {
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        glm::mat4 local(1.f);
-        if (LocalIsTranslation())
-            local[3] = glm::vec4(localPosition_ + 0.f, 1.f);
-        else
-            local = Multiply(Multiply(glm::translate(glm::mat4(1.f), localPosition_),
-                                      glm::mat4_cast(localRotation_)),
-                             glm::scale(glm::mat4(1.f), localScale_));
-        if (parent_) {
-            world_ = Multiply(parent_->localToWorldMatrix(), local);
-            parent_->cleanChild_ = true;
+    if (!dirty_) return world_;
+    if (!parent_) {
+        if (LocalIsTranslation()) {
+            world_ = glm::mat4(1.f);
+            world_[3] = glm::vec4(localPosition_ + 0.f, 1.f);
         } else {
-            world_ = local;
+            world_ = LocalMatrix();
         }
-        dirty_ = false;
+    } else {
+        const glm::mat4& pm = parent_->localToWorldMatrix();
+        const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
+        if (LocalIsTranslation()) {
+            // The product with a translation, column by column as Multiply would work it out.
+            world_[0] = Column(cols, {1.f, 0.f, 0.f, 0.f});
+            world_[1] = Column(cols, {0.f, 1.f, 0.f, 0.f});
+            world_[2] = Column(cols, {0.f, 0.f, 1.f, 0.f});
+            world_[3] = Column(cols, glm::vec4(localPosition_ + 0.f, 1.f));
+        } else {
+            const glm::mat4 local = LocalMatrix();
+            for (int j = 0; j < 4; ++j) world_[j] = Column(cols, local[j]);
+        }
+        parent_->cleanChild_ = true;
     }
+    dirty_ = false;
     return world_;
+}
+
+glm::mat4 Transform::LocalMatrix() const {
+    return Multiply(
+        Multiply(glm::translate(glm::mat4(1.f), localPosition_), glm::mat4_cast(localRotation_)),
+        glm::scale(glm::mat4(1.f), localScale_));
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {

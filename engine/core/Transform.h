@@ -73,6 +73,7 @@ private:
     friend class GameObject;
     void RefreshUnturnedUnscaled();
     bool LocalIsTranslation() const;
+    glm::mat4 LocalMatrix() const;
     void MarkDirty();
     // Marks this transform dirty even when it already is, and its descendants where needed.
     void MarkSubtreeDirty();
