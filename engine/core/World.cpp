@@ -85,7 +85,18 @@ void World::UpdateActiveState(GameObject& go, bool parentActive) {
 void World::Activate(GameObject& root) {
     // As in the engines this one stands in for, a whole subtree reads as active before any of its
     // components wakes, so an Awake finds the components of its children.
-    std::vector<Ref<GameObject>> order;
+    // The order lists are kept between activations (an Awake that activates more objects gets
+    // the next one), so handing out a pooled object allocates nothing once the lists have grown.
+    if (activationDepth_ == activationOrders_.size()) activationOrders_.emplace_back();
+    std::vector<Ref<GameObject>>& order = activationOrders_[activationDepth_++];
+    struct Release {
+        std::vector<Ref<GameObject>>& order;
+        size_t& depth;
+        ~Release() {
+            order.clear();
+            --depth;
+        }
+    } release{order, activationDepth_};
     MarkActive(root, order);
     for (const Ref<GameObject>& ref : order) {
         GameObject* go = ref.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -116,6 +117,8 @@ private:
     std::vector<std::pair<Object*, std::shared_ptr<const Liveness>>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool needsPurge_ = false;
+    std::deque<std::vector<Ref<GameObject>>> activationOrders_;  // by nesting depth
+    size_t activationDepth_ = 0;
     RoutineScheduler routines_;
     SceneManager scenes_;
 };

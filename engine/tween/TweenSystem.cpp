@@ -105,8 +105,12 @@ void TweenSystem::Free(uint32_t index) {
     for (const SequenceItem& item : n.items)
         if (item.child != SequenceItem::kCallback) Free(item.child);
     (n.isSequence ? liveSequences_ : liveTweens_)--;
+    // The slot's timeline keeps its room, so the next sequence made in it allocates nothing.
+    std::vector<SequenceItem> items = std::move(n.items);
+    items.clear();
     n.~TweenNode();
     new (&n) TweenNode();
+    n.items = std::move(items);
     free_.push_back(index);
 }
 
