@@ -133,8 +133,13 @@ void World::Deactivate(GameObject& go) {
         if (c.life_.enabledCalled) DisableComponent(c);
         routines_.StopAll(&c);
     }
-    const std::vector<Transform*> children = go.transform().children();
+    // A copy (handlers may reparent), in a list kept between calls: one per depth of the tree.
+    if (deactivationDepth_ == deactivationChildren_.size()) deactivationChildren_.emplace_back();
+    std::vector<Transform*>& children = deactivationChildren_[deactivationDepth_++];
+    children = go.transform().children();
     for (Transform* child : children) UpdateActiveState(child->gameObject(), false);
+    children.clear();
+    --deactivationDepth_;
 }
 
 void World::AddToList(std::vector<Component*>& list, int32_t& slot, Component* c) {

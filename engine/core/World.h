@@ -119,6 +119,8 @@ private:
     bool needsPurge_ = false;
     std::deque<std::vector<Ref<GameObject>>> activationOrders_;  // by nesting depth
     size_t activationDepth_ = 0;
+    std::deque<std::vector<Transform*>> deactivationChildren_;  // by depth in the tree
+    size_t deactivationDepth_ = 0;
     RoutineScheduler routines_;
     SceneManager scenes_;
 };
