@@ -295,4 +295,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (World* w = gameObject().world()) w->OnReparented(gameObject());
 }
 
+glm::vec3 TransformPointBy(const glm::mat4& m, const glm::vec3& p) {
+    const Lanes r = (Load(m[0]) * p.x + Load(m[1]) * p.y) + (Load(m[2]) * p.z + Load(m[3]) * 1.f);
+    return {r[0], r[1], r[2]};
+}
+
 }  // namespace ec

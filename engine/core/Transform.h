@@ -91,4 +91,8 @@ private:
                                     // child may have a clean world matrix
 };
 
+// m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,
+// four lanes at a time: for code that places many objects in one parent's space.
+glm::vec3 TransformPointBy(const glm::mat4& m, const glm::vec3& p);
+
 }  // namespace ec

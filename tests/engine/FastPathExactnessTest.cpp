@@ -135,6 +135,19 @@ TEST(FastPathExactnessTest, AChildsWorldMatrixHasTheBitsOfGlmsProduct) {
                             EXPECT_EQ(std::signbit(e), std::signbit(g)) << col << "," << row;
                         }
                     }
+                // A point placed in the parent's space, as code placing many children does it.
+                const glm::mat4 toParent = parent->transform().worldToLocalMatrix();
+                for (const glm::vec3& q : positions) {
+                    const glm::vec3 want(toParent * glm::vec4(q, 1.f));
+                    const glm::vec3 placed = ec::TransformPointBy(toParent, q);
+                    for (int row = 0; row < 3; ++row)
+                        if (std::isnan(want[row]))
+                            EXPECT_TRUE(std::isnan(placed[row])) << "placed " << row;
+                        else
+                            EXPECT_TRUE(want[row] == placed[row] &&
+                                        std::signbit(want[row]) == std::signbit(placed[row]))
+                                << "placed " << row << ": " << placed[row] << " for " << want[row];
+                }
                 ++checked;
             }
     EXPECT_EQ(checked, 36);
