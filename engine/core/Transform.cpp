@@ -68,26 +68,26 @@ void Transform::SetLocalPosition(const glm::vec3& p) {
 
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    RefreshUnturnedUnscaled();
+    ForgetUnturnedUnscaled();
     MarkSubtreeDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    RefreshUnturnedUnscaled();
+    ForgetUnturnedUnscaled();
     MarkSubtreeDirty();
 }
 
-void Transform::RefreshUnturnedUnscaled() {
+bool Transform::LocalIsTranslation() const {
     // Most objects are neither rotated nor scaled against their parent: then their local matrix
     // is the translation alone, to the bit (the product's only arithmetic on the position is
     // adding zeros, which turns -0 into +0).
-    unturnedUnscaled_ = localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) &&
-                        !std::signbit(localRotation_.x) && !std::signbit(localRotation_.y) &&
-                        !std::signbit(localRotation_.z) && localScale_ == glm::vec3(1.f);
-}
-
-bool Transform::LocalIsTranslation() const {
+    if (!unturnedUnscaledKnown_) {
+        unturnedUnscaled_ = localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) &&
+                            !std::signbit(localRotation_.x) && !std::signbit(localRotation_.y) &&
+                            !std::signbit(localRotation_.z) && localScale_ == glm::vec3(1.f);
+        unturnedUnscaledKnown_ = true;
+    }
     return unturnedUnscaled_ && std::isfinite(localPosition_.x) &&
            std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z);
 }
@@ -289,7 +289,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localRotation_ = worldRot;
             localScale_ = worldScale;
         }
-        RefreshUnturnedUnscaled();
+        ForgetUnturnedUnscaled();
     }
     MarkSubtreeDirty();
     if (World* w = gameObject().world()) w->OnReparented(gameObject());

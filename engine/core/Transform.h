@@ -71,7 +71,7 @@ public:
 private:
     friend class World;
     friend class GameObject;
-    void RefreshUnturnedUnscaled();
+    void ForgetUnturnedUnscaled() { unturnedUnscaledKnown_ = false; }
     bool LocalIsTranslation() const;
     glm::mat4 LocalMatrix() const;
     void MarkDirty();
@@ -86,9 +86,11 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
     mutable bool dirty_ = true;
-    mutable bool cleanChild_ = false;
-    bool unturnedUnscaled_ = true;  // identity rotation (no negative zeros) and unit scale  // some
-                                    // child may have a clean world matrix
+    mutable bool cleanChild_ = false;  // some child may have a clean world matrix
+    // Whether the rotation is the identity (no negative zeros) and the scale is one; worked out
+    // when first needed after either changes.
+    mutable bool unturnedUnscaled_ = true;
+    mutable bool unturnedUnscaledKnown_ = true;
 };
 
 // m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,
