@@ -96,8 +96,8 @@ TEST(FastPathExactnessTest, AMovedBoxIsTheBoxMadeAfresh) {
 }
 
 TEST(FastPathExactnessTest, AChildsWorldMatrixHasTheBitsOfGlmsProduct) {
-    // Turned and scaled children under turned and scaled parents, with negative zeros, infinities
-    // and NaNs among the values.
+    // Children, turned and scaled or only moved, under turned and scaled parents, with negative
+    // zeros, infinities and NaNs among the values.
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const glm::vec3 positions[] = {
@@ -115,26 +115,32 @@ TEST(FastPathExactnessTest, AChildsWorldMatrixHasTheBitsOfGlmsProduct) {
                 parent->transform().SetLocalPosition(pp);
                 parent->transform().SetLocalRotation(pq);
                 parent->transform().SetLocalScale(cs);
-                ec::GameObject* child = engine.world().CreateGameObject("Child");
-                ec::Transform& t = child->transform();
-                t.SetParent(&parent->transform(), false);
-                t.SetLocalPosition({1.f, -0.f, 2.5f});
-                t.SetLocalRotation(glm::angleAxis(-0.4f, glm::vec3(0, 0, 1)));
-                t.SetLocalScale({2.f, 2.f, 0.5f});
-                const glm::mat4 expected =
-                    parent->transform().localToWorldMatrix() *
-                    General(t.localPosition(), t.localRotation(), t.localScale());
-                const glm::mat4& got = t.localToWorldMatrix();
-                for (int col = 0; col < 4; ++col)
-                    for (int row = 0; row < 4; ++row) {
-                        const float e = expected[col][row], g = got[col][row];
-                        if (std::isnan(e)) {
-                            EXPECT_TRUE(std::isnan(g)) << col << "," << row;
-                        } else {
-                            EXPECT_EQ(e, g) << col << "," << row;
-                            EXPECT_EQ(std::signbit(e), std::signbit(g)) << col << "," << row;
-                        }
+                // A turned and scaled child, and one that is only moved.
+                for (const bool turned : {true, false}) {
+                    ec::GameObject* child = engine.world().CreateGameObject("Child");
+                    ec::Transform& t = child->transform();
+                    t.SetParent(&parent->transform(), false);
+                    t.SetLocalPosition({1.f, -0.f, 2.5f});
+                    if (turned) {
+                        t.SetLocalRotation(glm::angleAxis(-0.4f, glm::vec3(0, 0, 1)));
+                        t.SetLocalScale({2.f, 2.f, 0.5f});
                     }
+                    const glm::mat4 expected =
+                        parent->transform().localToWorldMatrix() *
+                        General(t.localPosition(), t.localRotation(), t.localScale());
+                    const glm::mat4& got = t.localToWorldMatrix();
+                    for (int col = 0; col < 4; ++col)
+                        for (int row = 0; row < 4; ++row) {
+                            const float e = expected[col][row], g = got[col][row];
+                            if (std::isnan(e)) {
+                                EXPECT_TRUE(std::isnan(g)) << col << "," << row;
+                            } else {
+                                EXPECT_EQ(e, g) << col << "," << row;
+                                EXPECT_EQ(std::signbit(e), std::signbit(g))
+                                    << col << "," << row << (turned ? " turned" : " moved");
+                            }
+                        }
+                }
                 // A point placed in the parent's space, as code placing many children does it.
                 const glm::mat4 toParent = parent->transform().worldToLocalMatrix();
                 for (const glm::vec3& q : positions) {
