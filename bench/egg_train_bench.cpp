@@ -113,6 +113,12 @@ struct TrainWorld {
     }
 };
 
+// One measured frame, kept out of line so that a profiler can be told to count this alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(TrainWorld& world) {
+    world.Frame();
+}
+
 void BM_EggTrain(benchmark::State& state) {
     const int eggs = static_cast<int>(state.range(0));
     TrainWorld world(eggs);
@@ -123,12 +129,22 @@ void BM_EggTrain(benchmark::State& state) {
     // 0.05 s; until it has reached them all, every frame starts more tweens than the last.
     const double settle = 0.5 + 0.05 * eggs + 1.0;
     for (int i = 0; i < static_cast<int>(settle / kDt); ++i) world.Frame();
+    // Every paid gate pass raises an egg's level by the same step: the sum of the levels tells how
+    // much trigger work the measured frames really did (a long train's tail may never reach a
+    // gate).
+    auto levels = [&] {
+        double sum = 0.0;
+        for (const ec::Ref<Egg>& egg : world.train->eggs)
+            if (const Egg* e = egg.get()) sum += e->eggLevel;
+        return sum;
+    };
+    const double levelsBefore = levels();
     int64_t frames = 0, allocations = 0;
     double wall = 0.0;
     for (auto _ : state) {
         const ectest::AllocationScope allocated;
         const auto t0 = std::chrono::steady_clock::now();
-        world.Frame();
+        MeasuredFrame(world);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         allocations += allocated.count();
@@ -142,6 +158,8 @@ void BM_EggTrain(benchmark::State& state) {
     state.counters["allocs/frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["train_at_end"] = world.train->EggCount();
+    state.counters["gate_pays/s"] =
+        wall > 0.0 ? (levels() - levelsBefore) / 0.04 / (static_cast<double>(frames) * kDt) : 0.0;
 }
 
 BENCHMARK(BM_EggTrain)

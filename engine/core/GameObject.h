@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -48,8 +50,15 @@ public:
 
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy) return t;
+        for (auto& c : components_) {
+            // A final type is matched by its exact type, far cheaper than a cast that searches.
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T) && !c->life_.pendingDestroy)
+                    return static_cast<T*>(c.get());
+            } else if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy) {
+                return t;
+            }
+        }
         return nullptr;
     }
     template <class T>

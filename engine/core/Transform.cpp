@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,49 +12,118 @@
 
 namespace ec {
 
+namespace {
+
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(glm::vec4) == sizeof(Lanes));
+
+Lanes Load(const glm::vec4& v) {
+    Lanes l;
+    std::memcpy(&l, &v, sizeof l);
+    return l;
+}
+
+// Column b of a * b with the operations of glm's product, ((a0 b.x + a1 b.y) + a2 b.z) + a3 b.w,
+// so the bits are the same; four lanes at a time instead of one (glm's own product compiles to
+// scalar code here, and every moved object of a hierarchy pays for one per read).
+glm::vec4 Column(const Lanes a[4], const glm::vec4& b) {
+    const Lanes r = a[0] * b.x + a[1] * b.y + a[2] * b.z + a[3] * b.w;
+    glm::vec4 out;
+    std::memcpy(&out, &r, sizeof out);
+    return out;
+}
+
+glm::mat4 Multiply(const glm::mat4& a, const glm::mat4& b) {
+    const Lanes cols[4] = {Load(a[0]), Load(a[1]), Load(a[2]), Load(a[3])};
+    glm::mat4 out;
+    out[0] = Column(cols, b[0]);
+    out[1] = Column(cols, b[1]);
+    out[2] = Column(cols, b[2]);
+    out[3] = Column(cols, b[3]);
+    return out;
+}
+
+}  // namespace
+
+// Invariants: a dirty transform has only dirty descendants, and a transform with a clean child
+// has cleanChild_ set. So a walk stops at a dirty transform, and a transform whose cleanChild_ is
+// clear has nothing below it to mark: an object moved several times a frame (a tween, then the
+// code placing it) pays for the walk at most once between two reads of its children.
 void Transform::MarkDirty() {
-    // Invariant: a dirty transform has only dirty descendants, so we can stop early.
     if (dirty_) return;
+    MarkSubtreeDirty();
+}
+
+void Transform::MarkSubtreeDirty() {
     dirty_ = true;
+    if (!cleanChild_) return;
+    cleanChild_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    dirty_ = false;  // force the walk: children may be clean
-    MarkDirty();
+    MarkSubtreeDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    dirty_ = false;
-    MarkDirty();
+    ForgetUnturnedUnscaled();
+    MarkSubtreeDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    dirty_ = false;
-    MarkDirty();
+    ForgetUnturnedUnscaled();
+    MarkSubtreeDirty();
+}
+
+bool Transform::LocalIsTranslation() const {
+    // Most objects are neither rotated nor scaled against their parent: then their local matrix
+    // is the translation alone, to the bit (the product's only arithmetic on the position is
+    // adding zeros, which turns -0 into +0).
+    if (!unturnedUnscaledKnown_) {
+        unturnedUnscaled_ = localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) &&
+                            !std::signbit(localRotation_.x) && !std::signbit(localRotation_.y) &&
+                            !std::signbit(localRotation_.z) && localScale_ == glm::vec3(1.f);
+        unturnedUnscaledKnown_ = true;
+    }
+    return unturnedUnscaled_ && std::isfinite(localPosition_.x) &&
+           std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z);
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) {
-        glm::mat4 local(1.f);
-        // Most objects are neither rotated nor scaled against their parent: then the product
-        // below is the translation alone, to the bit (its only arithmetic on the position is
-        // adding zeros, which turns -0 into +0).
-        if (localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) && !std::signbit(localRotation_.x) &&
-            !std::signbit(localRotation_.y) && !std::signbit(localRotation_.z) &&
-            localScale_ == glm::vec3(1.f) && std::isfinite(localPosition_.x) &&
-            std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z))
-            local[3] = glm::vec4(localPosition_ + 0.f, 1.f);
-        else
-            local = glm::translate(glm::mat4(1.f), localPosition_) *
-                    glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
-        dirty_ = false;
+    if (!dirty_) return world_;
+    if (!parent_) {
+        if (LocalIsTranslation()) {
+            world_ = glm::mat4(1.f);
+            world_[3] = glm::vec4(localPosition_ + 0.f, 1.f);
+        } else {
+            world_ = LocalMatrix();
+        }
+    } else {
+        const glm::mat4& pm = parent_->localToWorldMatrix();
+        const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
+        if (LocalIsTranslation()) {
+            // The product with a translation, column by column as Multiply would work it out.
+            world_[0] = Column(cols, {1.f, 0.f, 0.f, 0.f});
+            world_[1] = Column(cols, {0.f, 1.f, 0.f, 0.f});
+            world_[2] = Column(cols, {0.f, 0.f, 1.f, 0.f});
+            world_[3] = Column(cols, glm::vec4(localPosition_ + 0.f, 1.f));
+        } else {
+            const glm::mat4 local = LocalMatrix();
+            for (int j = 0; j < 4; ++j) world_[j] = Column(cols, local[j]);
+        }
+        parent_->cleanChild_ = true;
     }
+    dirty_ = false;
     return world_;
+}
+
+glm::mat4 Transform::LocalMatrix() const {
+    return Multiply(
+        Multiply(glm::translate(glm::mat4(1.f), localPosition_), glm::mat4_cast(localRotation_)),
+        glm::scale(glm::mat4(1.f), localScale_));
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
@@ -61,6 +131,13 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 }
 
 glm::vec3 Transform::position() const {
+    // An object that has only moved against its parent since the last read (a tween, the code
+    // placing it) needs the last column alone: the matrix is left to whoever reads it.
+    if (dirty_ && parent_ && LocalIsTranslation()) {
+        const glm::mat4& pm = parent_->localToWorldMatrix();
+        const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
+        return glm::vec3(Column(cols, glm::vec4(localPosition_ + 0.f, 1.f)));
+    }
     return glm::vec3(localToWorldMatrix()[3]);
 }
 
@@ -212,10 +289,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             localRotation_ = worldRot;
             localScale_ = worldScale;
         }
+        ForgetUnturnedUnscaled();
     }
-    dirty_ = false;
-    MarkDirty();
+    MarkSubtreeDirty();
     if (World* w = gameObject().world()) w->OnReparented(gameObject());
+}
+
+glm::vec3 TransformPointBy(const glm::mat4& m, const glm::vec3& p) {
+    const Lanes r = (Load(m[0]) * p.x + Load(m[1]) * p.y) + (Load(m[2]) * p.z + Load(m[3]) * 1.f);
+    return {r[0], r[1], r[2]};
 }
 
 }  // namespace ec

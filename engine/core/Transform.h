@@ -71,7 +71,12 @@ public:
 private:
     friend class World;
     friend class GameObject;
+    void ForgetUnturnedUnscaled() { unturnedUnscaledKnown_ = false; }
+    bool LocalIsTranslation() const;
+    glm::mat4 LocalMatrix() const;
     void MarkDirty();
+    // Marks this transform dirty even when it already is, and its descendants where needed.
+    void MarkSubtreeDirty();
     void DetachFromParent();
 
     glm::vec3 localPosition_{0.f};
@@ -81,6 +86,15 @@ private:
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
     mutable bool dirty_ = true;
+    mutable bool cleanChild_ = false;  // some child may have a clean world matrix
+    // Whether the rotation is the identity (no negative zeros) and the scale is one; worked out
+    // when first needed after either changes.
+    mutable bool unturnedUnscaled_ = true;
+    mutable bool unturnedUnscaledKnown_ = true;
 };
+
+// m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,
+// four lanes at a time: for code that places many objects in one parent's space.
+glm::vec3 TransformPointBy(const glm::mat4& m, const glm::vec3& p);
 
 }  // namespace ec

@@ -85,15 +85,18 @@ void World::UpdateActiveState(GameObject& go, bool parentActive) {
 void World::Activate(GameObject& root) {
     // As in the engines this one stands in for, a whole subtree reads as active before any of its
     // components wakes, so an Awake finds the components of its children.
-    if (activationDepth_ == activationOrders_.size())
-        activationOrders_.push_back(std::make_unique<std::vector<Ref<GameObject>>>());
-    std::vector<Ref<GameObject>>& order = *activationOrders_[activationDepth_];
-    order.clear();
-    struct Depth {
+    // The order lists are kept between activations (an Awake that activates more objects gets
+    // the next one), so handing out a pooled object allocates nothing once the lists have grown.
+    if (activationDepth_ == activationOrders_.size()) activationOrders_.emplace_back();
+    std::vector<Ref<GameObject>>& order = activationOrders_[activationDepth_++];
+    struct Release {
+        std::vector<Ref<GameObject>>& order;
         size_t& depth;
-        explicit Depth(size_t& d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    } nested(activationDepth_);
+        ~Release() {
+            order.clear();
+            --depth;
+        }
+    } release{order, activationDepth_};
     MarkActive(root, order);
     for (const Ref<GameObject>& ref : order) {
         GameObject* go = ref.get();
@@ -130,8 +133,13 @@ void World::Deactivate(GameObject& go) {
         if (c.life_.enabledCalled) DisableComponent(c);
         routines_.StopAll(&c);
     }
-    const std::vector<Transform*> children = go.transform().children();
+    // A copy (handlers may reparent), in a list kept between calls: one per depth of the tree.
+    if (deactivationDepth_ == deactivationChildren_.size()) deactivationChildren_.emplace_back();
+    std::vector<Transform*>& children = deactivationChildren_[deactivationDepth_++];
+    children = go.transform().children();
     for (Transform* child : children) UpdateActiveState(child->gameObject(), false);
+    children.clear();
+    --deactivationDepth_;
 }
 
 void World::AddToList(std::vector<Component*>& list, int32_t& slot, Component* c) {

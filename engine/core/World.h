@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,10 +95,6 @@ private:
     void UpdateActiveState(GameObject& go, bool parentActive);
     void Activate(GameObject& root);
     void MarkActive(GameObject& go, std::vector<Ref<GameObject>>& order);
-    // One activation order per nesting depth (an Awake may activate more), kept between calls so
-    // that showing pooled or hidden objects allocates nothing once the lists have grown.
-    std::vector<std::unique_ptr<std::vector<Ref<GameObject>>>> activationOrders_;
-    size_t activationDepth_ = 0;
     void Deactivate(GameObject& go);
     void EnableComponent(Component& c);
     void DisableComponent(Component& c);
@@ -120,6 +117,10 @@ private:
     std::vector<std::pair<Object*, std::shared_ptr<const Liveness>>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
     bool needsPurge_ = false;
+    std::deque<std::vector<Ref<GameObject>>> activationOrders_;  // by nesting depth
+    size_t activationDepth_ = 0;
+    std::deque<std::vector<Transform*>> deactivationChildren_;  // by depth in the tree
+    size_t deactivationDepth_ = 0;
     RoutineScheduler routines_;
     SceneManager scenes_;
 };

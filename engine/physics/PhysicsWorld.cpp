@@ -294,26 +294,27 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
     const glm::mat4& m = p.transform->localToWorldMatrix();
     const glm::vec4 params = c.ShapeParams();
     // Bitwise: cheaper than element compares, and a difference in sign of zero merely costs a
-    // needless re-test.
-    p.moved = std::memcmp(&m, &p.matrix, sizeof m) != 0 ||
-              std::memcmp(&params, &p.params, sizeof params) != 0 ||
-              std::memcmp(&c.center, &p.center, sizeof p.center) != 0 || c.isTrigger != p.trigger;
+    // needless re-test. Rotation and scale (the first three columns) apart from the translation.
+    const bool sameFrame = std::memcmp(&m, &p.matrix, 3 * sizeof m[0]) == 0;
+    const bool sameSize = std::memcmp(&params, &p.params, sizeof params) == 0 &&
+                          std::memcmp(&c.center, &p.center, sizeof p.center) == 0;
+    p.moved = !sameFrame || !sameSize || std::memcmp(&m[3], &p.matrix[3], sizeof m[3]) != 0 ||
+              c.isTrigger != p.trigger;
     if (!p.moved) return;
-    // A box that only moved (as a carried or animated object mostly does) keeps its axes and
-    // half extents.
+    // A box that only moved (as a carried or animated object mostly does) keeps its axes, half
+    // extents and so the extent of its bounds.
     const bool translatedBox = p.shape.kind == physics::ShapeKind::Box &&
-                               c.kind() == physics::ShapeKind::Box &&
-                               std::memcmp(&m, &p.matrix, 3 * sizeof m[0]) == 0 &&
-                               std::memcmp(&params, &p.params, sizeof params) == 0 &&
-                               std::memcmp(&c.center, &p.center, sizeof p.center) == 0;
+                               c.kind() == physics::ShapeKind::Box && sameFrame && sameSize;
     p.matrix = m;
     p.params = params;
     p.center = c.center;
     p.trigger = c.isTrigger;
-    if (translatedBox)
-        physics::MoveBox(p.shape, m, c.center);
-    else
+    if (translatedBox) {
+        physics::MoveBox(p.shape, m, c.center, p.extent);
+    } else {
         p.shape = c.MakeShape(m);
+        if (p.shape.kind == physics::ShapeKind::Box) p.extent = physics::BoxExtent(p.shape);
+    }
 }
 
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {

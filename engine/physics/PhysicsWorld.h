@@ -92,6 +92,7 @@ private:
         glm::mat4 matrix;
         glm::vec4 params;
         glm::vec3 center;
+        glm::vec3 extent;  // boxes: physics::BoxExtent(shape)
         physics::WorldShape shape;
     };
     // The broadphase's compact copy of a proxy's bounds, kept in sweep order (by minZ).

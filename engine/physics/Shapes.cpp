@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace ec {
 
 namespace physics {
+
+glm::vec3 BoxExtent(const WorldShape& s) {
+    glm::vec3 extent(0.f);
+    for (int i = 0; i < 3; ++i) extent += glm::abs(s.axis[i]) * s.half[i];
+    return extent;
+}
 
 namespace {
 
@@ -17,8 +24,7 @@ float MaxOf(float a, float b, float c) {
 }
 
 Bounds BoxBounds(const WorldShape& s) {
-    glm::vec3 extent(0.f);
-    for (int i = 0; i < 3; ++i) extent += glm::abs(s.axis[i]) * s.half[i];
+    const glm::vec3 extent = BoxExtent(s);
     return {s.center - extent, s.center + extent};
 }
 
@@ -88,8 +94,20 @@ WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3&
 }
 
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center) {
-    box.center = glm::vec3(m * glm::vec4(center, 1.f));
-    box.bounds = BoxBounds(box);
+    MoveBox(box, m, center, BoxExtent(box));
+}
+
+void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center,
+             const glm::vec3& extent) {
+    // m * (center, 1) with the operations of glm's product, (m0 x + m1 y) + (m2 z + m3), four
+    // lanes at a time: the same bits for less work.
+    typedef float Lanes __attribute__((vector_size(16)));
+    static_assert(sizeof(glm::vec4) == sizeof(Lanes));
+    Lanes col[4];
+    std::memcpy(col, &m, sizeof col);
+    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    box.center = {c[0], c[1], c[2]};
+    box.bounds = {box.center - extent, box.center + extent};
 }
 
 WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius) {

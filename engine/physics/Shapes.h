@@ -46,6 +46,10 @@ WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3&
 // A box made by MakeBox moved to `m`, whose first three columns (rotation and scale) are those of
 // the matrix it was made from: the same shape MakeBox(m, center, size) gives, for less work.
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center);
+// The same with the box's BoxExtent, which moving leaves as it is, given.
+void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center, const glm::vec3& extent);
+// Half the size of a box's bounds along each world axis.
+glm::vec3 BoxExtent(const WorldShape& box);
 WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius);
 // `direction`: 0 = local x, 1 = local y, 2 = local z. `height` is the full length, caps included.
 WorldShape MakeCapsule(const glm::mat4& m, const glm::vec3& center, float radius, float height,

@@ -105,8 +105,12 @@ void TweenSystem::Free(uint32_t index) {
     for (const SequenceItem& item : n.items)
         if (item.child != SequenceItem::kCallback) Free(item.child);
     (n.isSequence ? liveSequences_ : liveTweens_)--;
+    // The slot's timeline keeps its room, so the next sequence made in it allocates nothing.
+    std::vector<SequenceItem> items = std::move(n.items);
+    items.clear();
     n.~TweenNode();
     new (&n) TweenNode();
+    n.items = std::move(items);
     free_.push_back(index);
 }
 
@@ -276,21 +280,41 @@ void TweenSystem::AddCallback(TweenId sequence, double at, std::function<void()>
     s->duration = std::max(s->duration, static_cast<float>(at));
 }
 
-std::vector<TweenId> TweenSystem::RootsWithTarget(const void* target) const {
-    std::vector<TweenId> out;
+void TweenSystem::RootsWithTarget(const void* target, std::vector<TweenId>& out) const {
+    out.clear();
     for (const auto* list : {&roots_, &pending_})
         for (uint32_t index : *list) {
             const TweenNode& n = Node(index);
             if (n.alive() && !n.nested && (target == nullptr || n.target == target))
                 out.push_back({index, n.serial});
         }
-    return out;
 }
+
+// The list of a control call's tweens, taken before any of them runs a callback. The lists are
+// kept between calls, so that killing a target's tweens allocates nothing; a call made from such
+// a callback gets a list of its own.
+class TweenSystem::Snapshot {
+public:
+    Snapshot(TweenSystem& system, const void* target) : system_(system) {
+        if (system_.snapshotDepth_ == system_.snapshots_.size()) system_.snapshots_.emplace_back();
+        list_ = &system_.snapshots_[system_.snapshotDepth_++];
+        system_.RootsWithTarget(target, *list_);
+    }
+    ~Snapshot() { --system_.snapshotDepth_; }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    const std::vector<TweenId>& ids() const { return *list_; }
+
+private:
+    TweenSystem& system_;
+    std::vector<TweenId>* list_;
+};
 
 int TweenSystem::KillTarget(const void* target, bool complete) {
     if (!target) return 0;
     int count = 0;
-    for (TweenId id : RootsWithTarget(target)) {
+    const Snapshot snapshot(*this, target);
+    for (TweenId id : snapshot.ids()) {
         if (!Find(id)) continue;  // an earlier kill's callback took it
         Kill(id, complete);
         ++count;
@@ -301,7 +325,8 @@ int TweenSystem::KillTarget(const void* target, bool complete) {
 int TweenSystem::CompleteTarget(const void* target, bool withCallbacks) {
     if (!target) return 0;
     int count = 0;
-    for (TweenId id : RootsWithTarget(target)) {
+    const Snapshot snapshot(*this, target);
+    for (TweenId id : snapshot.ids()) {
         const TweenNode* n = Find(id);
         if (!n || n->endless() || n->complete) continue;
         Complete(id, withCallbacks);
@@ -312,14 +337,18 @@ int TweenSystem::CompleteTarget(const void* target, bool withCallbacks) {
 
 bool TweenSystem::IsTweening(const void* target) const {
     if (!target) return false;
-    for (TweenId id : RootsWithTarget(target))
-        if (!Node(id.index).complete) return true;
+    for (const auto* list : {&roots_, &pending_})
+        for (uint32_t index : *list) {
+            const TweenNode& n = Node(index);
+            if (n.alive() && !n.nested && n.target == target && !n.complete) return true;
+        }
     return false;
 }
 
 int TweenSystem::KillAll(bool complete) {
     int count = 0;
-    for (TweenId id : RootsWithTarget(nullptr)) {
+    const Snapshot snapshot(*this, nullptr);
+    for (TweenId id : snapshot.ids()) {
         if (!Find(id)) continue;
         Kill(id, complete);
         ++count;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -88,7 +89,8 @@ private:
     void Register(uint32_t index);
     // Drops killed and nested nodes from roots_ (and frees the killed ones).
     void Compact();
-    std::vector<TweenId> RootsWithTarget(const void* target) const;  // null: all
+    void RootsWithTarget(const void* target, std::vector<TweenId>& out) const;  // null: all
+    class Snapshot;
 
     void Advance(uint32_t index, double to, bool callbacks);
     void Finish(uint32_t index);
@@ -116,6 +118,8 @@ private:
     int liveTweens_ = 0;
     int liveSequences_ = 0;
     Ease defaultEase_ = Ease::OutQuad;
+    std::deque<std::vector<TweenId>> snapshots_;  // by nesting depth of the control calls
+    size_t snapshotDepth_ = 0;
 };
 
 }  // namespace ec

@@ -22,14 +22,19 @@ Tween TransformTween(Transform& t, Get get, Set set,
     return OnTransform(Tweens::To(std::move(get), std::move(set), to, duration), t);
 }
 
-Tween AxisMove(Transform& t, int axis, bool local, float to, float duration) {
+// One instance per axis and space: the egg hovers and most moves run one of these every frame.
+template <int Axis, bool Local>
+Tween AxisMove(Transform& t, float to, float duration) {
     Transform* p = &t;
     return TransformTween(
-        t, [p, axis, local] { return (local ? p->localPosition() : p->position())[axis]; },
-        [p, axis, local](float v) {
-            glm::vec3 pos = local ? p->localPosition() : p->position();
-            pos[axis] = v;
-            local ? p->SetLocalPosition(pos) : p->SetPosition(pos);
+        t, [p] { return (Local ? p->localPosition() : p->position())[Axis]; },
+        [p](float v) {
+            glm::vec3 pos = Local ? p->localPosition() : p->position();
+            pos[Axis] = v;
+            if constexpr (Local)
+                p->SetLocalPosition(pos);
+            else
+                p->SetPosition(pos);
         },
         to, duration);
 }
@@ -206,22 +211,22 @@ Tween Tweens::LocalMove(Transform& t, const glm::vec3& to, float duration) {
 }
 
 Tween Tweens::MoveX(Transform& t, float to, float d) {
-    return AxisMove(t, 0, false, to, d);
+    return AxisMove<0, false>(t, to, d);
 }
 Tween Tweens::MoveY(Transform& t, float to, float d) {
-    return AxisMove(t, 1, false, to, d);
+    return AxisMove<1, false>(t, to, d);
 }
 Tween Tweens::MoveZ(Transform& t, float to, float d) {
-    return AxisMove(t, 2, false, to, d);
+    return AxisMove<2, false>(t, to, d);
 }
 Tween Tweens::LocalMoveX(Transform& t, float to, float d) {
-    return AxisMove(t, 0, true, to, d);
+    return AxisMove<0, true>(t, to, d);
 }
 Tween Tweens::LocalMoveY(Transform& t, float to, float d) {
-    return AxisMove(t, 1, true, to, d);
+    return AxisMove<1, true>(t, to, d);
 }
 Tween Tweens::LocalMoveZ(Transform& t, float to, float d) {
-    return AxisMove(t, 2, true, to, d);
+    return AxisMove<2, true>(t, to, d);
 }
 
 Tween Tweens::Jump(Transform& t, const glm::vec3& to, float power, int jumps, float duration) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/matrix.hpp>
 
@@ -42,6 +43,17 @@ glm::vec4 Bounds(const float m[6], const UiRect& r) {
         b = {std::min(b.x, p.x), std::min(b.y, p.y), std::max(b.z, p.x), std::max(b.w, p.y)};
     }
     return b;
+}
+
+// The x and y rows of columns 0, 1 and 3 of a * b, worked out as glm's product works them out
+// (((a0 b.x + a1 b.y) + a2 b.z) + a3 b.w), so the bits are those of the full product.
+void Affine2D(const glm::mat4& a, const glm::mat4& b, float out[6]) {
+    const int cols[3] = {0, 1, 3};
+    for (int k = 0; k < 3; ++k) {
+        const glm::vec4& bj = b[cols[k]];
+        for (int r = 0; r < 2; ++r)
+            out[2 * k + r] = a[0][r] * bj.x + a[1][r] * bj.y + a[2][r] * bj.z + a[3][r] * bj.w;
+    }
 }
 
 }  // namespace
@@ -125,9 +137,14 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
     const UiRect r = isRoot ? rt->rect() : rt->Layout(parentRect);
     if (CanvasGroup* group = rt->canvasGroup()) alpha *= group->alpha;
 
-    const glm::mat4 m4 = screen_ ? t.localToWorldMatrix() : toCanvas_ * t.localToWorldMatrix();
-    Item item{
-        nullptr, 0, {m4[0][0], m4[0][1], m4[1][0], m4[1][1], m4[3][0], m4[3][1]}, alpha, clip};
+    Item item{nullptr, 0, {}, alpha, clip};
+    if (screen_) {
+        const glm::mat4& m4 = t.localToWorldMatrix();
+        const float m[6] = {m4[0][0], m4[0][1], m4[1][0], m4[1][1], m4[3][0], m4[3][1]};
+        std::copy(m, m + 6, item.m);
+    } else {
+        Affine2D(toCanvas_, t.localToWorldMatrix(), item.m);
+    }
     if (Graphic* g = rt->graphic(); g && alpha > 0.f) {
         g->UpdateMesh(r, pixelSize_);
         bool visible = !g->mesh().indices.empty();
@@ -202,7 +219,12 @@ bool Canvas::Rebuild() {
     list_.screenSpace = screen_;
     list_.sortingOrder = sortingOrder;
     list_.canvasToWorld = screen_ ? glm::mat4(1.f) : transform().localToWorldMatrix();
-    toCanvas_ = screen_ ? glm::mat4(1.f) : glm::inverse(list_.canvasToWorld);
+    // A canvas that has not moved keeps its inverse.
+    if (!invertedValid_ || std::memcmp(&inverted_, &list_.canvasToWorld, sizeof inverted_) != 0) {
+        inverted_ = list_.canvasToWorld;
+        toCanvas_ = screen_ ? glm::mat4(1.f) : glm::inverse(list_.canvasToWorld);
+        invertedValid_ = true;
+    }
     pixelSize_ = 1.f / scaleFactor();
 
     std::swap(items_, previous_);

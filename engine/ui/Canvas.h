@@ -67,6 +67,8 @@ private:
     UiDrawList list_;
     std::vector<Item> items_, previous_;
     glm::mat4 toCanvas_{1.f};
+    glm::mat4 inverted_{1.f};  // the canvasToWorld toCanvas_ is the inverse of
+    bool invertedValid_ = false;
     float pixelSize_ = 1.f;
     bool screen_ = true;
 };

@@ -85,7 +85,7 @@ void EggController::LateUpdate() {
         const float x = p.x + (ownLeader - p.x) * k;
         const glm::vec3 placed{x, p.y, runnerPos.z + zOffset * static_cast<float>(i)};
         if (t.parent() == trainTransform)
-            t.SetLocalPosition(glm::vec3(toTrain * glm::vec4(placed, 1.f)));
+            t.SetLocalPosition(ec::TransformPointBy(toTrain, placed));
         else
             t.SetPosition(placed);
         leaderX = x;

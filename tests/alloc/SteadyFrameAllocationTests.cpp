@@ -16,6 +16,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/tween/Tweens.h"
 #include "game/core/GMgr.h"
 #include "game/runner/Egg.h"
 #include "game/runner/Obstacle.h"
@@ -172,6 +173,33 @@ TEST(SteadyRunnerFrames, AutoplayRunAllocatesNothingWithoutATrace) {
     EXPECT_GE(bot.report().touchDowns - touchDowns, 2)
         << "the bot did not lift and touch down again";
     EXPECT_EQ(allocated, 0) << "over 420 frames of the runner";
+}
+
+// A pooled pop-up's life: switched on with its children, pulsed, switched off again. Once each
+// step has been taken, taking it again allocates nothing.
+TEST(SteadyPoolFrames, SwitchingATreeOnAndOffAndPulsingItAllocatesNothingOnceWarm) {
+    Engine engine;
+    GameObject* root = engine.world().CreateGameObject("Popup");
+    for (int i = 0; i < 3; ++i) {
+        GameObject* child = engine.world().CreateGameObject("Part");
+        child->transform().SetParent(&root->transform(), false);
+        engine.world().CreateGameObject("Leaf")->transform().SetParent(&child->transform(), false);
+    }
+    auto use = [&] {
+        root->SetActive(true);
+        Tweens::ScalePulse(root->transform(), 1.2f, 0.1f, 0.1f);
+        for (int frame = 0; frame < 20; ++frame) engine.Frame(1.f / 60.f);
+        root->SetActive(false);
+        engine.Frame(1.f / 60.f);
+        return root->transform().localScale();
+    };
+    use();
+    use();  // the first switching on happens here
+    const ectest::AllocationScope allocations;
+    const glm::vec3 scale = use();
+    const int64_t allocated = allocations.count();
+    EXPECT_EQ(scale, glm::vec3(1.f)) << "the pulse did not come back";
+    EXPECT_EQ(allocated, 0) << "switching on, pulsing and switching off a second time";
 }
 
 TEST(AllocationCounter, CountsContainerGrowth) {

@@ -380,6 +380,7 @@ public:
     int id = 0;
 };
 class SpecialMarker : public Marker {};
+class LastMarker final : public Marker {};
 
 class Queries : public ::testing::Test {
 protected:
@@ -461,6 +462,21 @@ TEST_F(Queries, GetComponentFamily) {
     on->transform().SetAsFirstSibling();
     EXPECT_EQ(Ids(root->GetComponentsInChildren<Marker>(true)),
               (std::vector<int>{1, 4, 5, 6, 2, 3}));
+}
+
+TEST_F(Queries, GetComponentOfAFinalTypeFindsOnlyThatTypeAndSkipsWhatIsBeingDestroyed) {
+    // Base, a sibling type and two of the final type; the first of those is being destroyed.
+    ec::GameObject* go = Make("go", 1);
+    go->AddComponent<SpecialMarker>()->id = 2;
+    LastMarker* doomed = go->AddComponent<LastMarker>();
+    doomed->id = 3;
+    go->AddComponent<LastMarker>()->id = 4;
+    EXPECT_EQ(go->GetComponent<LastMarker>(), doomed);
+    ec::Destroy(doomed);
+    ASSERT_NE(go->GetComponent<LastMarker>(), nullptr);
+    EXPECT_EQ(go->GetComponent<LastMarker>()->id, 4);
+    EXPECT_EQ(Make("other", 5)->GetComponent<LastMarker>(), nullptr);
+    EXPECT_EQ(go->GetComponent<Marker>()->id, 1);
 }
 
 TEST_F(Queries, InstanceIdsAreUniqueAndHandlesCompare) {

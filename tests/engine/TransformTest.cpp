@@ -297,3 +297,57 @@ TEST(MathLookRotation, ForwardAndUp) {
 }
 
 }  // namespace
+
+// World matrices are cached and marked stale from above; a walk is skipped where nothing below
+// can be fresh. Seeded random edits (moves, turns, scales, reparenting) and reads at random depths
+// of a small tree must always give the matrix composed afresh from the local values.
+TEST_F(TransformTest, CachedWorldMatricesFollowEveryEditAtAnyDepth) {
+    std::vector<ec::Transform*> nodes;
+    nodes.push_back(&Make("root"));
+    for (int i = 1; i < 12; ++i)
+        nodes.push_back(&Make("n" + std::to_string(i), nodes[(i - 1) / 2]));
+    std::function<glm::mat4(const ec::Transform&)> composed = [&](const ec::Transform& t) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.f), t.localPosition()) *
+                                glm::mat4_cast(t.localRotation()) *
+                                glm::scale(glm::mat4(1.f), t.localScale());
+        return t.parent() ? composed(*t.parent()) * local : local;
+    };
+    uint32_t state = 12345u;
+    auto next = [&](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    auto value = [&] { return static_cast<float>(next(2001)) / 100.f - 10.f; };
+    int reads = 0;
+    for (int step = 0; step < 4000; ++step) {
+        ec::Transform& t = *nodes[next(static_cast<uint32_t>(nodes.size()))];
+        switch (next(6)) {
+            case 0:
+                t.SetLocalPosition({value(), value(), value()});
+                break;
+            case 1:
+                t.SetLocalRotation(Euler(value() * 9.f, value() * 9.f, 0.f));
+                break;
+            case 2:
+                t.SetLocalScale(glm::vec3(1.f + static_cast<float>(next(3))));
+                break;
+            case 3: {
+                // Under any node that is not below it (or to the root).
+                ec::Transform* parent = nodes[next(static_cast<uint32_t>(nodes.size()))];
+                if (parent == &t || parent->IsChildOf(t)) parent = nullptr;
+                t.SetParent(parent, next(2) == 0);
+                break;
+            }
+            default: {
+                const glm::mat4 want = composed(t);
+                const glm::mat4& got = t.localToWorldMatrix();
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_LE(glm::length(got[c] - want[c]), 1e-3f * (1.f + glm::length(want[c])))
+                        << "step " << step << ", node " << t.gameObject().name() << ", column "
+                        << c;
+                ++reads;
+            }
+        }
+    }
+    EXPECT_GT(reads, 1000);
+}

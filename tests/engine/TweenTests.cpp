@@ -331,6 +331,33 @@ TEST_F(TweenTest, KillByTargetTouchesOnlyThatTarget) {
     EXPECT_EQ(Tweens::Kill(tr()), 0);
 }
 
+TEST_F(TweenTest, AKillByTargetFromTheCompletionOfAnotherKillLeavesTheOuterOneWhole) {
+    // Completing the first of obj's three tweens kills the tweens of b, whose first completion
+    // kills c's; the outer kill must still complete obj's other two.
+    ec::GameObject* b = engine.world().CreateGameObject("b");
+    ec::GameObject* c = engine.world().CreateGameObject("c");
+    std::vector<std::string> done;
+    Tweens::LocalMoveX(c->transform(), 1.f, 1.f).OnComplete([&] { done.push_back("c"); });
+    Tweens::LocalMoveX(b->transform(), 1.f, 1.f).OnComplete([&] {
+        done.push_back("b");
+        EXPECT_EQ(Tweens::Kill(&c->transform(), true), 1);
+    });
+    Tweens::LocalMoveY(b->transform(), 1.f, 1.f);
+    Tweens::LocalMoveZ(b->transform(), 1.f, 1.f);
+    Tweens::LocalMoveX(tr(), 1.f, 1.f).OnComplete([&] {
+        done.push_back("x");
+        EXPECT_EQ(Tweens::Kill(&b->transform(), true), 3);
+    });
+    Tweens::LocalMoveY(tr(), 2.f, 1.f).OnComplete([&] { done.push_back("y"); });
+    Tweens::LocalMoveZ(tr(), 3.f, 1.f).OnComplete([&] { done.push_back("z"); });
+    Run(0.25f);
+    EXPECT_EQ(Tweens::Kill(&tr(), true), 3);
+    EXPECT_EQ(done, (std::vector<std::string>{"x", "b", "c", "y", "z"}));
+    EXPECT_EQ(tr().localPosition(), glm::vec3(1.f, 2.f, 3.f));
+    engine.Frame(kDt);
+    EXPECT_EQ(ec::TweenSystem::Current()->liveTweens(), 0);
+}
+
 TEST_F(TweenTest, ATweenOnADestroyedTargetStopsWithoutCallbacks) {
     auto* swatch = obj->AddComponent<Swatch>();
     ec::GameObject* survivor = engine.world().CreateGameObject("survivor");
