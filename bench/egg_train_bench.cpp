@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 
+#include "FrameTimer.h"
 #include "engine/app/Engine.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/Instantiate.h"
@@ -28,7 +29,6 @@
 #include "game/runner/Egg.h"
 #include "game/runner/EggController.h"
 #include "game/runner/Upgrade.h"
-#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -139,24 +139,14 @@ void BM_EggTrain(benchmark::State& state) {
         return sum;
     };
     const double levelsBefore = levels();
-    int64_t frames = 0, allocations = 0;
-    double wall = 0.0;
-    for (auto _ : state) {
-        const ectest::AllocationScope allocated;
-        const auto t0 = std::chrono::steady_clock::now();
-        MeasuredFrame(world);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        allocations += allocated.count();
-        state.SetIterationTime(seconds);
-        wall += seconds;
-        ++frames;
-    }
+    FrameTally tally;
+    for (auto _ : state) state.SetIterationTime(tally.Time([&world] { MeasuredFrame(world); }));
+    const int64_t frames = tally.frames;
+    const double wall = tally.wall;
     state.counters["eggs"] = eggs;
     state.counters["game_s_per_wall_s"] =
         wall > 0.0 ? static_cast<double>(frames) * kDt / wall : 0.0;
-    state.counters["allocs/frame"] =
-        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["allocs/frame"] = tally.AllocationsPerFrame();
     state.counters["train_at_end"] = world.train->EggCount();
     state.counters["gate_pays/s"] =
         wall > 0.0 ? (levels() - levelsBefore) / 0.04 / (static_cast<double>(frames) * kDt) : 0.0;
