@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -16,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/boot/ScreenLoadTransition.h"
 #include "game/core/GMgr.h"
@@ -24,6 +26,7 @@
 #include "game/finish/FinishLauncher.h"
 #include "game/runner/Egg.h"
 #include "game/runner/EggController.h"
+#include "game/runner/IncrementalButton.h"
 #include "game/runner/Obstacle.h"
 #include "game/runner/PlayerController.h"
 #include "game/runner/Upgrade.h"
@@ -96,6 +99,17 @@ float GateValue(UpgradeType type, int trainLength, int amberEggs, int longTrain,
         default:
             return amberEggs == trainLength && trainLength > 0 ? 0.5f : 3.f;  // amber blocks them
     }
+}
+
+// A whole number as a label shows it (digits only), or nothing.
+std::optional<int64_t> ReadAmount(const ec::Text* label) {
+    if (!label) return std::nullopt;
+    const std::string& text = label->GetText();
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc{} || ptr != end) return std::nullopt;
+    return value;
 }
 
 bool IsUnder(const ec::GameObject& gob, const ec::GameObject& ancestor) {
@@ -207,6 +221,22 @@ AutoplayBot::StartButton AutoplayBot::LookAtClaimButton() {
     return LookAtButton(button ? &button->gameObject() : nullptr);
 }
 
+std::optional<AutoplayBot::UpgradeOffer> AutoplayBot::LookAtUpgrades() {
+    const UIMgr* ui = UIMgr::Instance();
+    const std::optional<int64_t> balance = ReadAmount(ui ? ui->coinsText.get() : nullptr);
+    if (!balance) return std::nullopt;
+    std::optional<UpgradeOffer> best;
+    for (const IncrementalButton* upgrade : ec::FindObjectsOfType<IncrementalButton>()) {
+        const std::optional<int64_t> price = ReadAmount(upgrade->priceText.get());
+        if (!price || *price > *balance || (best && *price >= best->price)) continue;
+        const StartButton button = LookAtButton(&upgrade->gameObject());
+        if (!button.pressable) continue;
+        const bool eggs = upgrade->buttonType == IncrementalButtonType::EGG_LEVEL;
+        best = UpgradeOffer{button, eggs ? "eggLevel" : "offlineEarnings", *price, *balance};
+    }
+    return best;
+}
+
 void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
     const float now = ec::Time::time();
     const std::optional<Runner> runner = LookAtRunner();
@@ -230,6 +260,21 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                 Up(out);  // a finger still down from before: lift it first, press next step
                 break;
             }
+            if (!upgradesGivenUp_) {
+                const std::optional<UpgradeOffer> offer = LookAtUpgrades();
+                if (offer && upgradeTapBalance_ && offer->balance >= *upgradeTapBalance_) {
+                    upgradesGivenUp_ = true;  // the last tap bought nothing: play on
+                    --report_.upgradesBought;
+                } else if (offer) {
+                    Tap(out, offer->button.centre, offer->what, offer->price);
+                    ++report_.upgradesBought;
+                    upgradeTapBalance_ = offer->balance;
+                    pressableSince_.reset();  // a moment's look at the new prices
+                    break;
+                }
+            }
+            upgradeTapBalance_.reset();
+            upgradesGivenUp_ = false;
             Down(out, button.centre, *runner, "start");
             if (!report_.startPressedAt) report_.startPressedAt = now;
             sweeps_.clear();  // a new level: its obstacles' reach is learnt afresh
@@ -296,7 +341,8 @@ void AutoplayBot::EndRunnerStretch(std::vector<ec::InputEvent>&) {
     state_ = State::RunnerEnded;
 }
 
-void AutoplayBot::Tap(std::vector<ec::InputEvent>& out, glm::vec2 at, const char* what) {
+void AutoplayBot::Tap(std::vector<ec::InputEvent>& out, glm::vec2 at, const char* what,
+                      std::optional<int64_t> price) {
     // Down now, up at the next step: a tap as a finger makes it, on either input path.
     out.push_back(Pointer(ec::InputEvent::Type::PointerDown, at));
     held_ = true;
@@ -304,8 +350,10 @@ void AutoplayBot::Tap(std::vector<ec::InputEvent>& out, glm::vec2 at, const char
     tapAt_ = at;
     ++report_.touchDowns;
     if (!ec::Trace::IsOpen()) return;
-    ec::Trace::Record(
-        "autoplay", {{"action", "tap"}, {"for", what}, {"x", Rounded(at.x)}, {"y", Rounded(at.y)}});
+    nlohmann::json fields = {
+        {"action", "tap"}, {"for", what}, {"x", Rounded(at.x)}, {"y", Rounded(at.y)}};
+    if (price) fields["price"] = *price;  // what the tapped button asked for
+    ec::Trace::Record("autoplay", std::move(fields));
 }
 
 void AutoplayBot::PlayFinish(std::vector<ec::InputEvent>& out, float now) {
@@ -716,6 +764,11 @@ std::string AutoplayBot::Summary() const {
                       report_.levelsClaimed, report_.levelsClaimed == 1 ? "" : "s");
         out += line;
     }
+    if (report_.upgradesBought > 0) {
+        std::snprintf(line, sizeof line, "; bought %d upgrade%s", report_.upgradesBought,
+                      report_.upgradesBought == 1 ? "" : "s");
+        out += line;
+    }
     return out;
 }
 
@@ -736,7 +789,8 @@ void AutoplayBot::TraceSummary() const {
                              {"reachedTrackEnd", report_.reachedTrackEnd},
                              {"launches", report_.launches},
                              {"lastLaunchArrowX", Rounded(report_.lastLaunchArrowX)},
-                             {"levelsClaimed", report_.levelsClaimed}};
+                             {"levelsClaimed", report_.levelsClaimed},
+                             {"upgradesBought", report_.upgradesBought}};
     int64_t tally = 0, trainMoney = 0;
     CountMoney(tally, trainMoney);
     fields["tally"] = tally;

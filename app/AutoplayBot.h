@@ -32,6 +32,10 @@ class InputSystem;
 // whole train is past them) and the gates that would cost the train (a sell gate while the train
 // is short, a healthy gate while it is long) push it away. With nothing in sight it weaves.
 //
+// Before pressing start it buys whatever upgrade the start screen shows it can afford: it reads
+// the prices on the upgrade buttons and the balance on the coin counter, and taps the cheapest
+// affordable button (the egg level first on a tie) until none is left.
+//
 // At the finish it watches the launch meter and taps the launch button when the sweeping arrow
 // nears the centre, puts the finger down while the dragon rises and steers it over the scenery
 // that still stands unburned ahead, then claims the reward of the level-completed dialog, and the
@@ -90,6 +94,7 @@ public:
         int launches = 0;
         float lastLaunchArrowX = 0.f;
         int levelsClaimed = 0;
+        int upgradesBought = 0;  // taps on an affordable upgrade button
     };
 
     AutoplayBot() = default;
@@ -138,11 +143,21 @@ private:
     // The launch meter's button and the arrow's distance from the meter's centre.
     static StartButton LookAtLaunchButton(float& arrowX);
     static StartButton LookAtClaimButton();
+    // The cheapest upgrade the balance on screen covers, pressable now; `what` names it and
+    // `price` is what its button shows.
+    struct UpgradeOffer {
+        StartButton button;
+        const char* what = "";
+        int64_t price = 0;
+        int64_t balance = 0;
+    };
+    static std::optional<UpgradeOffer> LookAtUpgrades();
     // The runner stretch is over: records what the train carried to the end.
     void EndRunnerStretch(std::vector<ec::InputEvent>& out);
     // The finish after the runner stretch: launch, flight and the result.
     void PlayFinish(std::vector<ec::InputEvent>& out, float now);
-    void Tap(std::vector<ec::InputEvent>& out, glm::vec2 at, const char* what);
+    void Tap(std::vector<ec::InputEvent>& out, glm::vec2 at, const char* what,
+             std::optional<int64_t> price = std::nullopt);
     // The current level's gates and obstacles, gathered once per level.
     void RefreshLevelCache();
     // Where the dragon should head: the lane ahead that burns the most, or nothing.
@@ -191,5 +206,9 @@ private:
     std::vector<ec::Ref<Upgrade>> gates_;
     std::vector<ec::Ref<Obstacle>> obstacles_;
     std::optional<float> claimableSince_;
+    // The balance shown when it last tapped an upgrade: a tap that bought nothing (the balance
+    // did not drop) stops the buying until the next start screen.
+    std::optional<int64_t> upgradeTapBalance_;
+    bool upgradesGivenUp_ = false;
     glm::vec2 tapAt_{0.f};
 };

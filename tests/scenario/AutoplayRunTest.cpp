@@ -242,3 +242,46 @@ TEST(AutoplayCommandLineTest, TheBotAndAScriptCannotShareTheInput) {
 }
 
 }  // namespace
+
+// Between runs the bot spends the balance on the start screen's upgrades: every tap on an upgrade
+// buys it at its price (the balance changes), and each run starts only once neither upgrade is
+// affordable any more. The balance is followed from the trace: claims pay the level's total on
+// top of the balance at the run's start, purchases take their price.
+TEST(AutoplayUpgradeTest, BuysEveryAffordableUpgradeBeforeEachStart) {
+    const auto r =
+        ectest::RunEmberclutch("--headless --autoplay --levels 4 --fresh --seed 4 --trace -");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int64_t balance = 0;
+    int bought[2] = {0, 0};  // egg level, offline earnings
+    int taps = 0, runs = 0;
+    bool awaitingPurchase = false;
+    for (const json& rec : ParseLines(r.out)) {
+        if (rec["kind"] == "level") balance += rec["total"].get<int64_t>();
+        if (rec["kind"] == "event" && rec["name"] == "OnCurrencyMainChanged")
+            awaitingPurchase = false;
+        if (rec["kind"] == "event" && rec["name"] == "OnRunStarted") {
+            SCOPED_TRACE(runs);
+            EXPECT_FALSE(awaitingPurchase);
+            EXPECT_LT(balance, 200 * (std::min(bought[0], bought[1]) + 1))
+                << "the run started with an upgrade still affordable";
+            ++runs;
+        }
+        if (rec["kind"] != "autoplay" || rec["action"] != "tap") continue;
+        const bool eggs = rec["for"] == "eggLevel";
+        if (!eggs && rec["for"] != "offlineEarnings") continue;
+        SCOPED_TRACE(rec.dump());
+        EXPECT_FALSE(awaitingPurchase) << "the tap before bought nothing";
+        const int64_t price = rec["price"].get<int64_t>();
+        EXPECT_EQ(price, 200 * (bought[eggs ? 0 : 1] + 1));
+        EXPECT_LE(price, balance);
+        balance -= price;
+        ++bought[eggs ? 0 : 1];
+        ++taps;
+        awaitingPurchase = true;
+    }
+    EXPECT_EQ(runs, 4);
+    EXPECT_GT(bought[0], 0);
+    EXPECT_GT(bought[1], 0);
+    EXPECT_NE(r.err.find("bought " + std::to_string(taps) + " upgrade"), std::string::npos)
+        << r.err;
+}
