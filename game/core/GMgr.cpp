@@ -15,6 +15,7 @@
 #include "game/core/Level.h"
 #include "game/finish/Dragon.h"
 #include "game/finish/FinishLauncher.h"
+#include "game/persistence/OfflineEarnings.h"
 #include "game/persistence/Storage.h"
 #include "game/runner/EggController.h"
 #include "game/services/GAMgr.h"
@@ -173,6 +174,8 @@ ec::Routine GMgr::LoadLevelCR() {
     if (DialogMgr* dialogs = DialogMgr::Instance()) dialogs->HideDialogBackground();
     co_await ec::WaitForSeconds{kAfterLoadWait};
 
+    // Once per launch: the award for the time away, when there is an egg level to pay for.
+    OfflineEarnings::Check(firstLevelLoad, GameRunning());
     firstLevelLoad = false;
 }
 
