@@ -32,6 +32,7 @@
 #include "game/runner/Upgrade.h"
 #include "game/ui/DialogMgr.h"
 #include "game/ui/LevelCompletedDialog.h"
+#include "game/ui/OfflineEarningsDialog.h"
 #include "game/ui/UIMgr.h"
 #include "game/world/EnvironmentController.h"
 #include "game/world/Finish.h"
@@ -210,6 +211,15 @@ AutoplayBot::StartButton AutoplayBot::LookAtLaunchButton(float& arrowX) {
     return LookAtButton(launcher->launchButton.get());
 }
 
+AutoplayBot::StartButton AutoplayBot::LookAtOfflineCollect() {
+    const DialogMgr* dialogs = DialogMgr::Instance();
+    const BaseDialog* shown = dialogs ? dialogs->currentDialog.get() : nullptr;
+    const auto* dialog = dynamic_cast<const OfflineEarningsDialog*>(shown);
+    if (!dialog || !dialog->IsActive() || dialog->Collected()) return {};
+    if (dialog->transform().localScale().x < 0.99f) return {};  // still scaling in
+    return LookAtButton(dialog->collectButton.get());
+}
+
 AutoplayBot::StartButton AutoplayBot::LookAtClaimButton() {
     const DialogMgr* dialogs = DialogMgr::Instance();
     const BaseDialog* shown = dialogs ? dialogs->currentDialog.get() : nullptr;
@@ -249,6 +259,20 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
 
     switch (state_) {
         case State::WaitForStart: {
+            // A relaunch may open the offline-earnings dialog over the start screen: collect.
+            if (const StartButton collect = LookAtOfflineCollect(); collect.pressable) {
+                pressableSince_.reset();
+                if (held_) {
+                    Up(out);
+                    break;
+                }
+                if (!offlineSince_) offlineSince_ = now;
+                if (now - *offlineSince_ < tuning_.claimDelay) break;
+                Tap(out, collect.centre, "offlineCollect");
+                offlineSince_.reset();
+                break;
+            }
+            offlineSince_.reset();
             const StartButton button = LookAtStartButton();
             if (!button.pressable || !runner) {
                 pressableSince_.reset();

@@ -143,6 +143,8 @@ private:
     // The launch meter's button and the arrow's distance from the meter's centre.
     static StartButton LookAtLaunchButton(float& arrowX);
     static StartButton LookAtClaimButton();
+    // The offline-earnings dialog's collect button, when that dialog is up.
+    static StartButton LookAtOfflineCollect();
     // The cheapest upgrade the balance on screen covers, pressable now; `what` names it and
     // `price` is what its button shows.
     struct UpgradeOffer {
@@ -206,6 +208,7 @@ private:
     std::vector<ec::Ref<Upgrade>> gates_;
     std::vector<ec::Ref<Obstacle>> obstacles_;
     std::optional<float> claimableSince_;
+    std::optional<float> offlineSince_;
     // The balance shown when it last tapped an upgrade: a tap that bought nothing (the balance
     // did not drop) stops the buying until the next start screen.
     std::optional<int64_t> upgradeTapBalance_;

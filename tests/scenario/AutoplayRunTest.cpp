@@ -285,3 +285,20 @@ TEST(AutoplayUpgradeTest, BuysEveryAffordableUpgradeBeforeEachStart) {
     EXPECT_NE(r.err.find("bought " + std::to_string(taps) + " upgrade"), std::string::npos)
         << r.err;
 }
+
+// A relaunch with an egg level and no offline award yet: the offline-earnings dialog opens over
+// the start screen; the bot collects it through its button and plays the level.
+TEST(AutoplayOfflineTest, CollectsTheOfflineEarningsOnARelaunchAndPlaysOn) {
+    ectest::TempFolder dir;
+    const std::string save = " --save '" + (dir.path() / "save.db").string() + "'";
+    ASSERT_EQ(ectest::RunEmberclutch("save set player_egg_level float 0.24" + save).exitCode, 0);
+    const auto r =
+        ectest::RunEmberclutch("--headless --autoplay --levels 1 --seed 2 --trace -" + save);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto records = ParseLines(r.out);
+    const size_t collect =
+        Find(records, {{"kind", "autoplay"}, {"action", "tap"}, {"for", "offlineCollect"}});
+    ASSERT_LT(collect, records.size()) << "the dialog was collected\n" << r.err;
+    EXPECT_LT(collect, Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}));
+    EXPECT_NE(r.err.find("Levels completed: 1 of 1"), std::string::npos) << r.err;
+}
