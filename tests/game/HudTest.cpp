@@ -308,14 +308,16 @@ TEST_F(CoinBurstTest, NothingForNoCoinsAndTheNextBurstStartsFromTheMiddle) {
     RunTo(0.3f);
     for (const ec::GameObject* coin : coins) EXPECT_FALSE(coin->activeSelf());
 
+    // A slow burst cut short by a fast one: the slow coins would still be flying to the first
+    // target after the fast ones have landed.
     const glm::vec3 first = target->position();
-    burst->Animate(*target, 6, 200.f, true);
-    RunTo(0.5f);  // the first coins are on their way
+    burst->Animate(*target, 6, 200.f, false);
+    RunTo(0.4f);  // the first coins are spreading
     const glm::vec3 second = first + glm::vec3(-200.f, -100.f, 0.f);
     target->SetPosition(second);
     burst->Animate(*target, 6, 200.f, true);
     EXPECT_EQ(coins[0]->transform().localPosition(), glm::vec3(0.f)) << "back in the middle";
-    RunTo(0.5f + 1.0f);
+    RunTo(0.4f + 1.2f);
     for (const ec::GameObject* coin : coins)
         EXPECT_NEAR(glm::length(coin->transform().position() - second), 0.f, 0.05f)
             << "the earlier burst no longer pulls them to " << first.x << ", " << first.y;
