@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Codec.h"
@@ -35,7 +36,8 @@ EC_COMPONENT(UIMgr, "UIMgr") {
 
 namespace {
 
-const bool kActions = ec::UiActions::Register(&UIMgr::DragToMoveClicked, "DragToMoveClicked");
+const bool kActions = ec::UiActions::Register(&UIMgr::DragToMoveClicked, "DragToMoveClicked") &&
+                      ec::UiActions::Register(&UIMgr::ShopButtonClicked, "ShopButtonClicked");
 
 void Show(ec::Ref<ec::GameObject>& gob, bool on) {
     if (ec::GameObject* g = gob.get()) g->SetActive(on);
@@ -71,6 +73,13 @@ void UIMgr::DragToMoveClicked() {
     GAMgr::SendProgressionEvent(ec::ProgressionStatus::Start);
     RaiseGameEvent(GMgr::OnRunStarted, "OnRunStarted");
     if (PlayerController* runner = PlayerController::Instance()) runner->StartRunning();
+}
+
+// The shop and the offline-earnings dialog have no dialog template yet: until they do, their
+// button and developer key only say so.
+void UIMgr::ShopButtonClicked() {
+    (void)kActions;
+    ec::Log::Write("ShopButtonClicked: there is no shop dialog yet");
 }
 
 void UIMgr::OnLevelLoaded() {
@@ -112,6 +121,8 @@ void UIMgr::ReadDeveloperKeys() {
         ec::Time::SetTimeScale(std::fabs(ec::Time::timeScale() - 1.f) <= 0.01f ? kFastTimeScale
                                                                                : 1.f);
     if (ec::Input::GetKeyDown(ec::KeyCode::E)) Storage::AddCurrencyMain(kDeveloperMoney);
+    if (ec::Input::GetKeyDown(ec::KeyCode::Y))
+        ec::Log::Write("Developer key Y: there is no offline-earnings dialog yet");
     if (ec::Input::GetKeyDown(ec::KeyCode::B)) {
         GamePool* pool = GamePool::Instance();
         const GMgr* gm = GMgr::Instance();

@@ -39,6 +39,8 @@ public:
     // Bound to the start button: reports the level start, announces the run and releases the
     // runner, in that order.
     void DragToMoveClicked();
+    // Bound to the shop button: opens the shop dialog.
+    void ShopButtonClicked();
 
     // MathUtils::MoneyCounter on `text`, after `delay` seconds of game time; run it with
     // StartCoroutine.
