@@ -14,6 +14,7 @@
 #include "game/core/Const.h"
 #include "game/core/GMgr.h"
 #include "game/persistence/Storage.h"
+#include "game/ui/ScreenTextAnimation.h"
 
 using Corvex::Constants::Const;
 
@@ -116,8 +117,7 @@ void IncrementalButton::RefreshUI() {
 void IncrementalButton::OnButtonClicked() {
     if (!CanBuyUpgrade()) {
         VibrationMgr::Vibrate(VibrationType::Failure);
-        // The HUD's floating message is not part of the game yet: the text goes to the log.
-        ec::Log::Write(kNotEnoughMoney);
+        ScreenTextAnimation::Animate(kNotEnoughMoney, kMessageX, kMessageY);
         return;
     }
     Storage::SetCurrencyMain(Storage::CurrencyMain() - GetPowerCost());

@@ -45,6 +45,8 @@ public:
     static constexpr int32_t kPriceStep = 200;
     static constexpr float kEggLevelStep = 0.08f;
     static constexpr const char* kNotEnoughMoney = "Not enough money!";
+    static constexpr float kMessageX = 0.5f;  // where the message floats up, screen fractions
+    static constexpr float kMessageY = 0.35f;
 
     void Awake() override;
     void OnDestroy() override;

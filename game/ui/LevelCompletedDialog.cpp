@@ -14,6 +14,7 @@
 #include "game/util/SceneObjectRefs.h"
 
 EC_COMPONENT(LevelCompletedDialog, "LevelCompletedDialog") {
+    type.Field("uICoinsAnimation", &LevelCompletedDialog::uICoinsAnimation);
     type.Field("coinsAnimationTarget", &LevelCompletedDialog::coinsAnimationTarget);
     type.Field("animatedElements1", &LevelCompletedDialog::animatedElements1);
     type.Field("buttonPhase1", &LevelCompletedDialog::buttonPhase1);
@@ -35,6 +36,9 @@ const bool kActions =
 using SceneObjectRefs::SetActive;
 
 constexpr float kRowHaptic = 0.3f;
+constexpr float kBurstAt = 0.05f;
+constexpr int kBurstCoins = 50;
+constexpr float kBurstRadius = 400.f;
 constexpr float kPanelInAt = 0.1f;
 constexpr float kPanelScaleTime = 0.3f;
 constexpr float kBalanceCountAt = 0.5f;
@@ -140,7 +144,11 @@ void LevelCompletedDialog::CompletePhase1() {
     claim_.Kill();
     claim_ = ec::Tweens::NewSequence();
     claim_.SetLink(*this);
-    // The coin burst of the HUD's coin animation joins here at 0.05 s once it exists.
+    claim_.InsertCallback(kBurstAt, [this] {
+        UICoinsAnimation* burst = uICoinsAnimation.get();
+        const ec::Transform* target = coinsAnimationTarget.get();
+        if (burst && target) burst->Animate(*target, kBurstCoins, kBurstRadius, true);
+    });
     if (ec::GameObject* panel = coinsUpperPanel.get())
         claim_.Insert(kPanelInAt, ec::Tweens::Scale(panel->transform(), 1.f, kPanelScaleTime));
     claim_.InsertCallback(kBalanceCountAt, [this, start, end] {

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/BaseDialog.h"
 #include "game/ui/CorvexButton.h"
+#include "game/ui/UICoinsAnimation.h"
 
 // The result of a finished level: what the eggs earned on the track, what the fire earned in the
 // flight and their sum, counted up row by row; one button pays it into the main currency (the
@@ -19,8 +20,9 @@
 class LevelCompletedDialog final : public BaseDialog {
 public:
     bool levelCompleted = true;
-    int32_t CompletedLevelNumber = 0;             // the level just finished
-    ec::Ref<ec::Transform> coinsAnimationTarget;  // where the coin burst flies (with the burst)
+    int32_t CompletedLevelNumber = 0;                        // the level just finished
+    ec::Ref<UICoinsAnimation> uICoinsAnimation;              // the coin burst of the claim
+    ec::Ref<ec::Transform> coinsAnimationTarget;             // where it flies
     std::vector<ec::Ref<ec::GameObject>> animatedElements1;  // the rows and the claim button
     ec::Ref<CorvexButton> buttonPhase1;                      // the claim button
     ec::Ref<ec::GameObject> coinsUpperPanel;

@@ -9,6 +9,7 @@
 #include "game/core/GameEvent.h"
 #include "game/persistence/Storage.h"
 #include "game/runner/IncrementalButton.h"
+#include "game/ui/UIMgr.h"
 #include "game/util/SceneObjectRefs.h"
 
 EC_COMPONENT(OfflineEarningsDialog, "OfflineEarningsDialog") {
@@ -16,6 +17,7 @@ EC_COMPONENT(OfflineEarningsDialog, "OfflineEarningsDialog") {
     type.Field("amountText", &OfflineEarningsDialog::amountText);
     type.Field("collectButton", &OfflineEarningsDialog::collectButton);
     type.Field("exitButton", &OfflineEarningsDialog::exitButton);
+    type.Field("uICoinsAnimation", &OfflineEarningsDialog::uICoinsAnimation);
 }
 
 namespace {
@@ -46,8 +48,10 @@ void OfflineEarningsDialog::OnCollectClicked() {
     SceneObjectRefs::Hide(exitButton);
     StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::MediumImpact, kCollectPulses,
                                                     kCollectPulseInterval, 0.f));
-    // The HUD's coin burst (kCoinBurstAmount coins, radius kCoinBurstRadius, fast) towards
-    // UIMgr::coinsAnimationTarget joins here once the coin animation exists.
+    if (UICoinsAnimation* burst = uICoinsAnimation.get())
+        if (const UIMgr* ui = UIMgr::Instance())
+            if (const ec::Transform* target = ui->coinsAnimationTarget.get())
+                burst->Animate(*target, kCoinBurstAmount, kCoinBurstRadius, true);
     hide_.Kill();
     hide_ = ec::Tweens::DelayedCall(kHideAfterCollect, [this] { Hide(false); });
     hide_.SetLink(*this);

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/ui/BaseDialog.h"
+#include "game/ui/UICoinsAnimation.h"
 
 // Offers the lump of main currency for the time away. Collecting pays it once, lets the upgrade
 // buttons re-check what the player can afford, takes both buttons away and closes a second later;
@@ -16,6 +17,7 @@ public:
     ec::Ref<ec::Text> amountText;
     ec::Ref<ec::GameObject> collectButton;
     ec::Ref<ec::GameObject> exitButton;
+    ec::Ref<UICoinsAnimation> uICoinsAnimation;  // the coins flying to the HUD's counter
 
     static constexpr int kCollectPulses = 6;
     static constexpr float kCollectPulseInterval = 0.2f;

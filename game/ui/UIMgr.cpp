@@ -16,6 +16,8 @@
 #include "game/runner/CoinPopup.h"
 #include "game/runner/PlayerController.h"
 #include "game/services/GAMgr.h"
+#include "game/ui/DialogMgr.h"
+#include "game/ui/OfflineEarningsDialog.h"
 
 EC_COMPONENT(UIMgr, "UIMgr") {
     type.Field("mainCanvas", &UIMgr::mainCanvas);
@@ -35,6 +37,9 @@ EC_COMPONENT(UIMgr, "UIMgr") {
 }
 
 namespace {
+
+// What developer key Y offers as an offline award.
+constexpr int64_t kDeveloperOfflineAward = 1000;
 
 const bool kActions = ec::UiActions::Register(&UIMgr::DragToMoveClicked, "DragToMoveClicked") &&
                       ec::UiActions::Register(&UIMgr::ShopButtonClicked, "ShopButtonClicked");
@@ -122,7 +127,10 @@ void UIMgr::ReadDeveloperKeys() {
                                                                                : 1.f);
     if (ec::Input::GetKeyDown(ec::KeyCode::E)) Storage::AddCurrencyMain(kDeveloperMoney);
     if (ec::Input::GetKeyDown(ec::KeyCode::Y))
-        ec::Log::Write("Developer key Y: there is no offline-earnings dialog yet");
+        if (OfflineEarningsDialog* dialog = DialogMgr::CreateAndWait<OfflineEarningsDialog>()) {
+            dialog->Initialize(kDeveloperOfflineAward);
+            dialog->Show();
+        }
     if (ec::Input::GetKeyDown(ec::KeyCode::B)) {
         GamePool* pool = GamePool::Instance();
         const GMgr* gm = GMgr::Instance();

@@ -20,6 +20,7 @@
 #include "game/persistence/Storage.h"
 #include "game/runner/Egg.h"
 #include "game/runner/IncrementalButton.h"
+#include "game/ui/ScreenTextAnimation.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -166,11 +167,15 @@ TEST_F(IncrementalButtonTest, OneCoinShortFailsWithTheMessageAndBuysNothing) {
     RaiseCounter run(GMgr::OnRunStarted);
     for (IncrementalButton* b : {egg, offline}) {
         haptics.calls.clear();
-        log.lines.clear();
+        ScreenTextAnimation* message = ScreenTextAnimation::Instance();
+        ASSERT_NE(message, nullptr);
+        message->gameObject().SetActive(false);
         Tap(Centre(b));
         EXPECT_EQ(haptics.calls,
                   (std::vector<Call>{{Call::Kind::Preset, ec::HapticPreset::Failure}}));
-        EXPECT_EQ(log.CountContaining("Not enough money!"), 1);
+        EXPECT_TRUE(message->gameObject().activeSelf()) << "the message floats up";
+        ASSERT_NE(message->messageText.get(), nullptr);
+        EXPECT_EQ(message->messageText->GetText(), "Not enough money!");
     }
     EXPECT_EQ(Storage::CurrencyMain(), 199);
     EXPECT_EQ(Storage::PlayerEggLevel(), 0.f);
