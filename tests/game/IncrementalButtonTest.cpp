@@ -28,11 +28,6 @@ namespace {
 using Corvex::Constants::Const;
 using Call = ec::RecordingHaptics::Call;
 
-struct InMemorySave {
-    ec::MemoryKeyValueStore store;
-    ec::ScopedCurrentStore current{store};
-};
-
 // Counts raises of an event for the life of the counter.
 struct RaiseCounter {
     ec::Event<>& event;
@@ -42,7 +37,7 @@ struct RaiseCounter {
     ~RaiseCounter() { event.Remove(id); }
 };
 
-class IncrementalButtonTest : public InMemorySave, public uitest::UiFixture {
+class IncrementalButtonTest : public uitest::InMemorySave, public uitest::UiFixture {
 protected:
     void SetUp() override {
         ec::Haptics::SetBackend(&haptics);

@@ -17,13 +17,7 @@
 
 namespace {
 
-// The save outlives the engine: objects still reach it while the world is torn down.
-struct InMemorySave {
-    ec::MemoryKeyValueStore store;
-    ec::ScopedCurrentStore current{store};
-};
-
-class LevelCompletedDialogTest : public InMemorySave, public uitest::UiFixture {
+class LevelCompletedDialogTest : public uitest::InMemorySave, public uitest::UiFixture {
 protected:
     void SetUp() override {
         ec::ContentErrors errors;

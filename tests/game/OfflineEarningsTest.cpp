@@ -27,12 +27,6 @@ namespace {
 using Corvex::PersistenceStorage::DateTime;
 using Corvex::PersistenceStorage::TimeSpan;
 
-// The save outlives the engine: objects still reach it while the world is torn down.
-struct InMemorySave {
-    ec::MemoryKeyValueStore store;
-    ec::ScopedCurrentStore current{store};
-};
-
 constexpr const char* kAwardKey = "PreviousOfflineEarnings";
 
 float EggLevelAfter(int purchases) {
@@ -41,7 +35,7 @@ float EggLevelAfter(int purchases) {
     return level;
 }
 
-class OfflineEarningsTest : public InMemorySave, public uitest::UiFixture {
+class OfflineEarningsTest : public uitest::InMemorySave, public uitest::UiFixture {
 protected:
     void SetUp() override {
         TimeManager::SetClock([this] { return clockTicks; });

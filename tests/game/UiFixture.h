@@ -17,6 +17,7 @@
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
@@ -31,6 +32,13 @@
 #include "support/LogCapture.h"
 
 namespace uitest {
+
+// An in-memory save for a fixture that plays game code: list it before UiFixture among the bases,
+// so that the save outlives the engine (objects still reach it while the world is torn down).
+struct InMemorySave {
+    ec::MemoryKeyValueStore store;
+    ec::ScopedCurrentStore current{store};
+};
 
 class UiFixture : public ::testing::Test {
 protected:
