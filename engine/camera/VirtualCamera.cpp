@@ -44,8 +44,10 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime) {
     Transform& self = transform();
     CameraState s;
     s.lens = lens;
-    // Collected once: an extension may add or remove components while it runs.
-    std::vector<Ref<CameraExtension>> extensions;
+    // Collected once: an extension may add or remove components while it runs. The list keeps
+    // its room between frames, so a camera with extensions allocates nothing once running.
+    std::vector<Ref<CameraExtension>>& extensions = extensions_;
+    extensions.clear();
     for (const auto& c : gameObject().components())
         if (auto* e = dynamic_cast<CameraExtension*>(c.get())) extensions.emplace_back(e);
     auto runExtensions = [&](CameraStage stage) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/camera/CameraState.h"
 #include "engine/core/Component.h"
@@ -9,6 +10,8 @@
 #include "engine/reflect/Codec.h"
 
 namespace ec {
+
+class CameraExtension;
 
 // Which way a follow offset points: along the world axes, or turned with the follow target's
 // heading (its rotation about the vertical).
@@ -51,6 +54,7 @@ private:
     friend class CameraBrain;  // numbers activations
 
     CameraState state_;
+    std::vector<Ref<CameraExtension>> extensions_;  // this frame's, see UpdateState
     bool hasPrevious_ = false;
     uint64_t activationOrder_ = 0;
 };
