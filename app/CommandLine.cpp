@@ -48,6 +48,23 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     CLI::App app{"Emberclutch: carry a swinging train of eggs, hatch a dragon, burn the scenery."};
     app.set_help_flag("-h,--help", "Show this help and exit");
 
+    const CLI::Validator levelsCheck(
+        [](std::string& text) -> std::string {
+            int n = 0;
+            if (ParseDigits(text, n) && n >= 1 && n <= kMaxLevels) return {};
+            return "expects a whole number from 1 to " + std::to_string(kMaxLevels) + ", got '" +
+                   text + "'";
+        },
+        "N in [1, " + std::to_string(kMaxLevels) + "]");
+    const CLI::Validator seedCheck(
+        [](std::string& text) -> std::string {
+            uint64_t seed = 0;
+            if (ParseDigits(text, seed)) return {};
+            return "expects a whole number from 0 to " +
+                   std::to_string(std::numeric_limits<uint64_t>::max()) + ", got '" + text + "'";
+        },
+        "N in [0, 2^64)");
+
     app.add_option("--size", cl.size, "Window size WxH (windowed player)")->default_val("540x960");
     app.add_option("--platform", cl.platform, "Platform the game believes it runs on")
         ->check(CLI::IsMember({"desktop", "android", "ios"}));
@@ -56,30 +73,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     save->excludes(fresh);
     app.add_flag("--headless", cl.headless, "Run without a window at a fixed time step");
     app.add_flag("--autoplay", cl.autoplay, "Let the bot play through the input layer");
-    app.add_option("--levels", cl.levels, "Stop after N completed levels")
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                int n = 0;
-                if (ParseDigits(text, n) && n >= 1 && n <= kMaxLevels) return {};
-                return "expects a whole number from 1 to " + std::to_string(kMaxLevels) +
-                       ", got '" + text + "'";
-            },
-            "N in [1, " + std::to_string(kMaxLevels) + "]"));
+    app.add_option("--levels", cl.levels, "Stop after N completed levels")->check(levelsCheck);
     app.add_option("--seconds", cl.seconds, "Stop after S seconds of game time")
         ->check(FiniteRange(0.0, kMaxSeconds, false, " s"));
     app.add_option("--dt", cl.dt, "Fixed time step in seconds (headless)")
         ->check(FiniteRange(kMinDt, kMaxDt, true, " s"))
         ->default_val(1.0 / 60.0);
-    app.add_option("--seed", cl.seed, "Seed of the random generator")
-        ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                uint64_t seed = 0;
-                if (ParseDigits(text, seed)) return {};
-                return "expects a whole number from 0 to " +
-                       std::to_string(std::numeric_limits<uint64_t>::max()) + ", got '" + text +
-                       "'";
-            },
-            "N in [0, 2^64)"));
+    app.add_option("--seed", cl.seed, "Seed of the random generator")->check(seedCheck);
     app.add_option("--input", cl.inputScript, "Scripted input file (JSON)");
     app.add_option("--record", cl.recordPath,
                    "Write the input played to PATH (replay it with --input)");
@@ -103,6 +103,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     check->add_option("DIR", cl.contentDir, "Content folder (default: the game's)");
     content->require_subcommand(1);
 
+    auto* sim = app.add_subcommand(
+        "sim", "Play levels headless with the bot and report the balance of money and dragons");
+    sim->add_option("--levels", cl.levels, "Levels to play (default 50)")->check(levelsCheck);
+    sim->add_option("--seed", cl.seed, "Seed of the random generator")->check(seedCheck);
+    sim->add_option("--report", cl.reportPath, "Write the figures as an SVG report to PATH");
+    sim->add_option("--save", cl.savePath, "Play on this save file instead of a fresh one");
+    sim->add_option("--trace", cl.tracePath, "Write the JSON Lines trace to PATH, or - for stdout");
+    sim->add_option("--log", cl.logPath, "Write the game's log to PATH");
+    sim->add_flag("--verbose", cl.verbose, "Show the game's log on the terminal too");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -115,6 +125,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     }
     if (*saveCmd) cl.mode = CommandLine::Mode::SaveTool;
     if (*check) cl.mode = CommandLine::Mode::ContentCheck;
+    if (*sim) cl.mode = CommandLine::Mode::Sim;
 
     for (const auto& shot : cl.screenshots) {
         const auto colon = shot.find(':');

@@ -7,7 +7,7 @@
 
 // Everything the command line can say, parsed and checked.
 struct CommandLine {
-    enum class Mode { Play, SaveTool, ContentCheck };
+    enum class Mode { Play, SaveTool, ContentCheck, Sim };
     Mode mode = Mode::Play;
 
     std::string size = "540x960";
@@ -31,6 +31,7 @@ struct CommandLine {
 
     std::vector<std::string> saveArgs;  // after "save"
     std::string contentDir;             // after "content check"
+    std::string reportPath;             // sim --report
 };
 
 // Parses argv. On failure or --help, prints what it must and returns the exit code to use.

@@ -28,18 +28,7 @@ int RunHeadless(const CommandLine& cl) {
     ec::InputSystem* input = engine.GetSubsystem<ec::InputSystem>();
     if (cl.autoplay && input) bot.Attach(*input);
 
-    // The exact clock: a float one stops advancing after a few days of game time (hours with a
-    // small step), and the limit would never be reached.
-    const double dt = cl.dt;
-    // With --levels alone, a run that cannot finish its levels (a stuck bot, content without a
-    // finish) still ends: ten minutes of game time per level is far more than any level takes.
-    const double limit = cl.seconds ? *cl.seconds : kSecondsPerLevelCap * *cl.levels;
-    const auto levelsDone = [&session] {
-        const std::optional<double> at = session.levelsReachedAt();
-        return at && ec::Time::timeAsDouble() >= *at + kClaimWait;
-    };
-    while (!engine.quitRequested() && !levelsDone() && ec::Time::timeAsDouble() + dt * 0.5 < limit)
-        engine.Frame(dt);
+    StepHeadless(session, cl);
 
     std::string chain;
     for (const auto& s : scenes) chain += (chain.empty() ? "" : " -> ") + s;
@@ -62,4 +51,24 @@ int RunHeadless(const CommandLine& cl) {
         }
     }
     return 0;
+}
+
+void StepHeadless(GameSession& session, const CommandLine& cl,
+                  const std::function<void()>& afterFrame) {
+    ec::Engine& engine = session.engine();
+    // The exact clock: a float one stops advancing after a few days of game time (hours with a
+    // small step), and the limit would never be reached.
+    const double dt = cl.dt;
+    // With --levels alone, a run that cannot finish its levels (a stuck bot, content without a
+    // finish) still ends: ten minutes of game time per level is far more than any level takes.
+    const double limit = cl.seconds ? *cl.seconds : kSecondsPerLevelCap * cl.levels.value_or(1);
+    const auto levelsDone = [&session] {
+        const std::optional<double> at = session.levelsReachedAt();
+        return at && ec::Time::timeAsDouble() >= *at + kClaimWait;
+    };
+    while (!engine.quitRequested() && !levelsDone() &&
+           ec::Time::timeAsDouble() + dt * 0.5 < limit) {
+        engine.Frame(dt);
+        if (afterFrame) afterFrame();
+    }
 }

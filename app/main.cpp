@@ -10,6 +10,7 @@
 #include "app/ContentCheck.h"
 #include "app/HeadlessRun.h"
 #include "app/SaveTool.h"
+#include "app/SimRun.h"
 #include "app/WindowedMain.h"
 
 namespace {
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
             return RunContentCheck(cl.contentDir);
         case CommandLine::Mode::SaveTool:
             return RunSaveTool(cl.saveArgs, cl.savePath);
+        case CommandLine::Mode::Sim:
+            return RunSim(cl);
         case CommandLine::Mode::Play:
             break;
     }

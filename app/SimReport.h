@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One completed level of a simulated session, as the balance report shows it.
+struct SimLevel {
+    int level = 0;            // levels completed after this one (the level counter)
+    int64_t trackMoney = 0;   // money the run's eggs brought to the finish
+    int64_t flightMoney = 0;  // money burnt out of the flight zone
+    int64_t total = 0;        // the level's earnings before any multiplier of the reward
+    int64_t balance = 0;      // the main currency once the reward was claimed
+    float dragonLevel = 0.f;
+    float flightTime = 0.f;  // seconds the dragon burnt for
+    int eggsMerged = 0;
+    int eggsPicked = 0;        // eggs that joined the train
+    int eggsLost = 0;          // eggs that left it before the finish (sold, broken, knocked off)
+    double gameSeconds = 0.0;  // from the level's load to the landing
+};
+
+// The figures as a plain-text table, one row per level and a totals row.
+std::string SimTable(const std::vector<SimLevel>& levels);
+
+// A self-contained SVG page: a line chart of the balance and the dragon level per level, a bar
+// chart of money from the track beside money from the flight, and a table of eggs collected and
+// lost per level.
+std::string SimSvg(const std::vector<SimLevel>& levels, const std::string& title);
