@@ -5,10 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/reflect/Codec.h"
+#include "engine/reflect/ContentError.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiAction.h"
 #include "game/audio/AudioManager.h"
@@ -80,6 +82,27 @@ bool IsPending(const Skin& skin, int32_t index) {
     });
 }
 
+// Icons the pages ask for and the constants lack are a content mistake: one line per opening of
+// the shop, and those squares show no icon.
+void ReportMissingIcons(const std::vector<ec::Ref<ShopPage>>& pages) {
+    std::string skins;
+    int missing = 0;
+    for (const ec::Ref<ShopPage>& page : pages)
+        if (const ShopPage* p = page.get())
+            for (int32_t index : p->missingIcons) {
+                skins += (missing++ ? ", " : "") + std::to_string(index);
+            }
+    if (missing == 0) return;
+    const size_t icons = pages.empty() || !pages.front()
+                             ? 0
+                             : Storage::FindSkinSpritesByType(pages.front()->skinType).size();
+    ec::Log::Error(ec::ContentError{"Const.json", "/fields/sprites/skinsHelmet",
+                                    "no icon for skin" + std::string(missing > 1 ? "s " : " ") +
+                                        skins + " (the list has " + std::to_string(icons) +
+                                        "), asked for by the pages of Dialogs/ShopDialog.json"}
+                       .ToString());
+}
+
 void SetShown(ec::Ref<ec::GameObject>& object, bool on) {
     if (ec::GameObject* go = object.get()) go->SetActive(on);
 }
@@ -90,6 +113,7 @@ void ShopDialog::OnCreate() {
     (void)kActions;
     for (ec::Ref<ShopPage>& page : shopPages)
         if (ShopPage* p = page.get()) p->Initialize();
+    ReportMissingIcons(shopPages);
     if (PlayerShopPreviewPlatform* preview = PlayerShopPreviewPlatform::Instance())
         preview->EnableForShop();
     dialogInitTime = ec::Time::time();

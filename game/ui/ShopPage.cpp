@@ -1,9 +1,7 @@
 #include "game/ui/ShopPage.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
-#include "engine/reflect/ContentError.h"
 #include "game/persistence/Storage.h"
 
 EC_COMPONENT(ShopPage, "ShopPage") {
@@ -15,26 +13,10 @@ EC_COMPONENT(ShopPage, "ShopPage") {
     type.Field("EndIndex", &ShopPage::EndIndex);
 }
 
-namespace {
-
-// A page asking for an icon the constants do not have is a content mistake: said once per run,
-// and the square shows no icon.
-void ReportMissingIcon(const ShopPage& page, int32_t index, size_t icons) {
-    static bool reported = false;
-    if (reported) return;
-    reported = true;
-    ec::Log::Error(ec::ContentError{
-        "Const.json", "/fields/sprites/skinsHelmet/" + std::to_string(index),
-        "no icon for skin " + std::to_string(index) + " (the list has " + std::to_string(icons) +
-            "), asked for by shop page '" + page.PageName + "' of Dialogs/ShopDialog.json"}
-                       .ToString());
-}
-
-}  // namespace
-
 void ShopPage::Initialize() {
     skin = &Storage::FindSkinByType(skinType);
     buttons.clear();
+    missingIcons.clear();
     if (ec::Transform* parent = buttonsParent.get())
         for (ShopSkinButton* b : parent->gameObject().GetComponentsInChildren<ShopSkinButton>(true))
             buttons.emplace_back(b);
@@ -49,7 +31,7 @@ void ShopPage::Initialize() {
         ec::Sprite* sprite = index >= 0 && static_cast<size_t>(index) < icons.size()
                                  ? icons[static_cast<size_t>(index)]
                                  : nullptr;
-        if (!sprite) ReportMissingIcon(*this, index, icons.size());
+        if (!sprite) missingIcons.push_back(index);
         icon->sprite = sprite;
         icon->gameObject().SetActive(sprite != nullptr);  // no sprite: no white square either
     }

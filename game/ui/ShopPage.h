@@ -24,6 +24,8 @@ public:
     // Filled by Initialize.
     std::vector<ec::Ref<ShopSkinButton>> buttons;
     Skin* skin = nullptr;
+    // Skin indices of its buttons that the constants have no icon for (those show none).
+    std::vector<int32_t> missingIcons;
 
     // Finds the skin and the buttons under buttonsParent (in child order), numbers them from
     // StartIndex and gives each its icon.
