@@ -24,6 +24,7 @@
 #include "game/core/Level.h"
 #include "game/finish/Dragon.h"
 #include "game/finish/FinishLauncher.h"
+#include "game/persistence/Storage.h"
 #include "game/runner/Egg.h"
 #include "game/runner/EggController.h"
 #include "game/runner/IncrementalButton.h"
@@ -33,6 +34,7 @@
 #include "game/ui/DialogMgr.h"
 #include "game/ui/LevelCompletedDialog.h"
 #include "game/ui/OfflineEarningsDialog.h"
+#include "game/ui/ShopDialog.h"
 #include "game/ui/UIMgr.h"
 #include "game/world/EnvironmentController.h"
 #include "game/world/Finish.h"
@@ -135,6 +137,8 @@ const char* AutoplayBot::StateName(State state) {
             return "Flying";
         case State::Claiming:
             return "Claiming";
+        case State::Shopping:
+            return "Shopping";
     }
     return "?";
 }
@@ -297,8 +301,20 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                     break;
                 }
             }
+            if (!shopVisited_)
+                if (const StartButton shop = LookAtShopButton(); shop.pressable) {
+                    Tap(out, shop.centre, "shop");
+                    state_ = State::Shopping;
+                    shopStep_ = ShopStep::Opening;
+                    shopStepSince_ = now;
+                    shopSwipes_ = 0;
+                    swipeFrame_ = -1;
+                    pressableSince_.reset();
+                    break;
+                }
             upgradeTapBalance_.reset();
             upgradesGivenUp_ = false;
+            shopVisited_ = false;
             Down(out, button.centre, *runner, "start");
             if (!report_.startPressedAt) report_.startPressedAt = now;
             sweeps_.clear();  // a new level: its obstacles' reach is learnt afresh
@@ -354,6 +370,177 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
         case State::Claiming:
             PlayFinish(out, now);
             break;
+        case State::Shopping:
+            PlayShop(out, now);
+            break;
+    }
+}
+
+AutoplayBot::StartButton AutoplayBot::LookAtShopButton() {
+    const UIMgr* ui = UIMgr::Instance();
+    const ec::GameObject* screen = ui ? ui->beforeRunUI.get() : nullptr;
+    const DialogMgr* dialogs = DialogMgr::Instance();
+    const ShopDialog* shop = dialogs ? dialogs->GetTemplate<ShopDialog>() : nullptr;
+    const std::optional<int64_t> balance = ReadAmount(ui ? ui->coinsText.get() : nullptr);
+    if (!screen || !shop || !balance) return {};
+    // What a player remembers of the shop: each page's price and which of its skins are won.
+    bool worthIt = false;
+    for (const ec::Ref<ShopPage>& ref : shop->shopPages) {
+        const ShopPage* page = ref.get();
+        const ec::Transform* squares = page ? page->buttonsParent.get() : nullptr;
+        if (!squares || page->Cost > *balance) continue;
+        const Skin& skin = Storage::FindSkinByType(page->skinType);
+        const size_t count =
+            squares->gameObject().GetComponentsInChildren<ShopSkinButton>(true).size();
+        for (size_t k = 0; k < count && !worthIt; ++k)
+            worthIt = !skin.Unlocked.Get(page->StartIndex + static_cast<int32_t>(k));
+    }
+    if (!worthIt) return {};
+    const ec::Transform* button = screen->transform().Find("ShopButton");
+    return LookAtButton(button ? &button->gameObject() : nullptr);
+}
+
+void AutoplayBot::PlayShop(std::vector<ec::InputEvent>& out, float now) {
+    // A swipe across the pages: down, five moves, up, one input step each.
+    constexpr int kSwipeMoves = 5;
+    if (swipeFrame_ >= 0) {
+        if (swipeFrame_ == 0) {
+            out.push_back(Pointer(ec::InputEvent::Type::PointerDown, swipeFrom_));
+            held_ = true;
+            finger_ = swipeFrom_;
+            ++report_.touchDowns;
+        } else if (swipeFrame_ <= kSwipeMoves) {
+            const float reach =
+                0.45f * ScreenWidth() * static_cast<float>(swipeFrame_) / kSwipeMoves;
+            finger_ = swipeFrom_ + glm::vec2(swipeDirection_ * reach, 0.f);
+            out.push_back(Pointer(ec::InputEvent::Type::PointerMove, finger_));
+        } else {
+            Up(out);
+            swipeFrame_ = -1;
+            shopStepSince_ = now;  // a moment's look at the new page
+            return;
+        }
+        ++swipeFrame_;
+        return;
+    }
+    if (held_) {
+        Up(out);
+        return;
+    }
+    const DialogMgr* dialogs = DialogMgr::Instance();
+    const ShopDialog* shop =
+        dialogs ? dynamic_cast<const ShopDialog*>(dialogs->currentDialog.get()) : nullptr;
+    // Fully in and taking taps.
+    const bool open = shop && shop->IsActive() && shop->backButtonHideAvailable;
+    const float waited = now - shopStepSince_;
+    const auto next = [&](ShopStep step) {
+        shopStep_ = step;
+        shopStepSince_ = now;
+    };
+    const auto leave = [&] {
+        shopVisited_ = true;
+        pressableSince_.reset();
+        state_ = State::WaitForStart;
+    };
+    constexpr float kGiveUp = 3.f;  // s: a shop that does not open or close as it should
+    if (shopStep_ == ShopStep::Opening) {
+        if (open)
+            next(ShopStep::Unlock);
+        else if (waited > kGiveUp)
+            leave();
+        return;
+    }
+    if (shopStep_ == ShopStep::Leaving) {
+        if (!shop || !shop->IsActive() || waited > kGiveUp) leave();
+        return;
+    }
+    if (!open) {
+        leave();
+        return;
+    }
+    if (waited < tuning_.reactionTime) return;
+    const ShopPage* page = shop->currentPage.get();
+    switch (shopStep_) {
+        case ShopStep::Unlock: {
+            const ColorButton* price = shop->unlockButtonColor.get();
+            const ec::GameObject* looksAffordable = price ? price->wrapperActive.get() : nullptr;
+            const CorvexButton* unlock = shop->unlockCorvexButton.get();
+            const StartButton button = LookAtButton(shop->unlockButton.get());
+            if (page && page->HasLockedSkin() && looksAffordable &&
+                looksAffordable->activeInHierarchy() && unlock && unlock->ButtonEnabled &&
+                button.pressable) {
+                Tap(out, button.centre, "unlockSkin", page->Cost);
+                ++report_.skinRolls;
+                next(ShopStep::Rolling);
+                return;
+            }
+            // Another page may have a roll the balance covers: swipe towards it.
+            const std::optional<int64_t> balance = ReadAmount(shop->coinsText.get());
+            const ec::ScrollSnap* view = shop->scrollSnap.get();
+            int here = -1, there = -1;
+            for (size_t i = 0; i < shop->shopPages.size(); ++i) {
+                const ShopPage* p = shop->shopPages[i].get();
+                if (p == page) here = static_cast<int>(i);
+                if (p && p != page && there < 0 && balance && p->Cost <= *balance &&
+                    p->HasLockedSkin())
+                    there = static_cast<int>(i);
+            }
+            if (view && here >= 0 && there >= 0 && shopSwipes_ < 4) {
+                ++shopSwipes_;
+                swipeFrom_ = LookAtButton(&view->gameObject()).centre;
+                swipeDirection_ = there > here ? -1.f : 1.f;
+                swipeFrame_ = 0;
+                return;
+            }
+            next(ShopStep::Choose);
+            return;
+        }
+        case ShopStep::Rolling: {
+            // The roll lights one square after another; when its skin lands, every light goes out.
+            bool lit = false;
+            if (page)
+                for (const ec::Ref<ShopSkinButton>& b : page->buttons)
+                    if (const ShopSkinButton* square = b.get();
+                        square && square->rollFrame && square->rollFrame->gameObject().activeSelf())
+                        lit = true;
+            if (!lit) next(ShopStep::Choose);
+            return;
+        }
+        case ShopStep::Choose: {
+            // The skin just won wears the selection frame; else any unlocked one will do.
+            const ShopSkinButton* pick = nullptr;
+            if (page)
+                for (const ec::Ref<ShopSkinButton>& b : page->buttons) {
+                    const ShopSkinButton* square = b.get();
+                    if (!square || !square->IsUnlocked()) continue;
+                    if (!pick) pick = square;
+                    if (square->selectedFrame && square->selectedFrame->gameObject().activeSelf()) {
+                        pick = square;
+                        break;
+                    }
+                }
+            if (const StartButton b = LookAtButton(pick ? &pick->gameObject() : nullptr);
+                b.pressable) {
+                Tap(out, b.centre, "skin");
+                ++report_.skinsChosen;
+            }
+            next(ShopStep::Close);
+            return;
+        }
+        case ShopStep::Close: {
+            const ec::Transform* close = shop->transform().Find("Panel/CloseButton");
+            if (const StartButton b = LookAtButton(close ? &close->gameObject() : nullptr);
+                b.pressable) {
+                Tap(out, b.centre, "closeShop");
+                next(ShopStep::Leaving);
+            } else if (waited > kGiveUp) {
+                leave();
+            }
+            return;
+        }
+        case ShopStep::Opening:
+        case ShopStep::Leaving:
+            return;
     }
 }
 
@@ -793,6 +980,11 @@ std::string AutoplayBot::Summary() const {
                       report_.upgradesBought == 1 ? "" : "s");
         out += line;
     }
+    if (report_.skinRolls > 0) {
+        std::snprintf(line, sizeof line, "; rolled %d skin%s in the shop, chose %d",
+                      report_.skinRolls, report_.skinRolls == 1 ? "" : "s", report_.skinsChosen);
+        out += line;
+    }
     return out;
 }
 
@@ -814,7 +1006,9 @@ void AutoplayBot::TraceSummary() const {
                              {"launches", report_.launches},
                              {"lastLaunchArrowX", Rounded(report_.lastLaunchArrowX)},
                              {"levelsClaimed", report_.levelsClaimed},
-                             {"upgradesBought", report_.upgradesBought}};
+                             {"upgradesBought", report_.upgradesBought},
+                             {"skinRolls", report_.skinRolls},
+                             {"skinsChosen", report_.skinsChosen}};
     int64_t tally = 0, trainMoney = 0;
     CountMoney(tally, trainMoney);
     fields["tally"] = tally;

@@ -34,7 +34,11 @@ class InputSystem;
 //
 // Before pressing start it buys whatever upgrade the start screen shows it can afford: it reads
 // the prices on the upgrade buttons and the balance on the coin counter, and taps the cheapest
-// affordable button (the egg level first on a tie) until none is left.
+// affordable button (the egg level first on a tie) until none is left. Then, once the balance
+// covers a roll on a shop page that still has locked skins, it opens the shop with the start
+// screen's shop button, swipes to that page if need be, presses the unlock button, watches the
+// roll until its skin has landed, taps the skin it won (or another unlocked one) and closes the
+// shop: one roll per start screen.
 //
 // At the finish it watches the launch meter and taps the launch button when the sweeping arrow
 // nears the centre, puts the finger down while the dragon rises and steers it over the scenery
@@ -50,6 +54,7 @@ public:
         Launching,     // the launch button is down, released at the next step
         Flying,        // finger down, steering the dragon
         Claiming,      // waiting to tap the level-completed dialog's claim button
+        Shopping,      // in the skin shop, from the tap on its button until it has closed
     };
     static const char* StateName(State state);
 
@@ -95,6 +100,8 @@ public:
         float lastLaunchArrowX = 0.f;
         int levelsClaimed = 0;
         int upgradesBought = 0;  // taps on an affordable upgrade button
+        int skinRolls = 0;       // taps on the shop's unlock button with the price covered
+        int skinsChosen = 0;     // taps on an unlocked skin in the shop
     };
 
     AutoplayBot() = default;
@@ -154,6 +161,10 @@ private:
         int64_t balance = 0;
     };
     static std::optional<UpgradeOffer> LookAtUpgrades();
+    // The start screen's shop button, when the balance covers a roll on a page with locked skins.
+    static StartButton LookAtShopButton();
+    // The shop's steps, from the tap on its button until it has closed again.
+    void PlayShop(std::vector<ec::InputEvent>& out, float now);
     // The runner stretch is over: records what the train carried to the end.
     void EndRunnerStretch(std::vector<ec::InputEvent>& out);
     // The finish after the runner stretch: launch, flight and the result.
@@ -214,4 +225,14 @@ private:
     std::optional<int64_t> upgradeTapBalance_;
     bool upgradesGivenUp_ = false;
     glm::vec2 tapAt_{0.f};
+
+    // The shop trip: one per start screen.
+    enum class ShopStep { Opening, Unlock, Rolling, Choose, Close, Leaving };
+    ShopStep shopStep_ = ShopStep::Opening;
+    bool shopVisited_ = false;
+    float shopStepSince_ = 0.f;
+    int shopSwipes_ = 0;
+    int swipeFrame_ = -1;  // the step of a swipe across the pages under way, or -1
+    float swipeDirection_ = 0.f;
+    glm::vec2 swipeFrom_{0.f};
 };

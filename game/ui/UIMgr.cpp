@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Codec.h"
@@ -18,6 +17,7 @@
 #include "game/services/GAMgr.h"
 #include "game/ui/DialogMgr.h"
 #include "game/ui/OfflineEarningsDialog.h"
+#include "game/ui/ShopDialog.h"
 
 EC_COMPONENT(UIMgr, "UIMgr") {
     type.Field("mainCanvas", &UIMgr::mainCanvas);
@@ -80,11 +80,9 @@ void UIMgr::DragToMoveClicked() {
     if (PlayerController* runner = PlayerController::Instance()) runner->StartRunning();
 }
 
-// The shop and the offline-earnings dialog have no dialog template yet: until they do, their
-// button and developer key only say so.
 void UIMgr::ShopButtonClicked() {
     (void)kActions;
-    ec::Log::Write("ShopButtonClicked: there is no shop dialog yet");
+    DialogMgr::Show<ShopDialog>();
 }
 
 void UIMgr::OnLevelLoaded() {

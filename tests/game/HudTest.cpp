@@ -371,9 +371,7 @@ TEST_F(HudContentTest, ShippedHudHoldsTheStripTheMessageTheCoinsAndTheShopButton
     // The shop button, top left: 150 x 150 canvas units from (36, 165) below the top corner,
     // half size on this 540 x 960 window.
     hud->transform().Find("Transition")->gameObject().SetActive(false);  // the fade is over
-    log.lines.clear();
     Tap({(36.f + 75.f) / 2.f, 960.f - (165.f + 75.f) / 2.f});
-    EXPECT_TRUE(log.Has("ShopButtonClicked: there is no shop dialog yet"));
     ASSERT_TRUE(UIMgr::Instance()->dragToMoveButton->activeSelf());
     EXPECT_TRUE(UIMgr::Instance()->beforeRunUI->activeSelf())
         << "the start button under it did not take the tap";

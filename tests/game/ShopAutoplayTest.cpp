@@ -1,0 +1,79 @@
+// The autoplay bot in the skin shop, over ten levels of a fresh game: once its upgrades are bought
+// and the balance covers a roll, it opens the shop from the start screen, pays for a roll, taps
+// the skin it won, closes the shop and starts the run. The trace holds each step and the shop's
+// own records of the skin unlocked and selected.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> ParseLines(const std::string& text) {
+    std::vector<json> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty()) lines.push_back(json::parse(line));
+    return lines;
+}
+
+size_t Find(const std::vector<json>& records, const json& want, size_t from = 0) {
+    for (size_t i = from; i < records.size(); ++i) {
+        bool all = true;
+        for (const auto& [key, value] : want.items())
+            all = all && records[i].contains(key) && records[i][key] == value;
+        if (all) return i;
+    }
+    return records.size();
+}
+
+TEST(ShopAutoplayTest, TheBotBuysASkinWearsItAndPlaysOn) {
+    const auto r =
+        ectest::RunEmberclutch("--headless --autoplay --fresh --levels 10 --seed 1 --trace -");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto records = ParseLines(r.out);
+    const size_t end = records.size();
+
+    const size_t open = Find(records, {{"kind", "autoplay"}, {"action", "tap"}, {"for", "shop"}});
+    ASSERT_LT(open, end) << r.err;
+    const size_t roll =
+        Find(records, {{"kind", "autoplay"}, {"action", "tap"}, {"for", "unlockSkin"}}, open);
+    ASSERT_LT(roll, end);
+    const int64_t price = records[roll]["price"].get<int64_t>();
+    const size_t unlocked = Find(records, {{"kind", "skin"}, {"what", "unlocked"}}, roll);
+    ASSERT_LT(unlocked, end);
+    EXPECT_EQ(records[unlocked]["price"], price);
+    const int index = records[unlocked]["index"].get<int>();
+    EXPECT_GT(index, 0) << "skin 0 is the one a new game wears";
+    EXPECT_NEAR(records[unlocked]["time"].get<double>() - records[roll]["time"].get<double>(), 2.39,
+                0.05)
+        << "the roll lands 2.39 s after the press";
+
+    const size_t chose =
+        Find(records, {{"kind", "autoplay"}, {"action", "tap"}, {"for", "skin"}}, unlocked);
+    const size_t selected =
+        Find(records, {{"kind", "skin"}, {"what", "selected"}, {"by", "tap"}}, chose);
+    ASSERT_LT(selected, end);
+    EXPECT_EQ(records[selected]["index"], index) << "the bot wears the skin it won";
+    const size_t close =
+        Find(records, {{"kind", "autoplay"}, {"action", "tap"}, {"for", "closeShop"}}, selected);
+    ASSERT_LT(close, end);
+    EXPECT_LT(Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}, close), end)
+        << "the next run starts after the shop";
+    EXPECT_EQ(Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}, open),
+              Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}, close))
+        << "no run started while the shop was open";
+
+    EXPECT_NE(r.err.find("Levels completed: 10 of 10"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("chose"), std::string::npos) << r.err;
+}
+
+}  // namespace
