@@ -89,6 +89,7 @@ private:
         bool moved;   // anything about it changed since the last step (new proxies count too)
         bool fresh;   // registered since the last step
         bool shared;  // its object has other registered colliders
+        uint32_t layerBit, layerMeets;  // its layer and the layers it meets
         glm::mat4 matrix;
         glm::vec4 params;
         glm::vec3 center;
@@ -100,6 +101,7 @@ private:
         float minZ, maxZ, minX, maxX, minY, maxY;
         int32_t objectId;
         uint32_t slot;  // index into proxies_
+        uint32_t layerBit, layerMeets;
         bool trigger;
         bool moved;
     };
@@ -126,6 +128,8 @@ private:
     };
 
     static uint64_t KeyOf(int32_t idA, int32_t idB);
+    // Whether the layers of the two colliders meet.
+    static bool LayersMeet(const Collider& a, const Collider& b);
     void SortProxies();
     void TestPair(const SweepEntry& a, const SweepEntry& b);
     bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
