@@ -90,7 +90,7 @@ void PhysicsWorld::Register(Collider& c) {
     p.objectId = c.gameObject().GetInstanceID();
     p.layerBit = c.layerBit_;
     p.layerMeets = c.layerMeets_;
-    RefreshProxy(p);
+    RefreshProxy(p, true);
     p.fresh = true;
     // Objects with several colliders need a closer look when one of their contacts changes.
     // Straight off the component list: whole segments of scenery join at once.
@@ -303,10 +303,19 @@ void PhysicsWorld::SortProxies() {
     previouslyMoved_.swap(movedSlots_);
 }
 
-void PhysicsWorld::RefreshProxy(Proxy& p) {
+void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
     const Collider& c = *p.collider;
-    const glm::mat4& m = p.transform->localToWorldMatrix();
     const glm::vec4 params = c.ShapeParams();
+    const uint32_t changes = p.transform->changeCount();
+    if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger &&
+        std::memcmp(&params, &p.params, sizeof params) == 0 &&
+        std::memcmp(&c.center, &p.center, sizeof p.center) == 0) {
+        // Most of a level stands still: its matrices are not even looked at.
+        p.moved = false;
+        return;
+    }
+    const glm::mat4& m = p.transform->localToWorldMatrix();
+    p.transformChanges = changes;
     // Bitwise: cheaper than element compares, and a difference in sign of zero merely costs a
     // needless re-test. Rotation and scale (the first three columns) apart from the translation.
     const bool sameFrame = std::memcmp(&m, &p.matrix, 3 * sizeof m[0]) == 0;
@@ -331,8 +340,8 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
     }
 }
 
+// Callers have checked that the two layers meet.
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
-    if (!(a.layerMeets & b.layerBit) || !(b.layerMeets & a.layerBit)) return;
     if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
     if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
     if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
@@ -384,7 +393,10 @@ void PhysicsWorld::UpdateTriggers() {
         if (sweep_[i].moved) movedOrder_.push_back(i);
     for (uint32_t i : movedOrder_) {
         const SweepEntry& a = sweep_[i];
-        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j) TestPair(a, sweep_[j]);
+        // Checked here, not in the call: in a dense field most neighbours are on layers that
+        // never meet (scenery among scenery).
+        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
+            if (Meet(a, sweep_[j])) TestPair(a, sweep_[j]);
     }
     size_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -394,7 +406,7 @@ void PhysicsWorld::UpdateTriggers() {
         for (size_t k = next; k < movedOrder_.size(); ++k) {
             const SweepEntry& b = sweep_[movedOrder_[k]];
             if (b.minZ > a.maxZ) break;
-            TestPair(a, b);
+            if (Meet(a, b)) TestPair(a, b);
         }
     }
 
