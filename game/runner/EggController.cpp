@@ -79,7 +79,12 @@ void EggController::LateUpdate() {
         if (!egg) continue;
         ec::Transform& t = egg->transform();
         const bool inTrain = t.parent() == trainTransform;
-        const glm::vec3 p = inTrain && trainIsIdentity ? t.localPosition() + 0.f : t.position();
+        // (The product with the identity would spread an infinity of one axis as NaNs.)
+        const glm::vec3 local = t.localPosition();
+        const glm::vec3 p = inTrain && trainIsIdentity && std::isfinite(local.x) &&
+                                    std::isfinite(local.y) && std::isfinite(local.z)
+                                ? local + 0.f
+                                : t.position();
         const float ownLeader = (i == 0 || endOfRunner) ? runnerPos.x : leaderX;
         if (egg->reachedToFinish || !egg->attachedToPlayer) {
             leaderX = p.x;
