@@ -146,6 +146,12 @@ struct FlightZoneWorld {
     }
 };
 
+// One measured frame, kept out of line so that a profiler can be told to count this alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(FlightZoneWorld& world) {
+    world.Frame();
+}
+
 void BM_FlightZone(benchmark::State& state) {
     const int wanted = static_cast<int>(state.range(0));
     FlightZoneWorld world(wanted);
@@ -155,7 +161,7 @@ void BM_FlightZone(benchmark::State& state) {
     for (int i = 0; i < warmUp; ++i) world.Frame();
     const int64_t paidBefore = world.gm->CollectedCurrencyDuringFinish();
     FrameTally tally;
-    for (auto _ : state) state.SetIterationTime(tally.Time([&world] { world.Frame(); }));
+    for (auto _ : state) state.SetIterationTime(tally.Time([&world] { MeasuredFrame(world); }));
     const int64_t frames = tally.frames;
     const double wall = tally.wall;
     const double flown = static_cast<double>(frames) * kDt;

@@ -56,6 +56,9 @@ void Transform::MarkDirty() {
 
 void Transform::MarkSubtreeDirty() {
     dirty_ = true;
+    // Every change passes here: a clean transform becomes dirty (the walk reaches every clean
+    // one below), or a dirty one is set again.
+    ++changes_;
     if (!cleanChild_) return;
     cleanChild_ = false;
     for (Transform* c : children_) c->MarkDirty();

@@ -39,6 +39,10 @@ public:
     glm::vec3 up() const { return rotation() * math::kUp; }
 
     const glm::mat4& localToWorldMatrix() const;
+    // Changes whenever the world matrix may have changed (this transform's values, a parent's,
+    // the parent itself): equal counts between two reads mean the same matrix. For systems that
+    // look at many objects every frame and act only on those that moved.
+    uint32_t changeCount() const { return changes_; }
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -85,6 +89,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
+    uint32_t changes_ = 0;
     mutable bool dirty_ = true;
     mutable bool cleanChild_ = false;  // some child may have a clean world matrix
     // Whether the rotation is the identity (no negative zeros) and the scale is one; worked out

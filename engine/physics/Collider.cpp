@@ -10,6 +10,7 @@ namespace ec {
 EC_COMPONENT(Collider, "Collider") {
     type.Field("center", &Collider::center);
     type.Field("isTrigger", &Collider::isTrigger);
+    type.Field("layer", &Collider::layer);
 }
 
 physics::WorldShape Collider::worldShape() const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/physics/CollisionLayers.h"
 #include "engine/physics/Shapes.h"
 
 namespace ec {
@@ -23,10 +24,14 @@ class Rigidbody;
 // that one stop overlapping or go away while another of its object's colliders still overlaps,
 // that other one takes over (and is the one named at the exit). A pair needs at least one trigger;
 // colliders of the same object never pair; no rigid body is needed on either side.
+//
+// Two colliders pair only if their layers meet (CollisionLayers); the layer is read when the
+// collider joins the physics world, so a change takes effect when it is next enabled.
 class Collider : public Component {
 public:
     glm::vec3 center{0.f};
     bool isTrigger = false;
+    CollisionLayer layer;
 
     virtual physics::ShapeKind kind() const = 0;
     // The collider's volume in world space as of now.
@@ -50,7 +55,8 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;
-    int32_t proxy_ = -1;  // index into the world's proxy array
+    int32_t proxy_ = -1;                         // index into the world's proxy array
+    uint32_t layerBit_ = 1u, layerMeets_ = ~0u;  // `layer` as of joining the world
 };
 
 }  // namespace ec

@@ -75,22 +75,32 @@ void PhysicsWorld::Step(float dt) {
 // ---------------------------------------------------------------------------------------------
 // Registration
 
+bool PhysicsWorld::LayersMeet(const Collider& a, const Collider& b) {
+    return (a.layerMeets_ & b.layerBit_) && (b.layerMeets_ & a.layerBit_);
+}
+
 void PhysicsWorld::Register(Collider& c) {
     if (c.physics_) return;
     c.physics_ = this;
     c.proxy_ = static_cast<int32_t>(proxies_.size());
+    c.layer.Resolve(c.layerBit_, c.layerMeets_);
     Proxy p{};
     p.collider = &c;
     p.transform = &c.transform();
     p.objectId = c.gameObject().GetInstanceID();
-    RefreshProxy(p);
+    p.layerBit = c.layerBit_;
+    p.layerMeets = c.layerMeets_;
+    RefreshProxy(p, true);
     p.fresh = true;
     // Objects with several colliders need a closer look when one of their contacts changes.
-    for (Collider* other : c.gameObject().GetComponents<Collider>())
-        if (other != &c && other->physics_ == this) {
+    // Straight off the component list: whole segments of scenery join at once.
+    for (const auto& component : c.gameObject().components()) {
+        Collider* other = LiveCollider(component.get());
+        if (other && other != &c && other->physics_ == this) {
             p.shared = true;
             proxies_[static_cast<size_t>(other->proxy_)].shared = true;
         }
+    }
     proxies_.push_back(p);
     moved_.push_back(1);
     // Room for a few contacts per collider, made while colliders join (a level load), so that
@@ -107,8 +117,8 @@ void PhysicsWorld::Register(Collider& c) {
     // New proxies join the sweep at the end; the next sort moves them into place.
     if (!sweepStale_) {
         sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));
-        sweep_.push_back(
-            SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_), false, true});
+        sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_),
+                                    p.layerBit, p.layerMeets, false, true});
     }
 }
 
@@ -128,11 +138,13 @@ void PhysicsWorld::Unregister(Collider& c) {
     c.proxy_ = -1;
     Collider* lastOfObject = nullptr;
     int remaining = 0;
-    for (Collider* other : c.gameObject().GetComponents<Collider>())
-        if (other->physics_ == this) {
+    for (const auto& component : c.gameObject().components()) {
+        Collider* other = LiveCollider(component.get());
+        if (other && other->physics_ == this) {
             lastOfObject = other;
             ++remaining;
         }
+    }
     if (remaining == 1) proxies_[static_cast<size_t>(lastOfObject->proxy_)].shared = false;
     // Whatever rested on a solid box that went away must fall again.
     if (!c.isTrigger)
@@ -147,8 +159,8 @@ void PhysicsWorld::Unregister(Collider& c) {
         if (contact.slotB == last) contact.slotB = slot;
     }
     std::sort(scratchKeys_.begin(), scratchKeys_.end());
-    const std::vector<uint64_t> keys = scratchKeys_;
-    for (uint64_t key : keys) {
+    // Nothing below runs a handler before Drain, so the scratch list stays ours until then.
+    for (uint64_t key : scratchKeys_) {
         Contact* contact = FindContact(key);
         Collider& other = contact->a == &c ? *contact->b : *contact->a;
         if (FindReplacement(c, other, *contact)) continue;
@@ -201,7 +213,9 @@ bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second,
         const physics::WorldShape ms = m->worldShape();
         for (const auto& secondComponent : second.components()) {
             Collider* t = LiveCollider(secondComponent.get());
-            if (!t || t->physics_ != this || (!m->isTrigger && !t->isTrigger)) continue;
+            if (!t || t->physics_ != this || (!m->isTrigger && !t->isTrigger) ||
+                !LayersMeet(*m, *t))
+                continue;
             if (!physics::Overlap(ms, t->worldShape())) continue;
             if (firstIsA)
                 SetPair(contact, m, t);
@@ -257,8 +271,8 @@ void PhysicsWorld::SortProxies() {
     auto fill = [this](SweepEntry& e, uint32_t slot) {
         const Proxy& p = proxies_[slot];
         const Bounds& b = p.shape.bounds;
-        e = SweepEntry{b.min.z, b.max.z,    b.min.x, b.max.x,   b.min.y,
-                       b.max.y, p.objectId, slot,    p.trigger, p.moved};
+        e = SweepEntry{b.min.z,    b.max.z, b.min.x,    b.max.x,      b.min.y,   b.max.y,
+                       p.objectId, slot,    p.layerBit, p.layerMeets, p.trigger, p.moved};
     };
     if (sweepStale_) {
         sweep_.resize(n);
@@ -289,10 +303,19 @@ void PhysicsWorld::SortProxies() {
     previouslyMoved_.swap(movedSlots_);
 }
 
-void PhysicsWorld::RefreshProxy(Proxy& p) {
+void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
     const Collider& c = *p.collider;
-    const glm::mat4& m = p.transform->localToWorldMatrix();
     const glm::vec4 params = c.ShapeParams();
+    const uint32_t changes = p.transform->changeCount();
+    if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger &&
+        std::memcmp(&params, &p.params, sizeof params) == 0 &&
+        std::memcmp(&c.center, &p.center, sizeof p.center) == 0) {
+        // Most of a level stands still: its matrices are not even looked at.
+        p.moved = false;
+        return;
+    }
+    const glm::mat4& m = p.transform->localToWorldMatrix();
+    p.transformChanges = changes;
     // Bitwise: cheaper than element compares, and a difference in sign of zero merely costs a
     // needless re-test. Rotation and scale (the first three columns) apart from the translation.
     const bool sameFrame = std::memcmp(&m, &p.matrix, 3 * sizeof m[0]) == 0;
@@ -317,6 +340,7 @@ void PhysicsWorld::RefreshProxy(Proxy& p) {
     }
 }
 
+// Callers have checked that the two layers meet.
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
     if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
     if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
@@ -369,7 +393,10 @@ void PhysicsWorld::UpdateTriggers() {
         if (sweep_[i].moved) movedOrder_.push_back(i);
     for (uint32_t i : movedOrder_) {
         const SweepEntry& a = sweep_[i];
-        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j) TestPair(a, sweep_[j]);
+        // Checked here, not in the call: in a dense field most neighbours are on layers that
+        // never meet (scenery among scenery).
+        for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
+            if (Meet(a, sweep_[j])) TestPair(a, sweep_[j]);
     }
     size_t next = 0;
     for (uint32_t i = 0; i < n; ++i) {
@@ -379,7 +406,7 @@ void PhysicsWorld::UpdateTriggers() {
         for (size_t k = next; k < movedOrder_.size(); ++k) {
             const SweepEntry& b = sweep_[movedOrder_[k]];
             if (b.minZ > a.maxZ) break;
-            TestPair(a, b);
+            if (Meet(a, b)) TestPair(a, b);
         }
     }
 

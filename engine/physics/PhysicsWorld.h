@@ -89,6 +89,8 @@ private:
         bool moved;   // anything about it changed since the last step (new proxies count too)
         bool fresh;   // registered since the last step
         bool shared;  // its object has other registered colliders
+        uint32_t layerBit, layerMeets;  // its layer and the layers it meets
+        uint32_t transformChanges;      // the transform's change count as last read
         glm::mat4 matrix;
         glm::vec4 params;
         glm::vec3 center;
@@ -100,6 +102,7 @@ private:
         float minZ, maxZ, minX, maxX, minY, maxY;
         int32_t objectId;
         uint32_t slot;  // index into proxies_
+        uint32_t layerBit, layerMeets;
         bool trigger;
         bool moved;
     };
@@ -126,6 +129,11 @@ private:
     };
 
     static uint64_t KeyOf(int32_t idA, int32_t idB);
+    static bool Meet(const SweepEntry& a, const SweepEntry& b) {
+        return (a.layerMeets & b.layerBit) && (b.layerMeets & a.layerBit);
+    }
+    // Whether the layers of the two colliders meet.
+    static bool LayersMeet(const Collider& a, const Collider& b);
     void SortProxies();
     void TestPair(const SweepEntry& a, const SweepEntry& b);
     bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
@@ -133,7 +141,7 @@ private:
     static void SetPair(Contact& contact, Collider* a, Collider* b);
     Contact* FindContact(uint64_t key);
     void RemoveContact(uint64_t key);
-    void RefreshProxy(Proxy& p);
+    void RefreshProxy(Proxy& p, bool fresh = false);
     void Queue(PendingEvent e);
     void Drain();
     void Dispatch(const PendingEvent& e);

@@ -67,14 +67,24 @@ void EggController::LateUpdate() {
     // The carried eggs are children of the train: placing them all needs the train's inverse
     // once, not once per egg (SetPosition would invert it for every egg).
     const ec::Transform* trainTransform = &transform();
-    const glm::mat4 toTrain = trainTransform->worldToLocalMatrix();
+    const glm::mat4& trainMatrix = trainTransform->localToWorldMatrix();
+    // A train at the origin, unturned and unscaled (as it stands in the scene): an egg's world
+    // position is then its local one, to the bit, in both directions.
+    const bool trainIsIdentity = trainMatrix == glm::mat4(1.f);
+    const glm::mat4 toTrain = trainIsIdentity ? glm::mat4(1.f) : glm::inverse(trainMatrix);
     // The leader is the egg at i - 1 as placed this frame, whether or not the train placed it.
     float leaderX = runnerPos.x;
     for (size_t i = 0; i < eggs.size(); ++i) {
         Egg* egg = eggs[i].get();
         if (!egg) continue;
         ec::Transform& t = egg->transform();
-        const glm::vec3 p = t.position();
+        const bool inTrain = t.parent() == trainTransform;
+        // (The product with the identity would spread an infinity of one axis as NaNs.)
+        const glm::vec3 local = t.localPosition();
+        const glm::vec3 p = inTrain && trainIsIdentity && std::isfinite(local.x) &&
+                                    std::isfinite(local.y) && std::isfinite(local.z)
+                                ? local + 0.f
+                                : t.position();
         const float ownLeader = (i == 0 || endOfRunner) ? runnerPos.x : leaderX;
         if (egg->reachedToFinish || !egg->attachedToPlayer) {
             leaderX = p.x;
@@ -84,7 +94,9 @@ void EggController::LateUpdate() {
         const float k = std::clamp(dt * LerpXSpeed * RowIndexMultiplier, 0.f, 1.f);
         const float x = p.x + (ownLeader - p.x) * k;
         const glm::vec3 placed{x, p.y, runnerPos.z + zOffset * static_cast<float>(i)};
-        if (t.parent() == trainTransform)
+        if (inTrain && trainIsIdentity)
+            t.SetLocalPosition(placed + 0.f);
+        else if (inTrain)
             t.SetLocalPosition(ec::TransformPointBy(toTrain, placed));
         else
             t.SetPosition(placed);
