@@ -44,9 +44,17 @@ void KeyBubble::OnDestroy() {
 }
 
 void KeyBubble::OnEnable() {
-    if (built_) return;
+    if (built_) {
+        wobble_.Play();
+        return;
+    }
     built_ = true;
     BuildWobble();
+}
+
+// A bubble out of sight does not wobble.
+void KeyBubble::OnDisable() {
+    wobble_.Pause();
 }
 
 // The wobble is decoration: it draws from a generator of its own, so a bubble on screen never

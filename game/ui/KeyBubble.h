@@ -35,6 +35,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // Bound to the bubble's button: collects it, once.
