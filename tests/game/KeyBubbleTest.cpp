@@ -12,6 +12,9 @@
 #include "engine/core/Time.h"
 #include "game/core/GMgr.h"
 #include "game/persistence/Storage.h"
+#include "game/ui/ChestButton.h"
+#include "game/ui/ChestsDialog.h"
+#include "game/ui/DialogMgr.h"
 #include "game/ui/KeyBubble.h"
 #include "game/ui/KeyPanel.h"
 
@@ -167,6 +170,22 @@ TEST_F(KeyBubbleTest, WobbleBreathesTheSameWayEveryLoopAndTurnsBackUpright) {
     EXPECT_TRUE(bubble->wobble().IsPlaying());
     LevelLoaded(3);
     EXPECT_FALSE(bubble->wobble().IsPlaying()) << "out of sight, it rests";
+}
+
+TEST_F(KeyBubbleTest, DeveloperKeyCShowsTheThreeClosedChestsAndTheirCloseButtonHidesThem) {
+    MakeHud();
+    ec::Instantiate(*engine.assets().Find<ec::Prefab>("DialogCanvas"));
+    Step();
+    Key(ec::KeyCode::C);
+    ec::Ref<ChestsDialog> chests(
+        dynamic_cast<ChestsDialog*>(DialogMgr::Instance()->currentDialog.get()));
+    ASSERT_NE(chests.get(), nullptr);
+    EXPECT_EQ(chests->GetComponentsInChildren<ChestButton>().size(), 3u);
+    Seconds(0.3f);
+    Tap(glm::vec2(chests->transform().Find("Panel/CloseButton")->position()));
+    Seconds(0.3f);
+    EXPECT_EQ(chests.get(), nullptr);
+    EXPECT_EQ(Storage::Keys(), 0) << "looking at the chests costs nothing";
 }
 
 }  // namespace
