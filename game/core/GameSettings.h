@@ -19,6 +19,9 @@ public:
     static bool SoundOn();
     static bool VibrationOn();
 
+    // Bound to the settings button of the start screen.
+    void OpenSettingsDialog();
+
 private:
     bool soundEnabled_ = true;
     bool vibrationEnabled_ = true;

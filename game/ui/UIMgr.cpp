@@ -9,12 +9,14 @@
 #include "engine/ui/UiAction.h"
 #include "game/core/GMgr.h"
 #include "game/core/GameEvent.h"
+#include "game/core/GameSettings.h"
 #include "game/persistence/MathUtils.h"
 #include "game/persistence/Storage.h"
 #include "game/pools/GamePool.h"
 #include "game/runner/CoinPopup.h"
 #include "game/runner/PlayerController.h"
 #include "game/services/GAMgr.h"
+#include "game/ui/ChestsDialog.h"
 #include "game/ui/DialogMgr.h"
 #include "game/ui/OfflineEarningsDialog.h"
 #include "game/ui/ShopDialog.h"
@@ -28,6 +30,7 @@ EC_COMPONENT(UIMgr, "UIMgr") {
     type.Field("afterRunUI", &UIMgr::afterRunUI);
     type.Field("CurrencyDuringFinishPanel", &UIMgr::CurrencyDuringFinishPanel);
     type.Field("dragToMoveArrow", &UIMgr::dragToMoveArrow);
+    type.Field("duringBattleKeyPanel", &UIMgr::duringBattleKeyPanel);
     type.Field("currencyDuringGameText", &UIMgr::currencyDuringGameText);
     type.Field("currencyDuringFinishText", &UIMgr::currencyDuringFinishText);
     type.Field("coinsText", &UIMgr::coinsText);
@@ -41,8 +44,10 @@ namespace {
 // What developer key Y offers as an offline award.
 constexpr int64_t kDeveloperOfflineAward = 1000;
 
-const bool kActions = ec::UiActions::Register(&UIMgr::DragToMoveClicked, "DragToMoveClicked") &&
-                      ec::UiActions::Register(&UIMgr::ShopButtonClicked, "ShopButtonClicked");
+const bool kActions =
+    ec::UiActions::Register(&UIMgr::DragToMoveClicked, "DragToMoveClicked") &&
+    ec::UiActions::Register(&UIMgr::ShopButtonClicked, "ShopButtonClicked") &&
+    ec::UiActions::Register(&UIMgr::SettingsButtonClicked, "SettingsButtonClicked");
 
 void Show(ec::Ref<ec::GameObject>& gob, bool on) {
     if (ec::GameObject* g = gob.get()) g->SetActive(on);
@@ -83,6 +88,10 @@ void UIMgr::DragToMoveClicked() {
 void UIMgr::ShopButtonClicked() {
     (void)kActions;
     DialogMgr::Show<ShopDialog>();
+}
+
+void UIMgr::SettingsButtonClicked() {
+    if (GameSettings* settings = GameSettings::Instance()) settings->OpenSettingsDialog();
 }
 
 void UIMgr::OnLevelLoaded() {
@@ -129,6 +138,8 @@ void UIMgr::ReadDeveloperKeys() {
             dialog->Initialize(kDeveloperOfflineAward);
             dialog->Show();
         }
+    // Nothing in the game opens the chests yet: this key shows them.
+    if (ec::Input::GetKeyDown(ec::KeyCode::C)) DialogMgr::Show<ChestsDialog>();
     if (ec::Input::GetKeyDown(ec::KeyCode::B)) {
         GamePool* pool = GamePool::Instance();
         const GMgr* gm = GMgr::Instance();

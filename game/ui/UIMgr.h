@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/core/ComponentSingleton.h"
+#include "game/ui/KeyPanel.h"
 
 // The heads-up display over the running game. It switches its panel groups on the phases of the
 // run, shows the level number, and its drag-to-move button starts the run.
@@ -22,6 +23,7 @@ public:
     ec::Ref<ec::GameObject> afterRunUI;                 // from the merge until the burn is over
     ec::Ref<ec::GameObject> CurrencyDuringFinishPanel;  // from the launch until the next run
     ec::Ref<ec::GameObject> dragToMoveArrow;
+    ec::Ref<KeyPanel> duringBattleKeyPanel;  // where collected key bubbles fly to
     ec::Ref<ec::Text> currencyDuringGameText;
     ec::Ref<ec::Text> currencyDuringFinishText;
     ec::Ref<ec::Text> coinsText;
@@ -41,6 +43,8 @@ public:
     void DragToMoveClicked();
     // Bound to the shop button: opens the shop dialog.
     void ShopButtonClicked();
+    // Bound to the settings button: the game settings open their dialog.
+    void SettingsButtonClicked();
 
     // MathUtils::MoneyCounter on `text`, after `delay` seconds of game time; run it with
     // StartCoroutine.
