@@ -288,6 +288,25 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                 Up(out);  // a finger still down from before: lift it first, press next step
                 break;
             }
+            // Into the shop when a roll is affordable: first thing on every few start screens
+            // (the coins of a level or two buy a roll before the upgrades take them), else once
+            // the upgrades are bought.
+            const auto goShopping = [&] {
+                if (shopVisited_) return false;
+                const StartButton shop = LookAtShopButton();
+                if (!shop.pressable) return false;
+                Tap(out, shop.centre, "shop");
+                state_ = State::Shopping;
+                shopStep_ = ShopStep::Opening;
+                shopStepSince_ = now;
+                shopSwipes_ = 0;
+                swipeFrame_ = -1;
+                pressableSince_.reset();
+                return true;
+            };
+            const bool shopFirst = tuning_.shopEveryLevels > 0 && report_.levelsClaimed > 0 &&
+                                   report_.levelsClaimed % tuning_.shopEveryLevels == 0;
+            if (shopFirst && goShopping()) break;
             if (!upgradesGivenUp_) {
                 const std::optional<UpgradeOffer> offer = LookAtUpgrades();
                 if (offer && upgradeTapBalance_ && offer->balance >= *upgradeTapBalance_) {
@@ -301,17 +320,7 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                     break;
                 }
             }
-            if (!shopVisited_)
-                if (const StartButton shop = LookAtShopButton(); shop.pressable) {
-                    Tap(out, shop.centre, "shop");
-                    state_ = State::Shopping;
-                    shopStep_ = ShopStep::Opening;
-                    shopStepSince_ = now;
-                    shopSwipes_ = 0;
-                    swipeFrame_ = -1;
-                    pressableSince_.reset();
-                    break;
-                }
+            if (goShopping()) break;
             upgradeTapBalance_.reset();
             upgradesGivenUp_ = false;
             shopVisited_ = false;

@@ -74,6 +74,9 @@ public:
         float claimDelay = 1.8f;       // s of watching the reward count up before claiming it
         float flameReach = 1.5f;       // half-width of what the fire burns, as the bot judges it
         float flightLookAhead = 24.f;  // world units ahead of the dragon it plans for
+        // Every this many levels the bot goes to the shop before buying upgrades (0: only with
+        // what the upgrades leave).
+        int shopEveryLevels = 3;
     };
 
     // What it did and saw so far.

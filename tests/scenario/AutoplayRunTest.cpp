@@ -267,6 +267,8 @@ TEST(AutoplayUpgradeTest, BuysEveryAffordableUpgradeBeforeEachStart) {
             ++runs;
         }
         if (rec["kind"] != "autoplay" || rec["action"] != "tap") continue;
+        // A shop roll spends coins too (the bot shops first on some start screens).
+        if (rec["for"] == "unlockSkin") balance -= rec["price"].get<int64_t>();
         const bool eggs = rec["for"] == "eggLevel";
         if (!eggs && rec["for"] != "offlineEarnings") continue;
         SCOPED_TRACE(rec.dump());
