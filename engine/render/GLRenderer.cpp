@@ -401,9 +401,12 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
 
     glUseProgram(lit_.id);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Coverage adds up in alpha, so glass in front of a solid stays solid in a render target
+    // that is shown over something else.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawItems(transparent_);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawSprites(camera, viewProj);
     DrawWorldCanvases(viewProj);
     glDepthMask(GL_TRUE);
