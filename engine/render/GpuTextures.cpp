@@ -1,6 +1,7 @@
 #include "engine/render/GpuTextures.h"
 
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -57,8 +58,13 @@ uint32_t GpuTextures::GetRenderTarget(Texture& target, Entry& g) {
     if (g.id && g.width == target.width() && g.height == target.height()) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
+    // Cleared to transparent: desktop GL leaves new storage undefined, and an image may show the
+    // target before its camera first draws.
+    const std::vector<uint8_t> clear(
+        static_cast<size_t>(target.width()) * static_cast<size_t>(target.height()) * 4, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width(), target.height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
+                 GL_UNSIGNED_BYTE, clear.data());
     // No mipmaps: the camera redraws the texture every frame.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, target.smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, target.smooth ? GL_LINEAR : GL_NEAREST);
