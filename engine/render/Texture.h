@@ -18,7 +18,6 @@ struct RenderTargetSize {
     int width = 0;
     int height = 0;
     bool any() const { return width > 0 && height > 0; }
-    friend bool operator==(const RenderTargetSize&, const RenderTargetSize&) = default;
 };
 
 // An image: a file of the content folder, or pixels made by code (the font atlas). The CPU copy is
