@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/reflect/Codec.h"
+#include "engine/render/Texture.h"
 
 namespace ec {
 
@@ -19,6 +20,8 @@ EC_COMPONENT(Camera, "Camera") {
     type.Field("farClipPlane", &Camera::farClipPlane);
     type.Field("backgroundColor", &Camera::backgroundColor);
     type.Field("depth", &Camera::depth);
+    type.Field("clearFlags", &Camera::clearFlags);
+    type.Field("targetTexture", &Camera::targetTexture);
 }
 
 namespace {
@@ -46,14 +49,19 @@ Camera* Camera::main() {
     return List().empty() ? nullptr : List().front();
 }
 
+Texture* Camera::renderTarget() const {
+    return targetTexture && targetTexture->isRenderTarget() ? targetTexture : nullptr;
+}
+
 float Camera::aspect() const {
-    return aspectOverride_ > 0.f ? aspectOverride_ : Screen::aspect();
+    if (aspectOverride_ > 0.f) return aspectOverride_;
+    return renderTarget() ? pixelWidth() / pixelHeight() : Screen::aspect();
 }
 float Camera::pixelWidth() const {
-    return static_cast<float>(Screen::width());
+    return static_cast<float>(renderTarget() ? renderTarget()->width() : Screen::width());
 }
 float Camera::pixelHeight() const {
-    return static_cast<float>(Screen::height());
+    return static_cast<float>(renderTarget() ? renderTarget()->height() : Screen::height());
 }
 
 glm::mat4 Camera::viewMatrix() const {

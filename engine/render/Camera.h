@@ -8,8 +8,15 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ray.h"
+#include "engine/reflect/Codec.h"
 
 namespace ec {
+
+class Texture;
+
+// What a camera's view starts from: the environment's gradient sky, or its background colour
+// alone (with its alpha, so a view drawn into a texture can have a see-through background).
+enum class CameraClearFlags { Skybox, SolidColor };
 
 // A view into the world from its object's transform, looking along the transform's forward (+z).
 // Screen points are in pixels of the screen with (0, 0) at the bottom left; their z is the
@@ -23,13 +30,21 @@ public:
     float farClipPlane = 1000.f;
     Color backgroundColor{0.55f, 0.78f, 0.95f, 1.f};
     float depth = 0.f;  // cameras draw in increasing depth
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    // A render-target texture to draw into instead of the screen. Such cameras draw before the
+    // screen's, and their aspect and pixel size are the texture's.
+    Texture* targetTexture = nullptr;
 
-    // Width over height: the screen's unless set.
+    // The render target this camera draws into, or null when it draws to the screen (a texture
+    // that is not a render target counts as none).
+    Texture* renderTarget() const;
+
+    // Width over height: the target texture's or the screen's unless set.
     float aspect() const;
     void SetAspect(float aspect) { aspectOverride_ = aspect; }
     void ResetAspect() { aspectOverride_ = 0.f; }
 
-    // Pixel size the screen-point conversions assume (the screen's).
+    // Pixel size the screen-point conversions assume (the target texture's, else the screen's).
     float pixelWidth() const;
     float pixelHeight() const;
 
@@ -56,3 +71,6 @@ private:
 };
 
 }  // namespace ec
+
+EC_ENUM(ec::CameraClearFlags, {"Skybox", ec::CameraClearFlags::Skybox},
+        {"SolidColor", ec::CameraClearFlags::SolidColor});

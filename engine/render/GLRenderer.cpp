@@ -294,12 +294,30 @@ void GLRenderer::Render(int width, int height, std::span<const UiDrawList* const
     for (size_t i = 1; i < cameras_.size(); ++i)
         for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
             std::swap(cameras_[j], cameras_[j - 1]);
+    // Cameras that draw into textures go first, so the screen's cameras and UI show this frame's
+    // picture of them.
+    GLint screen = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screen);
+    bool anyOnScreen = false;
+    for (const Camera* c : cameras_) {
+        Texture* target = c->renderTarget();
+        if (!target) {
+            anyOnScreen = true;
+            continue;
+        }
+        const uint32_t framebuffer = textures_.Framebuffer(*target);
+        if (!framebuffer) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        RenderCamera(*c, target->width(), target->height());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screen));
     glViewport(0, 0, width, height);
-    if (cameras_.empty()) {
+    if (!anyOnScreen) {
         glClearColor(0.f, 0.f, 0.f, 1.f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    for (const Camera* c : cameras_) RenderCamera(*c, width, height);
+    for (const Camera* c : cameras_)
+        if (!c->renderTarget()) RenderCamera(*c, width, height);
     DrawScreenCanvases(width, height);
     uiLists_ = {};
 }
@@ -328,10 +346,11 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
 
     glViewport(0, 0, width, height);
     const Color bg = camera.backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1.f);
+    const bool sky = camera.clearFlags == CameraClearFlags::Skybox;
+    glClearColor(bg.r, bg.g, bg.b, sky ? 1.f : bg.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawSky(glm::inverse(viewProj), camPos);
+    if (sky) DrawSky(glm::inverse(viewProj), camPos);
 
     opaque_.clear();
     transparent_.clear();
@@ -382,9 +401,12 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
 
     glUseProgram(lit_.id);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // Coverage adds up in alpha, so glass in front of a solid stays solid in a render target
+    // that is shown over something else.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawItems(transparent_);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawSprites(camera, viewProj);
     DrawWorldCanvases(viewProj);
     glDepthMask(GL_TRUE);

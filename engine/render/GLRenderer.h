@@ -33,8 +33,9 @@ struct RenderStats {
 // hemisphere ambient, a gradient sky, fog and blob shadows, then the UI draw lists it is handed
 // (world-space ones in each camera's view, screen-space ones over everything, in window pixels).
 // Needs a current GL 3.3 core (or GLES 3.0) context for its whole life; only the windowed player
-// makes one, so headless runs never pay for rendering. Shaders are written in the subset both GL
-// flavours accept.
+// makes one, so headless runs never pay for rendering. Cameras with a render-target texture draw
+// into it (through GpuTextures' framebuffers) before the screen's cameras. Shaders are written in
+// the subset both GL flavours accept.
 class GLRenderer {
 public:
     explicit GLRenderer(bool gles = false);

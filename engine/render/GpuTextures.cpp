@@ -1,6 +1,7 @@
 #include "engine/render/GpuTextures.h"
 
 #include <string>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -21,12 +22,17 @@ void SetFilters(bool smooth) {
 }  // namespace
 
 GpuTextures::~GpuTextures() {
-    for (auto& [key, e] : textures_) glDeleteTextures(1, &e.id);
+    for (auto& [key, e] : textures_) {
+        glDeleteTextures(1, &e.id);
+        glDeleteFramebuffers(1, &e.framebuffer);
+        glDeleteRenderbuffers(1, &e.depth);
+    }
     for (auto& [key, e] : atlases_) glDeleteTextures(1, &e.id);
 }
 
 uint32_t GpuTextures::Get(Texture& texture) {
     Entry& g = textures_[texture.GetInstanceID()];
+    if (texture.isRenderTarget()) return GetRenderTarget(texture, g);
     if (g.id && g.version == texture.version()) return g.id;
     if (g.failed && g.version == texture.version()) return 0;
     std::string error;
@@ -46,6 +52,61 @@ uint32_t GpuTextures::Get(Texture& texture) {
     SetFilters(texture.smooth);
     g.version = texture.version();
     return g.id;
+}
+
+uint32_t GpuTextures::GetRenderTarget(Texture& target, Entry& g) {
+    if (g.id && g.width == target.width() && g.height == target.height()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    // Cleared to transparent: desktop GL leaves new storage undefined, and an image may show the
+    // target before its camera first draws.
+    const std::vector<uint8_t> clear(
+        static_cast<size_t>(target.width()) * static_cast<size_t>(target.height()) * 4, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target.width(), target.height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, clear.data());
+    // No mipmaps: the camera redraws the texture every frame.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, target.smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, target.smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.width = target.width();
+    g.height = target.height();
+    // The framebuffer is remade for the new storage.
+    glDeleteFramebuffers(1, &g.framebuffer);
+    glDeleteRenderbuffers(1, &g.depth);
+    g.framebuffer = g.depth = 0;
+    g.failed = false;
+    return g.id;
+}
+
+uint32_t GpuTextures::Framebuffer(Texture& target) {
+    if (!target.isRenderTarget()) return 0;
+    const uint32_t colour = Get(target);
+    Entry& g = textures_[target.GetInstanceID()];
+    if (g.framebuffer) return g.framebuffer;
+    if (g.failed) return 0;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenRenderbuffers(1, &g.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, g.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, g.width, g.height);
+    glGenFramebuffers(1, &g.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.depth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("renderer: render target '" + target.name() +
+                   "' is not usable (framebuffer status " + std::to_string(status) + ")");
+        glDeleteFramebuffers(1, &g.framebuffer);
+        glDeleteRenderbuffers(1, &g.depth);
+        g.framebuffer = g.depth = 0;
+        g.failed = true;
+        return 0;
+    }
+    return g.framebuffer;
 }
 
 uint32_t GpuTextures::Get(const FontAtlas& atlas) {

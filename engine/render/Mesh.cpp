@@ -14,7 +14,6 @@
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
 
-
 namespace ec {
 
 EC_ASSET(Mesh, "Mesh") {
@@ -62,7 +61,8 @@ void Cap(Mesh& m, float y, float radius, int segments, float facing) {
     for (int s = 0; s <= segments; ++s) {
         const float a = kTau * static_cast<float>(s) / static_cast<float>(segments);
         const float c = std::cos(a), sn = std::sin(a);
-        Push(m, {c * radius, y, sn * radius}, {0.f, facing, 0.f}, {0.5f + 0.5f * c, 0.5f + 0.5f * sn});
+        Push(m, {c * radius, y, sn * radius}, {0.f, facing, 0.f},
+             {0.5f + 0.5f * c, 0.5f + 0.5f * sn});
     }
     for (int s = 0; s < segments; ++s) {
         const uint32_t a = centre + 1 + static_cast<uint32_t>(s);
@@ -74,7 +74,9 @@ void Cap(Mesh& m, float y, float radius, int segments, float facing) {
 }
 }  // namespace
 
-void Mesh::Finish() { ++version; }
+void Mesh::Finish() {
+    ++version;
+}
 
 float Mesh::BoundingRadius() const {
     float r2 = 0.f;
@@ -92,11 +94,33 @@ void Mesh::BuildSphere(int seg, int rng) {
         for (int s = 0; s <= seg; ++s) {
             const float u = static_cast<float>(s) / static_cast<float>(seg);
             const float theta = kTau * u;
-            const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+            const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi),
+                              std::sin(phi) * std::sin(theta)};
             Push(*this, n * 0.5f, n, {u, v});
         }
     }
     GridIndices(*this, 0, seg, rng);
+    Finish();
+}
+
+void Mesh::BuildHemisphere(int seg, int rng) {
+    Clear(*this);
+    seg = std::max(seg, 3);
+    const int rows = std::max(rng / 2, 1);
+    // From the rim at the base up to the pole, then a disc closing the base.
+    for (int r = 0; r <= rows; ++r) {
+        const float v = static_cast<float>(r) / static_cast<float>(rows);
+        const float phi = 0.5f * kPi * (1.f + v);
+        for (int s = 0; s <= seg; ++s) {
+            const float u = static_cast<float>(s) / static_cast<float>(seg);
+            const float theta = kTau * u;
+            const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi),
+                              std::sin(phi) * std::sin(theta)};
+            Push(*this, n * 0.5f, n, {u, v});
+        }
+    }
+    GridIndices(*this, 0, seg, rows);
+    Cap(*this, 0.f, 0.5f, seg, -1.f);
     Finish();
 }
 
@@ -117,7 +141,8 @@ void Mesh::BuildBox() {
         for (int j = 0; j <= 1; ++j)
             for (int i = 0; i <= 1; ++i) {
                 const float a = static_cast<float>(i) - 0.5f, b = static_cast<float>(j) - 0.5f;
-                Push(*this, f[0] * 0.5f + f[1] * a + f[2] * b, f[0], {static_cast<float>(i), static_cast<float>(j)});
+                Push(*this, f[0] * 0.5f + f[1] * a + f[2] * b, f[0],
+                     {static_cast<float>(i), static_cast<float>(j)});
             }
         GridIndices(*this, first, 1, 1);
     }
@@ -131,20 +156,24 @@ void Mesh::BuildRoundedBox(float radius, int cornerSegments) {
     // Grid lines per face axis: the rounded band at each end, then one flat cell between.
     std::vector<float> coords;
     for (int i = 0; i <= cornerSegments; ++i)
-        coords.push_back(-0.5f + radius * static_cast<float>(i) / static_cast<float>(cornerSegments));
+        coords.push_back(-0.5f +
+                         radius * static_cast<float>(i) / static_cast<float>(cornerSegments));
     for (int i = cornerSegments; i >= 0; --i)
-        coords.push_back(0.5f - radius * static_cast<float>(i) / static_cast<float>(cornerSegments));
+        coords.push_back(0.5f -
+                         radius * static_cast<float>(i) / static_cast<float>(cornerSegments));
     const int cells = static_cast<int>(coords.size()) - 1;
     const float inner = 0.5f - radius;
     for (const auto& f : kBoxFaces) {
         const uint32_t first = static_cast<uint32_t>(vertices.size());
         for (int j = 0; j <= cells; ++j)
             for (int i = 0; i <= cells; ++i) {
-                const glm::vec3 p = f[0] * 0.5f + f[1] * coords[static_cast<size_t>(i)] + f[2] * coords[static_cast<size_t>(j)];
+                const glm::vec3 p = f[0] * 0.5f + f[1] * coords[static_cast<size_t>(i)] +
+                                    f[2] * coords[static_cast<size_t>(j)];
                 const glm::vec3 core = glm::clamp(p, glm::vec3(-inner), glm::vec3(inner));
                 const glm::vec3 n = glm::normalize(p - core);
-                Push(*this, core + n * radius, n,
-                     {coords[static_cast<size_t>(i)] + 0.5f, coords[static_cast<size_t>(j)] + 0.5f});
+                Push(
+                    *this, core + n * radius, n,
+                    {coords[static_cast<size_t>(i)] + 0.5f, coords[static_cast<size_t>(j)] + 0.5f});
             }
         GridIndices(*this, first, cells, cells);
     }
@@ -159,7 +188,8 @@ void Mesh::BuildCylinder(int seg) {
             const float u = static_cast<float>(s) / static_cast<float>(seg);
             const float a = kTau * u;
             const glm::vec3 n{std::cos(a), 0.f, std::sin(a)};
-            Push(*this, {n.x * 0.5f, static_cast<float>(r) - 0.5f, n.z * 0.5f}, n, {u, static_cast<float>(r)});
+            Push(*this, {n.x * 0.5f, static_cast<float>(r) - 0.5f, n.z * 0.5f}, n,
+                 {u, static_cast<float>(r)});
         }
     GridIndices(*this, 0, seg, 1);
     Cap(*this, 0.5f, 0.5f, seg, 1.f);
@@ -194,12 +224,14 @@ void Mesh::BuildCapsule(int seg, int rng) {
     int rows = 0;
     for (int h = 0; h < 2; ++h)
         for (int r = 0; r <= half; ++r) {
-            const float phi = (static_cast<float>(h * half + r) / static_cast<float>(2 * half)) * kPi;
+            const float phi =
+                (static_cast<float>(h * half + r) / static_cast<float>(2 * half)) * kPi;
             const float lift = h == 0 ? -0.5f : 0.5f;
             for (int s = 0; s <= seg; ++s) {
                 const float u = static_cast<float>(s) / static_cast<float>(seg);
                 const float theta = kTau * u;
-                const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi), std::sin(phi) * std::sin(theta)};
+                const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi),
+                                  std::sin(phi) * std::sin(theta)};
                 const glm::vec3 p = n * 0.5f + glm::vec3{0.f, lift, 0.f};
                 Push(*this, p, n, {u, (p.y + 1.f) * 0.5f});
             }
@@ -247,8 +279,8 @@ void Mesh::BuildQuad() {
     Clear(*this);
     for (int j = 0; j <= 1; ++j)
         for (int i = 0; i <= 1; ++i)
-            Push(*this, {static_cast<float>(i) - 0.5f, static_cast<float>(j) - 0.5f, 0.f}, {0.f, 0.f, -1.f},
-                 {static_cast<float>(i), static_cast<float>(j)});
+            Push(*this, {static_cast<float>(i) - 0.5f, static_cast<float>(j) - 0.5f, 0.f},
+                 {0.f, 0.f, -1.f}, {static_cast<float>(i), static_cast<float>(j)});
     GridIndices(*this, 0, 1, 1);
     Finish();
 }
@@ -293,12 +325,14 @@ bool Mesh::ParseObj(const std::string& text, std::string& error) {
                 size_t start = 0;
                 for (int k = 0; k < 3 && start <= corner.size(); ++k) {
                     const size_t slash = corner.find('/', start);
-                    const std::string part = corner.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+                    const std::string part = corner.substr(
+                        start, slash == std::string::npos ? std::string::npos : slash - start);
                     if (!part.empty()) idx[k] = std::atoi(part.c_str());
                     if (slash == std::string::npos) break;
                     start = slash + 1;
                 }
-                const std::array<int, 3> key{resolve(idx[0], positions.size()), resolve(idx[1], uvs.size()),
+                const std::array<int, 3> key{resolve(idx[0], positions.size()),
+                                             resolve(idx[1], uvs.size()),
                                              resolve(idx[2], normals.size())};
                 if (key[0] < 0) {
                     error = "line " + std::to_string(lineNo) + ": face refers to a missing vertex";
@@ -306,9 +340,10 @@ bool Mesh::ParseObj(const std::string& text, std::string& error) {
                 }
                 auto [it, fresh] = seen.try_emplace(key, static_cast<uint32_t>(outVertices.size()));
                 if (fresh)
-                    outVertices.push_back({positions[static_cast<size_t>(key[0])],
-                                           key[2] >= 0 ? normals[static_cast<size_t>(key[2])] : glm::vec3{0, 0, 0},
-                                           key[1] >= 0 ? uvs[static_cast<size_t>(key[1])] : glm::vec2{0, 0}});
+                    outVertices.push_back(
+                        {positions[static_cast<size_t>(key[0])],
+                         key[2] >= 0 ? normals[static_cast<size_t>(key[2])] : glm::vec3{0, 0, 0},
+                         key[1] >= 0 ? uvs[static_cast<size_t>(key[1])] : glm::vec2{0, 0}});
                 face.push_back(it->second);
             }
             if (face.size() < 3) {
@@ -337,7 +372,8 @@ bool Mesh::ParseObj(const std::string& text, std::string& error) {
     }
     for (size_t i = 0; i < outVertices.size(); ++i)
         if (outVertices[i].normal == glm::vec3{0.f})
-            outVertices[i].normal = glm::length(accum[i]) > 0.f ? glm::normalize(accum[i]) : glm::vec3{0, 1, 0};
+            outVertices[i].normal =
+                glm::length(accum[i]) > 0.f ? glm::normalize(accum[i]) : glm::vec3{0, 1, 0};
     vertices = std::move(outVertices);
     indices = std::move(outIndices);
     Finish();
@@ -373,15 +409,36 @@ bool Mesh::EnsureBuilt(std::string& error) {
             error = failure_ = "the mesh names neither a shape nor a file";
             Log::Error("mesh " + name() + ": " + error);
             return false;
-        case PrimitiveShape::Sphere: BuildSphere(segments, rings); break;
-        case PrimitiveShape::Box: BuildBox(); break;
-        case PrimitiveShape::RoundedBox: BuildRoundedBox(roundness, std::max(segments / 8, 2)); break;
-        case PrimitiveShape::Cylinder: BuildCylinder(segments); break;
-        case PrimitiveShape::Cone: BuildCone(segments); break;
-        case PrimitiveShape::Capsule: BuildCapsule(segments, rings); break;
-        case PrimitiveShape::Torus: BuildTorus(roundness, segments, rings); break;
-        case PrimitiveShape::Plane: BuildPlane(10.f, 10); break;
-        case PrimitiveShape::Quad: BuildQuad(); break;
+        case PrimitiveShape::Sphere:
+            BuildSphere(segments, rings);
+            break;
+        case PrimitiveShape::Hemisphere:
+            BuildHemisphere(segments, rings);
+            break;
+        case PrimitiveShape::Box:
+            BuildBox();
+            break;
+        case PrimitiveShape::RoundedBox:
+            BuildRoundedBox(roundness, std::max(segments / 8, 2));
+            break;
+        case PrimitiveShape::Cylinder:
+            BuildCylinder(segments);
+            break;
+        case PrimitiveShape::Cone:
+            BuildCone(segments);
+            break;
+        case PrimitiveShape::Capsule:
+            BuildCapsule(segments, rings);
+            break;
+        case PrimitiveShape::Torus:
+            BuildTorus(roundness, segments, rings);
+            break;
+        case PrimitiveShape::Plane:
+            BuildPlane(10.f, 10);
+            break;
+        case PrimitiveShape::Quad:
+            BuildQuad();
+            break;
     }
     return true;
 }

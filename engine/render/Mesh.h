@@ -18,6 +18,7 @@ namespace ec {
 enum class PrimitiveShape {
     None,
     Sphere,
+    Hemisphere,  // the upper half of the sphere, standing on its flat base at y = 0
     Box,
     RoundedBox,
     Cylinder,
@@ -41,10 +42,10 @@ class Mesh final : public Asset {
 public:
     // Content fields.
     PrimitiveShape shape = PrimitiveShape::None;
-    int segments = 24;           // around the axis
-    int rings = 12;              // along the axis (spheres, capsules, tori)
-    float roundness = 0.15f;     // rounded box corner radius, torus tube radius
-    ContentPath file;            // an OBJ file instead of a shape
+    int segments = 24;        // around the axis
+    int rings = 12;           // along the axis (spheres, capsules, tori)
+    float roundness = 0.15f;  // rounded box corner radius, torus tube radius
+    ContentPath file;         // an OBJ file instead of a shape
 
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
@@ -64,6 +65,7 @@ public:
 
     // Builders; they replace the mesh's data and bump its version.
     void BuildSphere(int segments, int rings);
+    void BuildHemisphere(int segments, int rings);
     void BuildBox();
     void BuildRoundedBox(float radius, int cornerSegments);
     void BuildCylinder(int segments);
@@ -83,7 +85,8 @@ private:
 }  // namespace ec
 
 // Content names of the shapes ("Sphere", "RoundedBox", ...).
-EC_ENUM(ec::PrimitiveShape, {"None", ec::PrimitiveShape::None}, {"Sphere", ec::PrimitiveShape::Sphere},
+EC_ENUM(ec::PrimitiveShape, {"None", ec::PrimitiveShape::None},
+        {"Sphere", ec::PrimitiveShape::Sphere}, {"Hemisphere", ec::PrimitiveShape::Hemisphere},
         {"Box", ec::PrimitiveShape::Box}, {"RoundedBox", ec::PrimitiveShape::RoundedBox},
         {"Cylinder", ec::PrimitiveShape::Cylinder}, {"Cone", ec::PrimitiveShape::Cone},
         {"Capsule", ec::PrimitiveShape::Capsule}, {"Torus", ec::PrimitiveShape::Torus},

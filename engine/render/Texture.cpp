@@ -11,6 +11,7 @@ namespace ec {
 EC_ASSET(Texture, "Texture") {
     type.Field("file", &Texture::file);
     type.Field("smooth", &Texture::smooth);
+    type.Field("renderTarget", &Texture::renderTarget);
 }
 
 bool Texture::EnsureLoaded(std::string& error) {
@@ -22,14 +23,16 @@ bool Texture::EnsureLoaded(std::string& error) {
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(file.absolute.string().c_str(), &w, &h, &channels, 4);
     if (!data) {
-        error = file.relative + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot decode");
+        error = file.relative + ": " +
+                (stbi_failure_reason() ? stbi_failure_reason() : "cannot decode");
         return false;
     }
     // Image files run from the top row; texture coordinates start at the bottom.
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     const size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::copy_n(data + static_cast<size_t>(h - 1 - y) * row, row, rgba.data() + static_cast<size_t>(y) * row);
+        std::copy_n(data + static_cast<size_t>(h - 1 - y) * row, row,
+                    rgba.data() + static_cast<size_t>(y) * row);
     SetPixels(w, h, std::move(rgba));
     stbi_image_free(data);
     return true;

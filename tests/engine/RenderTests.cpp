@@ -72,6 +72,7 @@ TEST_P(PrimitiveMeshTest, IsWellFormedAndUnitSized) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMeshTest,
                          ::testing::Values(ShapeCase{PrimitiveShape::Sphere, 0.5f},
+                                           ShapeCase{PrimitiveShape::Hemisphere, 0.5f},
                                            ShapeCase{PrimitiveShape::Box, 0.866f},
                                            ShapeCase{PrimitiveShape::RoundedBox, 0.76f},
                                            ShapeCase{PrimitiveShape::Cylinder, 0.707f},
@@ -80,6 +81,47 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMeshTest,
                                            ShapeCase{PrimitiveShape::Torus, 0.5f},
                                            ShapeCase{PrimitiveShape::Plane, 7.071f},
                                            ShapeCase{PrimitiveShape::Quad, 0.707f}));
+
+// The closed shapes enclose the volume of the solid they stand for, with every triangle wound the
+// same way round (a flipped or missing face changes the sum). The hemisphere also stands on its
+// flat base: nothing below y = 0, its base disc facing down, its pole at the top.
+TEST(MeshTest, ClosedShapesEncloseTheirSolid) {
+    constexpr float kPi = 3.14159265f;
+    struct Case {
+        PrimitiveShape shape;
+        float volume;
+    };
+    for (const Case& c :
+         {Case{PrimitiveShape::Sphere, kPi / 6.f}, Case{PrimitiveShape::Hemisphere, kPi / 12.f},
+          Case{PrimitiveShape::Cylinder, kPi / 4.f}, Case{PrimitiveShape::Cone, kPi / 12.f},
+          Case{PrimitiveShape::Box, 1.f}}) {
+        const ec::Mesh* mesh = ec::Mesh::Builtin(c.shape);
+        double volume = 0.0;
+        for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+            const auto& a = mesh->vertices[mesh->indices[t]].position;
+            const auto& b = mesh->vertices[mesh->indices[t + 1]].position;
+            const auto& d = mesh->vertices[mesh->indices[t + 2]].position;
+            volume += glm::dot(a, glm::cross(b, d)) / 6.0;
+        }
+        // Tessellation loses a little of the round shapes, never more than a few percent.
+        EXPECT_NEAR(volume, c.volume, c.volume * 0.04) << static_cast<int>(c.shape);
+    }
+
+    const ec::Mesh* dome = ec::Mesh::Builtin(PrimitiveShape::Hemisphere);
+    float minY = 1.f, maxY = -1.f;
+    int base = 0;
+    for (const auto& v : dome->vertices) {
+        minY = std::min(minY, v.position.y);
+        maxY = std::max(maxY, v.position.y);
+        if (v.normal.y < -0.999f) {
+            EXPECT_NEAR(v.position.y, 0.f, 1e-6f);
+            ++base;
+        }
+    }
+    EXPECT_NEAR(minY, 0.f, 1e-6f);
+    EXPECT_NEAR(maxY, 0.5f, 1e-6f);
+    EXPECT_GT(base, 3);
+}
 
 TEST(MeshTest, ObjQuadsAreFannedAndMissingNormalsComputed) {
     ec::Mesh mesh;
