@@ -181,21 +181,21 @@ TEST_F(ShopTest, OpensOnTheFirstPageWithThePreviewOnAndClosesWithItsButton) {
     EXPECT_TRUE(shop.unlockButtonColor->wrapperActive->activeSelf()) << "1234 covers the price";
     EXPECT_TRUE(previewCam->activeSelf());
 
-    // Every skin has a square, numbered page by page; the shipped constants have no icons yet,
-    // so no square draws one, and the shop says so once.
+    // Every skin has a square, numbered page by page, showing that skin's icon from the
+    // constants; with every icon there, nothing is reported.
     std::vector<int32_t> indices;
+    const auto& icons = Storage::FindSkinSpritesByType(SkinType::PLAYER_HELMET);
+    ASSERT_EQ(icons.size(), static_cast<size_t>(Skin::SKIN_COUNT));
     for (const auto& page : shop.shopPages)
         for (const auto& b : page->buttons) {
             indices.push_back(b->ButtonSkinIndex);
-            EXPECT_FALSE(b->icon->gameObject().activeSelf());
+            EXPECT_TRUE(b->icon->gameObject().activeSelf());
+            EXPECT_EQ(b->icon->sprite, icons[static_cast<size_t>(b->ButtonSkinIndex)]);
         }
     ASSERT_EQ(indices.size(), static_cast<size_t>(Skin::SKIN_COUNT));
     for (int32_t i = 0; i < Skin::SKIN_COUNT; ++i) EXPECT_EQ(indices[static_cast<size_t>(i)], i);
-    int reports = 0;
     for (const std::string& line : log.lines)
-        reports += line.find("no icon for skins 0, 1, 2") != std::string::npos &&
-                   line.find("Const.json") != std::string::npos;
-    EXPECT_EQ(reports, 1);
+        EXPECT_EQ(line.find("no icon for skins"), std::string::npos) << line;
     EXPECT_TRUE(Square(shop, 0, 0).selectedFrame->gameObject().activeSelf());
     EXPECT_TRUE(Square(shop, 0, 0).iconWrapper->activeSelf());
     EXPECT_TRUE(Square(shop, 0, 1).padlock->gameObject().activeSelf());
