@@ -21,6 +21,7 @@ GameSession::~GameSession() {
     if (loadedListener_) GMgr::OnLevelLoaded.Remove(loadedListener_);
     // Reverse order of Open: input, engine (objects may still save and report), analytics, save.
     input_.reset();
+    display_.reset();
     engine_.reset();
     ec::Analytics::SetBackend(nullptr);
     analytics_.reset();
@@ -88,7 +89,9 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         if (ec::UiSystem* ui = engine_->GetSubsystem<ec::UiSystem>())
             ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
         ec::InstallPointerFeed(*engine_);
+        display_ = std::make_unique<ec::HeadlessDisplay>(*engine_);
     }
+    startup_ = std::make_unique<StartupTimes>(*engine_);
     if (scriptedInput && input) {
         input_ = std::make_unique<ec::InputSession>();
         std::string error;

@@ -113,11 +113,21 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     GamepadHaptics haptics;
     HapticsBackend* previousHaptics = Haptics::backend();
     if (!previousHaptics) Haptics::SetBackend(&haptics);
-    // The rendering size the game asks for resizes the window.
-    Application::SetResolutionHandler([&window](int w, int h, bool) { window.SetSize(w, h); });
+    // The rendering size the game asks for, in drawable pixels, resizes the window; on a high-DPI
+    // screen the window is sized in its own units so that the drawable, and the screen size the
+    // game sees, reaches what was asked. A window manager that refuses the size leaves it as it
+    // is, and the game's own timeout ends the wait.
+    Application::SetResolutionHandler([&window](int w, int h, bool) {
+        const float scale = window.pixelScale() > 0.f ? window.pixelScale() : 1.f;
+        window.SetSize(static_cast<int>(static_cast<float>(w) / scale + 0.5f),
+                       static_cast<int>(static_cast<float>(h) / scale + 0.5f));
+    });
 
     using Clock = std::chrono::steady_clock;
     int appliedVsync = window.vsync() ? 1 : 0;
+    // SDL keeps the screen awake while a window is open unless told otherwise.
+    int appliedSleep =
+        SDL_IsScreenSaverEnabled() ? Application::kSystemSetting : Application::kNeverSleep;
     auto last = Clock::now();
     bool running = true;
     while (running && !engine.quitRequested()) {
@@ -143,10 +153,18 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         window.SwapBuffers();
 
         if (options.seconds && Time::time() >= *options.seconds) break;
-        // The game's display settings: vertical sync, else its target rate (60 by default).
+        // The game's display settings: vertical sync, else its target rate (60 by default), and
+        // whether the screen may dim.
         if (Application::vSyncCount() != appliedVsync) {
             appliedVsync = Application::vSyncCount();
             window.SetVsync(appliedVsync > 0);
+        }
+        if (Application::sleepTimeout() != appliedSleep) {
+            appliedSleep = Application::sleepTimeout();
+            if (appliedSleep == Application::kNeverSleep)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
         }
         if (!window.vsync()) {
             const int fps =

@@ -19,6 +19,7 @@ void LoadingCanvas::SetProgress(float progress) {
     if (!canvas) return;
     ec::Image* image = canvas->fill.get();
     if (!image) return;
+    canvas->progress_ = progress;
     ec::Tweens::Kill(image);
     if (std::fabs(progress - 1.f) < 0.01f) {
         ec::Tweens::Kill(canvas);
@@ -26,4 +27,9 @@ void LoadingCanvas::SetProgress(float progress) {
         return;
     }
     ec::Tweens::To(*image, &ec::Image::GetFillAmount, &ec::Image::SetFillAmount, progress, kFillTime);
+}
+
+float LoadingCanvas::progress() {
+    const LoadingCanvas* canvas = Instance();
+    return canvas ? canvas->progress_ : 0.f;
 }
