@@ -91,7 +91,7 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         ec::InstallPointerFeed(*engine_);
         display_ = std::make_unique<ec::HeadlessDisplay>(*engine_);
     }
-    startup_ = std::make_unique<StartupTimes>(*engine_);
+    if (cl.startupTimes) startup_ = std::make_unique<StartupTimes>(*engine_);
     if (scriptedInput && input) {
         input_ = std::make_unique<ec::InputSession>();
         std::string error;

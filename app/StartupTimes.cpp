@@ -7,7 +7,6 @@
 
 #include "app/AutoplayBot.h"
 #include "engine/app/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 
@@ -54,20 +53,18 @@ StartupTimes::StartupTimes(ec::Engine& engine) : state_(std::make_shared<State>(
             state->done = true;
             const Milestone interactive{MsSince(kProcessStart, now), frame - 1, previousGameTime};
             const auto& first = *state->firstFrame;
-            ec::Trace::Record(
-                "startup",
-                {{"firstFrameMs", first.ms},
-                 {"interactiveMs", interactive.ms},
-                 {"interactiveFrame", interactive.frame},
-                 {"interactiveGameTime", interactive.gameTime},
-                 {"processStartEpochMs", EpochMs(kProcessStartWall)}});
+            ec::Trace::Record("startup", {{"firstFrameMs", first.ms},
+                                          {"interactiveMs", interactive.ms},
+                                          {"interactiveFrame", interactive.frame},
+                                          {"interactiveGameTime", interactive.gameTime},
+                                          {"processStartEpochMs", EpochMs(kProcessStartWall)}});
             char line[160];
             std::snprintf(line, sizeof line,
                           "Start-up: first frame after %.1f ms, start button usable after %.1f ms "
                           "(frame %lld, %.2f s of game time)",
                           first.ms, interactive.ms, static_cast<long long>(interactive.frame),
                           interactive.gameTime);
-            ec::Log::Write(line);
+            std::fprintf(stderr, "%s\n", line);
         }
     });
 }

@@ -9,8 +9,9 @@ class Engine;
 // Measures how long the game takes to come up, from process start (the executable's static
 // initialisation, just after the dynamic loader is done) to the first finished frame (drawn and
 // shown in the windowed player) and to the first frame in which the start button can be pressed.
-// Written once to the trace as {"kind":"startup", ...}, and logged when logging is on. The epoch
-// times let a script that launched the process add the loader's share (tools/measure-startup).
+// Written once to the trace as {"kind":"startup", ...} and as a line on stderr. The epoch time
+// of process start lets a script that launched the process add the loader's share
+// (tools/measure-startup).
 class StartupTimes {
 public:
     explicit StartupTimes(ec::Engine& engine);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <SDL.h>
 
 #include "engine/app/Engine.h"
+#include "engine/app/ScaledRenderTarget.h"
 #include "engine/app/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlAudioBackend.h"
@@ -61,7 +65,9 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         std::vector<std::pair<double, std::string>> shots;
         std::vector<const UiDrawList*> uiLists;  // kept between frames: no allocation once settled
         size_t nextShot = 0;
-        int width = 0, height = 0;
+        int width = 0, height = 0;                   // the size the game draws at
+        int windowWidth = 0, windowHeight = 0;       // the window's drawable
+        std::unique_ptr<ScaledRenderTarget> scaled;  // while the game draws at a size of its own
     };
     auto state = std::make_shared<RenderState>();
     state->renderer = std::make_unique<GLRenderer>(window.gles());
@@ -80,8 +86,12 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
                Time::time() + 1e-4 >= state->shots[state->nextShot].first)
             state->capture.Capture(state->shots[state->nextShot++].second);
         CollectCanvasDrawLists(state->uiLists);
+        const bool scaled = state->scaled && state->scaled->active();
+        if (scaled) state->scaled->Bind();
         state->renderer->Render(state->width, state->height, state->uiLists);
-        WriteCaptures(state->capture, *state->renderer, state->width, state->height);
+        if (scaled) state->scaled->Present(state->windowWidth, state->windowHeight);
+        // Captures hold what the window shows.
+        WriteCaptures(state->capture, *state->renderer, state->windowWidth, state->windowHeight);
     });
 
     // Input: the mouse and touch screen, or a replayed script; optionally recorded.
@@ -113,15 +123,13 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     GamepadHaptics haptics;
     HapticsBackend* previousHaptics = Haptics::backend();
     if (!previousHaptics) Haptics::SetBackend(&haptics);
-    // The rendering size the game asks for, in drawable pixels, resizes the window; on a high-DPI
-    // screen the window is sized in its own units so that the drawable, and the screen size the
-    // game sees, reaches what was asked. A window manager that refuses the size leaves it as it
-    // is, and the game's own timeout ends the wait.
-    Application::SetResolutionHandler([&window](int w, int h, bool) {
-        const float scale = window.pixelScale() > 0.f ? window.pixelScale() : 1.f;
-        window.SetSize(static_cast<int>(static_cast<float>(w) / scale + 0.5f),
-                       static_cast<int>(static_cast<float>(h) / scale + 0.5f));
-    });
+    // The rendering size the game asks for: drawn at that size and stretched over the window,
+    // which keeps the size the player gave it. Asking for the window's own size draws straight
+    // into it again.
+    std::optional<std::pair<int, int>> requestedSize;
+    Application::SetResolutionHandler(
+        [&requestedSize](int w, int h, bool) { requestedSize = std::make_pair(w, h); });
+    state->scaled = std::make_unique<ScaledRenderTarget>(window.gles());
 
     using Clock = std::chrono::steady_clock;
     int appliedVsync = window.vsync() ? 1 : 0;
@@ -132,8 +140,20 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     bool running = true;
     while (running && !engine.quitRequested()) {
         SDL_Event e;
-        state->width = window.drawableWidth();
-        state->height = window.drawableHeight();
+        state->windowWidth = window.drawableWidth();
+        state->windowHeight = window.drawableHeight();
+        if (requestedSize) {
+            const auto [w, h] = *requestedSize;
+            requestedSize.reset();
+            std::string error;
+            if (w == state->windowWidth && h == state->windowHeight)
+                state->scaled->Release();
+            else if (!state->scaled->Resize(w, h, error))
+                Log::Error("emberclutch: the game keeps the window's size: " + error);
+        }
+        const bool scaled = state->scaled->active();
+        state->width = scaled ? state->scaled->width() : state->windowWidth;
+        state->height = scaled ? state->scaled->height() : state->windowHeight;
         Screen::SetSize(state->width, state->height);
         if (UiSystem* ui = UiSystem::Current())
             ui->SetScreenSize(
@@ -176,6 +196,7 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     if (Haptics::backend() == &haptics) Haptics::SetBackend(previousHaptics);
     if (audio) audio->SetBackend(nullptr);
     ScreenCapture::SetBackend(nullptr);
+    state->scaled.reset();
     state->renderer.reset();
     return 0;
 }

@@ -49,7 +49,8 @@ ec::Routine InitialScript::LoadNextSceneCR() {
             co_return;
         }
         const float elapsed = ec::Time::time() - sceneLoadingStartTime;
-        LoadingCanvas::SetProgress(0.4f + 0.6f * std::min(elapsed, kLoadBarSeconds) / kLoadBarSeconds);
+        LoadingCanvas::SetProgress(0.4f +
+                                   0.6f * std::min(elapsed, kLoadBarSeconds) / kLoadBarSeconds);
         co_await ec::WaitForSeconds{kProgressInterval};
         if (load->progress() >= 0.9f) load->allowSceneActivation = true;
         co_await ec::NextFrame{};

@@ -6,7 +6,9 @@
 #include "engine/reflect/Codec.h"
 #include "engine/tween/Tweens.h"
 
-EC_COMPONENT(LoadingCanvas, "LoadingCanvas") { type.Field("fill", &LoadingCanvas::fill); }
+EC_COMPONENT(LoadingCanvas, "LoadingCanvas") {
+    type.Field("fill", &LoadingCanvas::fill);
+}
 
 void LoadingCanvas::Awake() {
     ComponentSingleton<LoadingCanvas>::Awake();
@@ -26,7 +28,8 @@ void LoadingCanvas::SetProgress(float progress) {
         image->SetFillAmount(1.f);
         return;
     }
-    ec::Tweens::To(*image, &ec::Image::GetFillAmount, &ec::Image::SetFillAmount, progress, kFillTime);
+    ec::Tweens::To(*image, &ec::Image::GetFillAmount, &ec::Image::SetFillAmount, progress,
+                   kFillTime);
 }
 
 float LoadingCanvas::progress() {

@@ -128,7 +128,8 @@ ec::Routine ResolutionScript::LoadNextSceneCR() {
     // The switch destroys this script with its scene, which ends the loop.
     while (!load->isDone()) {
         const float elapsed = ec::Time::time() - sceneLoadingStartTime;
-        LoadingCanvas::SetProgress(0.2f + 0.2f * std::min(elapsed, kLoadBarSeconds) / kLoadBarSeconds);
+        LoadingCanvas::SetProgress(0.2f +
+                                   0.2f * std::min(elapsed, kLoadBarSeconds) / kLoadBarSeconds);
         if (load->progress() >= 0.9f) load->allowSceneActivation = true;
         co_await ec::NextFrame{};
     }

@@ -6,6 +6,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -42,6 +43,8 @@ public:
         engine.reset();
         ec::Analytics::SetBackend(nullptr);
         ec::Application::SetPlatform(ec::Application::hostPlatform());
+        // A player's boot switches the log off for the process; the next test wants it back.
+        ec::Log::SetEnabled(true);
     }
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
