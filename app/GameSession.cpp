@@ -80,6 +80,7 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         for (const auto& e : errors) std::cerr << e.ToString() << "\n";
         return 2;
     }
+    StartupTimes::Mark("content");
 
     ec::InputSystem* input = engine_->GetSubsystem<ec::InputSystem>();
     if (scriptedInput) {
@@ -115,5 +116,6 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         std::cerr << "emberclutch: there is no scene '" << first << "'\n";
         return 2;
     }
+    StartupTimes::Mark("scene");
     return std::nullopt;
 }

@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/AutoplayBot.h"
 #include "engine/app/Engine.h"
@@ -24,6 +29,12 @@ double EpochMs(std::chrono::system_clock::time_point t) {
     return std::chrono::duration<double, std::milli>(t.time_since_epoch()).count();
 }
 
+// Steps of start-up by name, with their end in ms since process start.
+std::vector<std::pair<const char*, double>>& Marks() {
+    static std::vector<std::pair<const char*, double>> marks;
+    return marks;
+}
+
 // A milestone: wall time since process start, and the frame and game time it was reached in.
 struct Milestone {
     double ms = 0.0;
@@ -37,6 +48,10 @@ struct StartupTimes::State {
     std::optional<Milestone> firstFrame;
     bool done = false;
 };
+
+void StartupTimes::Mark(const char* step) {
+    Marks().emplace_back(step, MsSince(kProcessStart, SteadyClock::now()));
+}
 
 StartupTimes::StartupTimes(ec::Engine& engine) : state_(std::make_shared<State>()) {
     // Checked at the start of each frame: the frame before it has been drawn and shown by then.
@@ -53,18 +68,25 @@ StartupTimes::StartupTimes(ec::Engine& engine) : state_(std::make_shared<State>(
             state->done = true;
             const Milestone interactive{MsSince(kProcessStart, now), frame - 1, previousGameTime};
             const auto& first = *state->firstFrame;
+            nlohmann::json steps = nlohmann::json::object();
+            std::string stepText;
+            for (const auto& [step, ms] : Marks()) {
+                steps[step] = ms;
+                char part[64];
+                std::snprintf(part, sizeof part, "%s %.1f ms, ", step, ms);
+                stepText += part;
+            }
             ec::Trace::Record("startup", {{"firstFrameMs", first.ms},
                                           {"interactiveMs", interactive.ms},
                                           {"interactiveFrame", interactive.frame},
                                           {"interactiveGameTime", interactive.gameTime},
+                                          {"steps", steps},
                                           {"processStartEpochMs", EpochMs(kProcessStartWall)}});
-            char line[160];
-            std::snprintf(line, sizeof line,
-                          "Start-up: first frame after %.1f ms, start button usable after %.1f ms "
-                          "(frame %lld, %.2f s of game time)",
-                          first.ms, interactive.ms, static_cast<long long>(interactive.frame),
-                          interactive.gameTime);
-            std::fprintf(stderr, "%s\n", line);
+            std::fprintf(stderr,
+                         "Start-up: %sfirst frame %.1f ms, start button usable %.1f ms (frame "
+                         "%lld, %.2f s of game time) after process start\n",
+                         stepText.c_str(), first.ms, interactive.ms,
+                         static_cast<long long>(interactive.frame), interactive.gameTime);
         }
     });
 }

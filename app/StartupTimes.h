@@ -16,6 +16,10 @@ class StartupTimes {
 public:
     explicit StartupTimes(ec::Engine& engine);
 
+    // Notes that a step of start-up has ended (the window open, the content loaded), for the
+    // record; before or after the measuring starts.
+    static void Mark(const char* step);
+
 private:
     struct State;
     std::shared_ptr<State> state_;  // shared with the engine's frame handler
