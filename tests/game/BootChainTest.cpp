@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(BootChain, ADisplayThatIgnoresTheRequestTimesOutAfterTwoSecondsAndIsNotAskedAgain) {
+TEST_F(BootChain, ADisplayThatIgnoresTheRequestTimesOutAfterTwoSecondsAndRemembersIt) {
     Boot(1440, 3040, /*display=*/false);
     ec::GameObject& camera = script->currentCamera.get()->gameObject();
     while (ec::Time::time() < 1.5f) Frame();
@@ -187,12 +187,14 @@ TEST_F(BootChain, ADisplayThatIgnoresTheRequestTimesOutAfterTwoSecondsAndIsNotAs
     EXPECT_EQ(Scene(), "Boot");
     EXPECT_FALSE(store.HasKey(ResolutionScript::ResolutionAlreadyTimedOutKey));
 
-    // 0.1 s after the start plus the two seconds of the timeout.
-    while (ec::Time::time() < 2.25f) Frame();
+    // 0.1 s after the start plus the two seconds of the timeout; the boot scene stays a few
+    // frames longer while the next scene loads.
+    while (!log.Has("Resolution change timeout") && ec::Time::time() < 3.f) Frame();
+    ASSERT_EQ(Scene(), "Boot");
+    EXPECT_NEAR(ec::Time::time(), 2.1f, 0.05f);
     EXPECT_TRUE(script->completed);
     EXPECT_TRUE(camera.activeSelf());
     EXPECT_EQ(store.GetInt(ResolutionScript::ResolutionAlreadyTimedOutKey, 0), 1);
-    EXPECT_TRUE(log.Has("Resolution change timeout"));
     // The size arriving late changes nothing: the change has ended once.
     ec::Screen::SetSize(1008, 2128);
     ASSERT_TRUE(RunUntilScene("Corvex_SecondScene", 1.f));
@@ -270,7 +272,8 @@ TEST_P(BootSettings, TheSecondSceneAppliesTheApplicationSettings) {
 INSTANTIATE_TEST_SUITE_P(Launches, BootSettings, ::testing::Bool(),
                          [](const auto& param) { return param.param ? "Developer" : "Player"; });
 
-// The shipped boot scene, with a press on its confirmation button as a player's finger makes it.
+// The shipped boot scene, with a press on its confirmation button as a player's finger makes it,
+// and its loading bar taken down by the main scene.
 TEST(BootConfirmation, ADeveloperBootHoldsAtATenthUntilTheButtonIsPressed) {
     ectest::GameHarness game;
     ASSERT_TRUE(game.contentLoaded()) << game.contentErrors();
@@ -299,6 +302,12 @@ TEST(BootConfirmation, ADeveloperBootHoldsAtATenthUntilTheButtonIsPressed) {
     EXPECT_FLOAT_EQ(LoadingCanvas::progress(), 0.1f) << "the 0.1 s wait after the press";
     ASSERT_TRUE(game.RunUntil([&] { return scene() == "Corvex_SecondScene"; }, 0.5f));
     EXPECT_GE(LoadingCanvas::progress(), 0.2f);
+    ASSERT_NE(LoadingCanvas::Instance(), nullptr) << "the bar came along";
+    // The game manager takes the bar down as soon as the main scene is up.
+    ASSERT_TRUE(game.RunUntil([&] { return scene() == "Corvex_MainScene"; }, 1.f));
+    game.Frame();
+    EXPECT_EQ(LoadingCanvas::Instance(), nullptr);
+    EXPECT_TRUE(game.engine->world().FindObjectsOfType<LoadingCanvas>(true).empty());
     DeveloperTools::DebugMode = false;
     ec::Log::SetEnabled(true);
 }
