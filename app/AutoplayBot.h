@@ -126,6 +126,14 @@ public:
     // The report as a trace record of kind "autoplay".
     void TraceSummary() const;
 
+    // A button as a player sees it: whether a tap would reach it now, and where.
+    struct StartButton {
+        bool pressable = false;
+        glm::vec2 centre{0.f};
+    };
+    // The start screen's button that begins the run.
+    static StartButton LookAtStartButton();
+
 private:
     struct Runner {
         float x = 0.f, z = 0.f, clampingWidth = 0.f;
@@ -141,13 +149,8 @@ private:
         float xMin = 0.f, xMax = 0.f, zMin = 0.f, zMax = 0.f;
         int eggsInTheWay = 0;  // carried eggs still short of it and in its path
     };
-    struct StartButton {
-        bool pressable = false;
-        glm::vec2 centre{0.f};
-    };
 
     static std::optional<Runner> LookAtRunner();
-    static StartButton LookAtStartButton();
     // Whether `button` can be tapped now (shown, not covered, the fade overlay gone), and where.
     static StartButton LookAtButton(const ec::GameObject* button);
     // The launch meter's button and the arrow's distance from the meter's centre.

@@ -91,6 +91,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     app.add_option("--log", cl.logPath, "Also write the log to PATH");
     app.add_flag("--verbose", cl.verbose,
                  "Keep the log on even where the game would switch it off");
+    app.add_flag(
+        "--startup-times", cl.startupTimes,
+        "Say how long the first frame and the usable start button took from process start");
 
     auto* saveCmd = app.add_subcommand(
         "save",

@@ -28,6 +28,7 @@ struct CommandLine {
     std::string scene;
     std::string logPath;
     bool verbose = false;
+    bool startupTimes = false;
 
     std::vector<std::string> saveArgs;  // after "save"
     std::string contentDir;             // after "content check"

@@ -2,18 +2,32 @@
 
 #include <iostream>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/content/LoadSceneOnStart.h"
 #include "engine/content/SceneAsset.h"
+#include "game/boot/InitialScript.h"
+#include "game/boot/ResolutionScript.h"
 #include "game/core/Const.h"
 
 namespace {
 
-// Every scene handed over to from within `tree`, with the object that does it.
-void CollectHandOvers(const ec::GameObject& go, std::vector<const ec::LoadSceneOnStart*>& out) {
-    for (const auto* load : go.GetComponents<ec::LoadSceneOnStart>()) out.push_back(load);
+// A scene the game goes on to from a scene: the object that hands over, and the scene's name.
+struct HandOver {
+    const ec::GameObject* from;
+    std::string scene;
+};
+
+// Every scene handed over to from within `tree`: by a LoadSceneOnStart, or by the boot chain's
+// scripts, which name the scene that follows theirs.
+void CollectHandOvers(const ec::GameObject& go, std::vector<HandOver>& out) {
+    for (const auto* load : go.GetComponents<ec::LoadSceneOnStart>())
+        out.push_back({&go, load->scene});
+    if (go.GetComponent<ResolutionScript>())
+        out.push_back({&go, ResolutionScript::NEXT_SCENE_NAME});
+    if (go.GetComponent<InitialScript>()) out.push_back({&go, InitialScript::NEXT_SCENE_NAME});
     for (const ec::Transform* child : go.transform().children())
         CollectHandOvers(child->gameObject(), out);
 }
@@ -37,16 +51,16 @@ void CheckGameCanStart(const ec::AssetDatabase& assets, ec::ContentErrors& error
     while (!todo.empty()) {
         const ec::SceneAsset* scene = todo.back();
         todo.pop_back();
-        std::vector<const ec::LoadSceneOnStart*> loads;
-        for (const ec::GameObject* root : scene->tree().roots()) CollectHandOvers(*root, loads);
-        for (const ec::LoadSceneOnStart* load : loads) {
-            if (!seen.insert(load->scene).second) continue;
-            if (const auto* next = assets.Find<ec::SceneAsset>(load->scene)) {
+        std::vector<HandOver> handOvers;
+        for (const ec::GameObject* root : scene->tree().roots()) CollectHandOvers(*root, handOvers);
+        for (const HandOver& handOver : handOvers) {
+            if (!seen.insert(handOver.scene).second) continue;
+            if (const auto* next = assets.Find<ec::SceneAsset>(handOver.scene)) {
                 todo.push_back(next);
             } else {
                 errors.push_back(ec::ContentError{scene->contentPath(), "",
-                                                  "object '" + load->gameObject().name() +
-                                                      "' loads the scene '" + load->scene +
+                                                  "object '" + handOver.from->name() +
+                                                      "' loads the scene '" + handOver.scene +
                                                       "', and there is none"});
             }
         }

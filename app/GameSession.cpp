@@ -21,6 +21,7 @@ GameSession::~GameSession() {
     if (loadedListener_) GMgr::OnLevelLoaded.Remove(loadedListener_);
     // Reverse order of Open: input, engine (objects may still save and report), analytics, save.
     input_.reset();
+    display_.reset();
     engine_.reset();
     ec::Analytics::SetBackend(nullptr);
     analytics_.reset();
@@ -79,6 +80,7 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         for (const auto& e : errors) std::cerr << e.ToString() << "\n";
         return 2;
     }
+    StartupTimes::Mark("content");
 
     ec::InputSystem* input = engine_->GetSubsystem<ec::InputSystem>();
     if (scriptedInput) {
@@ -88,7 +90,9 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         if (ec::UiSystem* ui = engine_->GetSubsystem<ec::UiSystem>())
             ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
         ec::InstallPointerFeed(*engine_);
+        display_ = std::make_unique<ec::HeadlessDisplay>(*engine_);
     }
+    if (cl.startupTimes) startup_ = std::make_unique<StartupTimes>(*engine_);
     if (scriptedInput && input) {
         input_ = std::make_unique<ec::InputSession>();
         std::string error;
@@ -112,5 +116,6 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         std::cerr << "emberclutch: there is no scene '" << first << "'\n";
         return 2;
     }
+    StartupTimes::Mark("scene");
     return std::nullopt;
 }

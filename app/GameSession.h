@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/StartupTimes.h"
 #include "engine/app/Engine.h"
+#include "engine/app/HeadlessDisplay.h"
 #include "engine/input/InputSession.h"
 #include "engine/platform/Analytics.h"
 #include "engine/platform/KeyValueStore.h"
@@ -39,6 +41,8 @@ private:
     std::unique_ptr<ec::AnalyticsBackend> analytics_;
     std::unique_ptr<ec::Engine> engine_;
     std::unique_ptr<ec::InputSession> input_;
+    std::unique_ptr<ec::HeadlessDisplay> display_;  // headless runs: sizes the game asks for
+    std::unique_ptr<StartupTimes> startup_;
     bool traceOpen_ = false;
     int levelsCompleted_ = 0;
     uint64_t landedListener_ = 0;

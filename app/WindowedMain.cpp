@@ -6,6 +6,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameSession.h"
+#include "app/StartupTimes.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Window.h"
 #include "engine/app/WindowedRun.h"
@@ -35,6 +36,7 @@ int RunWindowedPlayer(const CommandLine& cl) {
     settings.height = std::stoi(cl.size.substr(x + 1));
     std::string error;
     auto window = ec::Window::Open(settings, error);
+    StartupTimes::Mark("window");
     if (!window) {
         std::cerr << "emberclutch: " << error
                   << "; run with --headless --seconds S to play without a window\n";

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include <SDL.h>
 
 #include "engine/app/Engine.h"
+#include "engine/app/ScaledRenderTarget.h"
 #include "engine/app/Window.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/OpenAlAudioBackend.h"
@@ -61,7 +65,9 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         std::vector<std::pair<double, std::string>> shots;
         std::vector<const UiDrawList*> uiLists;  // kept between frames: no allocation once settled
         size_t nextShot = 0;
-        int width = 0, height = 0;
+        int width = 0, height = 0;                   // the size the game draws at
+        int windowWidth = 0, windowHeight = 0;       // the window's drawable
+        std::unique_ptr<ScaledRenderTarget> scaled;  // while the game draws at a size of its own
     };
     auto state = std::make_shared<RenderState>();
     state->renderer = std::make_unique<GLRenderer>(window.gles());
@@ -80,8 +86,12 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
                Time::time() + 1e-4 >= state->shots[state->nextShot].first)
             state->capture.Capture(state->shots[state->nextShot++].second);
         CollectCanvasDrawLists(state->uiLists);
+        const bool scaled = state->scaled && state->scaled->active();
+        if (scaled) state->scaled->Bind();
         state->renderer->Render(state->width, state->height, state->uiLists);
-        WriteCaptures(state->capture, *state->renderer, state->width, state->height);
+        if (scaled) state->scaled->Present(state->windowWidth, state->windowHeight);
+        // Captures hold what the window shows.
+        WriteCaptures(state->capture, *state->renderer, state->windowWidth, state->windowHeight);
     });
 
     // Input: the mouse and touch screen, or a replayed script; optionally recorded.
@@ -113,17 +123,37 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     GamepadHaptics haptics;
     HapticsBackend* previousHaptics = Haptics::backend();
     if (!previousHaptics) Haptics::SetBackend(&haptics);
-    // The rendering size the game asks for resizes the window.
-    Application::SetResolutionHandler([&window](int w, int h, bool) { window.SetSize(w, h); });
+    // The rendering size the game asks for: drawn at that size and stretched over the window,
+    // which keeps the size the player gave it. Asking for the window's own size draws straight
+    // into it again.
+    std::optional<std::pair<int, int>> requestedSize;
+    Application::SetResolutionHandler(
+        [&requestedSize](int w, int h, bool) { requestedSize = std::make_pair(w, h); });
+    state->scaled = std::make_unique<ScaledRenderTarget>(window.gles());
 
     using Clock = std::chrono::steady_clock;
     int appliedVsync = window.vsync() ? 1 : 0;
+    // SDL keeps the screen awake while a window is open unless told otherwise.
+    int appliedSleep =
+        SDL_IsScreenSaverEnabled() ? Application::kSystemSetting : Application::kNeverSleep;
     auto last = Clock::now();
     bool running = true;
     while (running && !engine.quitRequested()) {
         SDL_Event e;
-        state->width = window.drawableWidth();
-        state->height = window.drawableHeight();
+        state->windowWidth = window.drawableWidth();
+        state->windowHeight = window.drawableHeight();
+        if (requestedSize) {
+            const auto [w, h] = *requestedSize;
+            requestedSize.reset();
+            std::string error;
+            if (w == state->windowWidth && h == state->windowHeight)
+                state->scaled->Release();
+            else if (!state->scaled->Resize(w, h, error))
+                Log::Error("emberclutch: the game keeps the window's size: " + error);
+        }
+        const bool scaled = state->scaled->active();
+        state->width = scaled ? state->scaled->width() : state->windowWidth;
+        state->height = scaled ? state->scaled->height() : state->windowHeight;
         Screen::SetSize(state->width, state->height);
         if (UiSystem* ui = UiSystem::Current())
             ui->SetScreenSize(
@@ -143,10 +173,18 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         window.SwapBuffers();
 
         if (options.seconds && Time::time() >= *options.seconds) break;
-        // The game's display settings: vertical sync, else its target rate (60 by default).
+        // The game's display settings: vertical sync, else its target rate (60 by default), and
+        // whether the screen may dim.
         if (Application::vSyncCount() != appliedVsync) {
             appliedVsync = Application::vSyncCount();
             window.SetVsync(appliedVsync > 0);
+        }
+        if (Application::sleepTimeout() != appliedSleep) {
+            appliedSleep = Application::sleepTimeout();
+            if (appliedSleep == Application::kNeverSleep)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
         }
         if (!window.vsync()) {
             const int fps =
@@ -158,6 +196,7 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     if (Haptics::backend() == &haptics) Haptics::SetBackend(previousHaptics);
     if (audio) audio->SetBackend(nullptr);
     ScreenCapture::SetBackend(nullptr);
+    state->scaled.reset();
     state->renderer.reset();
     return 0;
 }

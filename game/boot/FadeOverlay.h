@@ -26,7 +26,8 @@ public:
         if (!group) return;
         ec::Tweens::Kill(group);
         group->blocksRaycasts = true;
-        ec::Tweens::To(*group, &ec::CanvasGroup::GetAlpha, &ec::CanvasGroup::SetAlpha, 1.f, kShowTime)
+        ec::Tweens::To(*group, &ec::CanvasGroup::GetAlpha, &ec::CanvasGroup::SetAlpha, 1.f,
+                       kShowTime)
             .OnComplete([group] { group->interactable = true; });
     }
 
@@ -39,7 +40,8 @@ public:
         ec::Tweens::Kill(group);
         group->interactable = false;
         ec::GameObject* gob = &this->gameObject();
-        ec::Tweens::To(*group, &ec::CanvasGroup::GetAlpha, &ec::CanvasGroup::SetAlpha, 0.f, kHideTime)
+        ec::Tweens::To(*group, &ec::CanvasGroup::GetAlpha, &ec::CanvasGroup::SetAlpha, 0.f,
+                       kHideTime)
             .OnComplete([group, gob] {
                 group->blocksRaycasts = false;
                 gob->SetActive(false);

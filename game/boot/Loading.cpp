@@ -2,4 +2,6 @@
 
 #include "engine/reflect/Codec.h"
 
-EC_COMPONENT(Loading, "Loading") { type.Field("canvasGroup", &Loading::canvasGroup); }
+EC_COMPONENT(Loading, "Loading") {
+    type.Field("canvasGroup", &Loading::canvasGroup);
+}

@@ -17,4 +17,9 @@ public:
     // Tweens the bar towards `progress` (0..1), from wherever it has got to; a value within 0.01
     // of 1 fills it at once. Does nothing without a live bar.
     static void SetProgress(float progress);
+    // The progress last asked for, where the bar is heading; 0 without a live bar.
+    static float progress();
+
+private:
+    float progress_ = 0.f;
 };

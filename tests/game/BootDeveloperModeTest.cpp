@@ -18,14 +18,13 @@
 
 namespace {
 
-// The hand-over waits a moment, as the boot's own steps will, so the boot scene can be inspected.
+// The script hands over to the second scene itself, a few frames after its 0.1 s wait, so the
+// boot scene can be inspected first.
 std::string BootScene(bool panelActive) {
     return std::string(R"({"kind": "scene", "objects": [
       {"name": "Boot", "components": [
         {"type": "ResolutionScript", "fields": {"developerObject": "Panel",
-                                                "developerConfirmationButton": "Confirm"}},
-        {"type": "LoadSceneOnStart", "fields": {"scene": "Corvex_SecondScene",
-                                                "delay": 0.1}}]},
+                                                "developerConfirmationButton": "Confirm"}}]},
       {"name": "Confirm"},
       {"name": "Panel", "active": )") +
            (panelActive ? "true" : "false") + R"(, "components": [{"type": "DeveloperTools"}]}]})";
@@ -78,7 +77,7 @@ TEST_P(BootDeveloperMode, DecidesThePanelAndTheFlag) {
     Frames(2);
     ASSERT_FALSE(InSecondScene());
     const auto panels = engine.world().FindObjectsOfType<DeveloperTools>(/*includeInactive=*/true);
-    Frames(10);
+    Frames(20);
     if (c.developerMode) {
         ASSERT_EQ(panels.size(), 1u);
         EXPECT_TRUE(panels[0]->gameObject().activeInHierarchy());
@@ -86,7 +85,7 @@ TEST_P(BootDeveloperMode, DecidesThePanelAndTheFlag) {
         script->SetDeveloperConfirmed();
         EXPECT_FALSE(script->developerConfirmation);
         EXPECT_FALSE(Confirm()->activeSelf());
-        Frames(10);
+        Frames(20);
         ASSERT_TRUE(InSecondScene());
         EXPECT_EQ(engine.world().FindObjectsOfType<DeveloperTools>().size(), 1u)
             << "the panel came along";
@@ -116,7 +115,7 @@ TEST_F(BootDeveloperMode, ASecondConfirmationChangesNothing) {
     Boot(false);
     script->SetDeveloperConfirmed();
     script->SetDeveloperConfirmed();
-    Frames(10);
+    Frames(20);
     EXPECT_TRUE(InSecondScene());
     EXPECT_EQ(engine.world().FindObjectsOfType<DeveloperTools>().size(), 1u);
 }

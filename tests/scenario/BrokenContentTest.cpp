@@ -65,11 +65,8 @@ const Breakage kBreakages[] = {
     {"no boot scene", [](const fs::path& c) { fs::remove(c / "scenes" / "Boot.json"); },
      "scenes/Boot.json: /: the game starts from the scene 'Boot', and there is none"},
     {"a hand-over to no scene",
-     [](const fs::path& c) {
-         Replace(c / "scenes" / "Corvex_SecondScene.json", "\"Corvex_MainScene\"",
-                 "\"Corvex_Nowhere\"");
-     },
-     "loads the scene 'Corvex_Nowhere', and there is none"},
+     [](const fs::path& c) { fs::remove(c / "scenes" / "Corvex_MainScene.json"); },
+     "object 'Initial' loads the scene 'Corvex_MainScene', and there is none"},
     {"no constants",
      [](const fs::path& c) {
          fs::remove(c / "Const.json");

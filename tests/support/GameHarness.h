@@ -5,7 +5,9 @@
 #include <string>
 
 #include "engine/app/Engine.h"
+#include "engine/app/HeadlessDisplay.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -32,6 +34,8 @@ public:
         if (ec::UiSystem* ui = engine->GetSubsystem<ec::UiSystem>())
             ui->SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
         ec::InstallPointerFeed(*engine);
+        // As in a headless run of the game: a rendering size the boot asks for is taken at once.
+        display_ = std::make_unique<ec::HeadlessDisplay>(*engine);
         input_ = engine->GetSubsystem<ec::InputSystem>();
         if (input_) input_->SetTouchEmulation(ec::Application::isMobilePlatform());
         ec::ContentErrors errors;
@@ -39,9 +43,12 @@ public:
         for (const auto& e : errors) contentErrors_ += e.ToString() + "\n";
     }
     ~GameHarness() {
+        display_.reset();
         engine.reset();
         ec::Analytics::SetBackend(nullptr);
         ec::Application::SetPlatform(ec::Application::hostPlatform());
+        // A player's boot switches the log off for the process; the next test wants it back.
+        ec::Log::SetEnabled(true);
     }
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
@@ -87,6 +94,7 @@ private:
     }
 
     ec::ScopedCurrentStore scope_;
+    std::unique_ptr<ec::HeadlessDisplay> display_;
     ec::InputSystem* input_ = nullptr;
     bool contentLoaded_ = false;
     std::string contentErrors_;
