@@ -34,6 +34,7 @@
 #include "game/ui/DialogMgr.h"
 #include "game/ui/LevelCompletedDialog.h"
 #include "game/ui/OfflineEarningsDialog.h"
+#include "game/ui/SettingsDialog.h"
 #include "game/ui/ShopDialog.h"
 #include "game/ui/UIMgr.h"
 #include "game/world/EnvironmentController.h"
@@ -139,6 +140,8 @@ const char* AutoplayBot::StateName(State state) {
             return "Claiming";
         case State::Shopping:
             return "Shopping";
+        case State::Settings:
+            return "Settings";
     }
     return "?";
 }
@@ -304,6 +307,23 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                 pressableSince_.reset();
                 return true;
             };
+            // Once, on the second start screen: a look at the settings, as a new player does.
+            if (!settingsVisited_ && report_.levelsClaimed == 1) {
+                const ec::GameObject* screen =
+                    UIMgr::Instance() ? UIMgr::Instance()->beforeRunUI.get() : nullptr;
+                const ec::Transform* gear =
+                    screen ? screen->transform().Find("SettingsButton") : nullptr;
+                if (const StartButton b = LookAtButton(gear ? &gear->gameObject() : nullptr);
+                    b.pressable) {
+                    Tap(out, b.centre, "settings");
+                    state_ = State::Settings;
+                    settingsStep_ = SettingsStep::Opening;
+                    settingsStepSince_ = now;
+                    pressableSince_.reset();
+                    break;
+                }
+                settingsVisited_ = true;  // no gear to press: play on
+            }
             const bool shopFirst = tuning_.shopEveryLevels > 0 && report_.levelsClaimed > 0 &&
                                    report_.levelsClaimed % tuning_.shopEveryLevels == 0;
             if (shopFirst && goShopping()) break;
@@ -381,6 +401,9 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
             break;
         case State::Shopping:
             PlayShop(out, now);
+            break;
+        case State::Settings:
+            PlaySettings(out, now);
             break;
     }
 }
@@ -549,6 +572,78 @@ void AutoplayBot::PlayShop(std::vector<ec::InputEvent>& out, float now) {
         }
         case ShopStep::Opening:
         case ShopStep::Leaving:
+            return;
+    }
+}
+
+void AutoplayBot::PlaySettings(std::vector<ec::InputEvent>& out, float now) {
+    if (held_) {
+        Up(out);
+        return;
+    }
+    const DialogMgr* dialogs = DialogMgr::Instance();
+    const SettingsDialog* dialog =
+        dialogs ? dynamic_cast<const SettingsDialog*>(dialogs->currentDialog.get()) : nullptr;
+    const bool open = dialog && dialog->IsActive() && dialog->backButtonHideAvailable;
+    const float waited = now - settingsStepSince_;
+    const auto next = [&](SettingsStep step) {
+        settingsStep_ = step;
+        settingsStepSince_ = now;
+    };
+    const auto leave = [&] {
+        settingsVisited_ = true;
+        pressableSince_.reset();
+        state_ = State::WaitForStart;
+    };
+    constexpr float kGiveUp = 4.f;  // s: a dialog that does not open or close as it should
+    // The rows fly in for 1.3 s after the dialog opens: wait until they have settled.
+    constexpr float kRowsSettle = 1.4f;
+    switch (settingsStep_) {
+        case SettingsStep::Opening:
+            if (open)
+                next(SettingsStep::SoundOff);
+            else if (waited > kGiveUp)
+                leave();
+            return;
+        case SettingsStep::Leaving:
+            if (!dialog || !dialog->IsActive() || waited > kGiveUp) leave();
+            return;
+        case SettingsStep::SoundOff:
+        case SettingsStep::SoundOn:
+        case SettingsStep::Close:
+            break;
+    }
+    if (!open) {
+        leave();
+        return;
+    }
+    if (waited < (settingsStep_ == SettingsStep::SoundOff ? kRowsSettle : tuning_.reactionTime))
+        return;
+    const char* path =
+        settingsStep_ == SettingsStep::Close ? "Panel/CloseButton" : "Panel/SoundRow";
+    const ec::Transform* target = dialog->transform().Find(path);
+    const StartButton b = LookAtButton(target ? &target->gameObject() : nullptr);
+    if (!b.pressable) {
+        if (waited > kGiveUp) leave();
+        return;
+    }
+    switch (settingsStep_) {
+        case SettingsStep::SoundOff:
+            Tap(out, b.centre, "soundOff");
+            ++report_.soundToggles;
+            next(SettingsStep::SoundOn);
+            return;
+        case SettingsStep::SoundOn:
+            Tap(out, b.centre, "soundOn");
+            ++report_.soundToggles;
+            next(SettingsStep::Close);
+            return;
+        case SettingsStep::Close:
+            Tap(out, b.centre, "closeSettings");
+            next(SettingsStep::Leaving);
+            return;
+        case SettingsStep::Opening:
+        case SettingsStep::Leaving:
             return;
     }
 }
@@ -994,6 +1089,11 @@ std::string AutoplayBot::Summary() const {
                       report_.skinRolls, report_.skinRolls == 1 ? "" : "s", report_.skinsChosen);
         out += line;
     }
+    if (report_.soundToggles > 0) {
+        std::snprintf(line, sizeof line, "; switched the sound %d time%s in the settings",
+                      report_.soundToggles, report_.soundToggles == 1 ? "" : "s");
+        out += line;
+    }
     return out;
 }
 
@@ -1017,7 +1117,8 @@ void AutoplayBot::TraceSummary() const {
                              {"levelsClaimed", report_.levelsClaimed},
                              {"upgradesBought", report_.upgradesBought},
                              {"skinRolls", report_.skinRolls},
-                             {"skinsChosen", report_.skinsChosen}};
+                             {"skinsChosen", report_.skinsChosen},
+                             {"soundToggles", report_.soundToggles}};
     int64_t tally = 0, trainMoney = 0;
     CountMoney(tally, trainMoney);
     fields["tally"] = tally;

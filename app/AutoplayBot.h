@@ -55,6 +55,7 @@ public:
         Flying,        // finger down, steering the dragon
         Claiming,      // waiting to tap the level-completed dialog's claim button
         Shopping,      // in the skin shop, from the tap on its button until it has closed
+        Settings,      // in the settings dialog, switching the sound off and on again
     };
     static const char* StateName(State state);
 
@@ -105,6 +106,7 @@ public:
         int upgradesBought = 0;  // taps on an affordable upgrade button
         int skinRolls = 0;       // taps on the shop's unlock button with the price covered
         int skinsChosen = 0;     // taps on an unlocked skin in the shop
+        int soundToggles = 0;    // taps on the sound switch in the settings
     };
 
     AutoplayBot() = default;
@@ -234,6 +236,12 @@ private:
 
     // The shop trip: one per start screen.
     enum class ShopStep { Opening, Unlock, Rolling, Choose, Close, Leaving };
+    // One visit to the settings, on the second start screen: the sound off, on again, close.
+    enum class SettingsStep { Opening, SoundOff, SoundOn, Close, Leaving };
+    SettingsStep settingsStep_ = SettingsStep::Opening;
+    bool settingsVisited_ = false;
+    float settingsStepSince_ = 0.f;
+    void PlaySettings(std::vector<ec::InputEvent>& out, float now);
     ShopStep shopStep_ = ShopStep::Opening;
     bool shopVisited_ = false;
     float shopStepSince_ = 0.f;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/platform/Browser.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/reflect/Codec.h"
@@ -102,10 +103,14 @@ void SettingsDialog::SetVibration(bool enabled) {
 
 void SettingsDialog::ToggleSound() {
     SetSound(!GameSettings::SoundOn());
+    if (ec::Trace::IsOpen())
+        ec::Trace::Record("setting", {{"name", "sound"}, {"on", GameSettings::SoundOn()}});
 }
 
 void SettingsDialog::ToggleVibration() {
     SetVibration(!GameSettings::VibrationOn());
+    if (ec::Trace::IsOpen())
+        ec::Trace::Record("setting", {{"name", "vibration"}, {"on", GameSettings::VibrationOn()}});
 }
 
 void SettingsDialog::Settings_PrivacyPolicyClicked() {

@@ -1,7 +1,8 @@
-// The autoplay bot in the skin shop, over ten levels of a fresh game: once its upgrades are bought
-// and the balance covers a roll, it opens the shop from the start screen, pays for a roll, taps
-// the skin it won, closes the shop and starts the run. The trace holds each step and the shop's
-// own records of the skin unlocked and selected.
+// The autoplay bot in the skin shop and the settings, over ten levels of a fresh game: when the
+// balance covers a roll, it opens the shop from the start screen, pays for a roll, taps the skin
+// it won, closes the shop and starts the run; on the second start screen it switches the sound off
+// and on in the settings. The trace holds each step and the game's own records of the skin
+// unlocked and selected and of the switch.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,20 @@ TEST(ShopAutoplayTest, TheBotBuysASkinWearsItAndPlaysOn) {
     EXPECT_EQ(Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}, open),
               Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}, close))
         << "no run started while the shop was open";
+
+    // The settings: gear, sound off, sound on, close, each tap doing what it says.
+    const size_t gear =
+        Find(records, {{"kind", "autoplay"}, {"action", "tap"}, {"for", "settings"}});
+    ASSERT_LT(gear, end) << r.err;
+    const size_t off = Find(records, {{"kind", "setting"}, {"name", "sound"}, {"on", false}}, gear);
+    const size_t on = Find(records, {{"kind", "setting"}, {"name", "sound"}, {"on", true}}, off);
+    const size_t closed =
+        Find(records, {{"kind", "autoplay"}, {"action", "tap"}, {"for", "closeSettings"}}, on);
+    ASSERT_LT(closed, end);
+    EXPECT_EQ(Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}, gear),
+              Find(records, {{"kind", "event"}, {"name", "OnRunStarted"}}, closed))
+        << "no run started while the settings were open";
+    EXPECT_NE(r.err.find("switched the sound 2 times"), std::string::npos) << r.err;
 
     EXPECT_NE(r.err.find("Levels completed: 10 of 10"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("chose"), std::string::npos) << r.err;
