@@ -101,6 +101,13 @@ private:
     glm::vec2 syncedAnchored_{0.f};
     glm::vec2 syncedLocal_{0.f};
     const Transform* syncedParent_ = nullptr;
+    // The inputs of the last layout step and the rectangle it gave: a step whose inputs and
+    // Transform are as that step left them has nothing to do (the pass over a static screen).
+    struct LastLayout {
+        UiRect parent, rect;
+        glm::vec2 anchorMin{0.f}, anchorMax{0.f}, pivot{0.f}, sizeDelta{0.f};
+    };
+    LastLayout last_;
     Graphic* graphic_ = nullptr;
     CanvasGroup* group_ = nullptr;
     RectMask* mask_ = nullptr;
