@@ -67,6 +67,12 @@ public:
     // One step of the top-down pass: this rectangle inside a parent rectangle; brings the
     // anchored and the local position in step (see above).
     UiRect Layout(const UiRect& parentRect);
+    // This rectangle inside a parent rectangle, placing nothing (for walks that already hold
+    // the parent's rectangle).
+    UiRect RectIn(const UiRect& parentRect) const {
+        glm::vec2 anchorPoint;
+        return ComputeIn(parentRect, anchorPoint);
+    }
 
     // The rectangle's corners in world space: lower-left, upper-left, upper-right, lower-right.
     void GetWorldCorners(glm::vec2 out[4]) const;
