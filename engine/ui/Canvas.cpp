@@ -134,7 +134,9 @@ void Canvas::LayOut(Transform& t, const UiRect& parentRect, bool isRoot) {
     RectTransform* rt = t.gameObject().GetComponent<RectTransform>();
     if (!rt) return;
     const UiRect r = isRoot ? rt->rect() : rt->Layout(parentRect);
-    for (Transform* child : t.children()) LayOut(*child, r, false);
+    // Hidden panels are many and their subtrees are not laid out: skipped without a call.
+    for (Transform* child : t.children())
+        if (child->gameObject().activeInHierarchy()) LayOut(*child, r, false);
 }
 
 void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip clip, bool isRoot) {

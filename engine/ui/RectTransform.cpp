@@ -105,10 +105,11 @@ void RectTransform::Sync(glm::vec2 anchorPoint) {
 }
 
 UiRect RectTransform::Layout(const UiRect& parentRect) {
+    const Transform& t = transform();
     if (synced_ && !driven_ && parentRect == last_.parent && anchorMin == last_.anchorMin &&
         anchorMax == last_.anchorMax && pivot == last_.pivot && sizeDelta == last_.sizeDelta &&
-        anchoredPosition == syncedAnchored_ && transform().parent() == syncedParent_ &&
-        glm::vec2(transform().localPosition()) == syncedLocal_)
+        anchoredPosition == syncedAnchored_ && t.parent() == syncedParent_ &&
+        glm::vec2(t.localPosition()) == syncedLocal_)
         return last_.rect;
     glm::vec2 anchorPoint;
     const UiRect r = ComputeIn(parentRect, anchorPoint);
