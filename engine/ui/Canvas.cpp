@@ -131,7 +131,7 @@ void Canvas::DriveRoot(RectTransform& rt) {
 
 void Canvas::LayOut(Transform& t, const UiRect& parentRect, bool isRoot) {
     if (!t.gameObject().activeInHierarchy()) return;
-    RectTransform* rt = t.gameObject().GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(t.gameObject());
     if (!rt) return;
     const UiRect r = isRoot ? rt->rect() : rt->Layout(parentRect);
     // Hidden panels are many and their subtrees are not laid out: skipped without a call.
@@ -142,7 +142,7 @@ void Canvas::LayOut(Transform& t, const UiRect& parentRect, bool isRoot) {
 void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip clip, bool isRoot) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    RectTransform* rt = go.GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(go);
     if (!rt) return;  // a subtree without layout is not UI
     const UiRect r = isRoot ? rt->rect() : rt->Layout(parentRect);
     if (CanvasGroup* group = rt->canvasGroup()) alpha *= group->alpha;
@@ -288,7 +288,7 @@ const UiDrawList& Canvas::drawList() {
 }
 
 bool Canvas::Rebuild() {
-    RectTransform* rt = GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(gameObject());
     if (!rt) return false;
     DriveRoot(*rt);
     if (!listRead_) {

@@ -27,7 +27,7 @@ bool Visit(Transform& t, glm::vec2 pos, bool interactable, UiRaycastHit& out,
            const UiRect* parentRect) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return false;
-    RectTransform* rt = go.GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(go);
     if (!rt) return false;
     if (CanvasGroup* g = rt->canvasGroup()) {
         if (!g->blocksRaycasts) return false;

@@ -6,6 +6,7 @@
 
 namespace ec {
 
+class GameObject;
 class Graphic;
 class CanvasGroup;
 class RectMask;
@@ -80,6 +81,10 @@ public:
     // Set by a root canvas for its own rectangle.
     bool drivenByCanvas() const { return driven_; }
     void SetDriven(bool driven) { driven_ = driven; }
+
+    // The object's RectTransform, or null. What the UI walks use: it starts after the Transform
+    // (always the first component), so on the usual layout it is found by the first type check.
+    static RectTransform* Of(const GameObject& go);
 
     // The UI parts of the same object, kept here so the UI pass does not search components.
     Graphic* graphic() const { return graphic_; }
