@@ -155,14 +155,14 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
 
     Graphic* g = rt->graphic();
     const bool masks = rt->rectMask() != nullptr;
-    Item item{nullptr, 0, {}, alpha, clip, 0, 0, {}};
+    float m[6] = {};
     if (g || masks) {
         if (screen_) {
             const glm::mat4& m4 = t.localToWorldMatrix();
-            const float m[6] = {m4[0][0], m4[0][1], m4[1][0], m4[1][1], m4[3][0], m4[3][1]};
-            std::copy(m, m + 6, item.m);
+            m[0] = m4[0][0], m[1] = m4[0][1], m[2] = m4[1][0], m[3] = m4[1][1];
+            m[4] = m4[3][0], m[5] = m4[3][1];
         } else {
-            Affine2D(toCanvas_, t.localToWorldMatrix(), item.m);
+            Affine2D(toCanvas_, t.localToWorldMatrix(), m);
         }
     }
     if (g) {
@@ -172,7 +172,7 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
         if (visible && clip.enabled) {
             // Culled when wholly outside the clip; not clipped (so it can share a command with
             // unclipped neighbours) when wholly inside.
-            const glm::vec4 b = Bounds(item.m, g->meshBounds());
+            const glm::vec4 b = Bounds(m, g->meshBounds());
             visible =
                 b.x < clip.rect.z && b.z > clip.rect.x && b.y < clip.rect.w && b.w > clip.rect.y;
             if (b.x >= clip.rect.x && b.y >= clip.rect.y && b.z <= clip.rect.z &&
@@ -180,17 +180,19 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
                 itemClip = UiClip{};
         }
         if (visible) {
+            Item& item = items_.emplace_back();
             item.graphic = g;
             item.meshRevision = g->meshRevision();
+            std::copy(m, m + 6, item.m);
+            item.alpha = alpha;
             item.clip = itemClip;
             item.vertexCount = static_cast<uint32_t>(mesh.vertices.size());
             item.indexCount = static_cast<uint32_t>(mesh.indices.size());
             item.texture = mesh.texture;
-            items_.push_back(item);
         }
     }
     // A mask clips what is below it, not its own graphic.
-    if (masks) clip = Intersect(clip, Bounds(item.m, r));
+    if (masks) clip = Intersect(clip, Bounds(m, r));
     for (Transform* child : t.children()) Walk(*child, r, alpha, clip, false);
 }
 
