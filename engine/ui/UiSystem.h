@@ -48,6 +48,7 @@ private:
     std::vector<Canvas*> registered_;  // in enable order
     std::vector<Canvas*> sorted_;
     Font* customFont_ = nullptr;
+    Font* passFont_ = nullptr;  // the default font, looked up once per pass
     EventSystem events_;
 };
 
