@@ -1,11 +1,14 @@
 // Cost per frame of the shipped HUD at 1080×1920, one whole engine frame of a world that holds
 // only the HUD: idle before the run, and with its counters running as during a run and at the
 // finish (the run money, the finish money and the main balance change every frame), with the coin
-// burst and the floating message playing over them. The goal is under 0.5 ms per frame.
+// burst and the floating message playing over them. Each frame hands the canvases' draw lists
+// over as the windowed player's renderer does, so the geometry is built as it is on a screen. The
+// goal is under 0.5 ms per frame.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/content/AssetDatabase.h"
@@ -15,6 +18,7 @@
 #include "engine/core/Screen.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawLists.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GMgr.h"
@@ -36,6 +40,7 @@ struct Hud {
     UIMgr* ui = nullptr;
     UICoinsAnimation* burst = nullptr;
     ec::Canvas* canvas = nullptr;
+    std::vector<const ec::UiDrawList*> lists;
     bool ok = false;
 
     Hud() {
@@ -55,8 +60,15 @@ struct Hud {
             fade->gameObject().SetActive(false);
         Storage::LevelTotal().Set(7);
         GMgr::OnLevelLoaded.Raise();
-        for (int i = 0; i < 3; ++i) engine.Frame(kDt);
+        for (int i = 0; i < 3; ++i) Frame();
         ok = ui && burst && canvas;
+    }
+
+    // One frame, its lists taken as a renderer takes them.
+    void Frame() {
+        engine.Frame(kDt);
+        ec::CollectCanvasDrawLists(lists);
+        benchmark::DoNotOptimize(lists.data());
     }
 };
 
@@ -67,7 +79,7 @@ void BM_HudIdle(benchmark::State& state) {
         state.SkipWithError("the HUD did not load");
         return;
     }
-    for (auto _ : state) hud.engine.Frame(kDt);
+    for (auto _ : state) hud.Frame();
     state.counters["vertices"] = double(hud.canvas->drawList().vertices.size());
 }
 BENCHMARK(BM_HudIdle)->Unit(benchmark::kMicrosecond);
@@ -93,7 +105,7 @@ void BM_HudCountersRunning(benchmark::State& state) {
             hud.burst->Animate(*hud.ui->coinsAnimationTarget, 50, 400.f, frame % 180 == 0);
         if (frame % 180 == 0) ScreenTextAnimation::Animate("Not enough money!", 0.5f, 0.35f);
         ++frame;
-        hud.engine.Frame(kDt);
+        hud.Frame();
     }
     // What the canvas draws in the last frame: more than idle, with the coins and the message.
     state.counters["vertices"] = double(hud.canvas->drawList().vertices.size());

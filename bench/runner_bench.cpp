@@ -12,10 +12,15 @@
 // BM_WholeLevel plays the whole level: the runner phase, the finish (run-out, merge, the launch
 // meter until the bot launches) and the dragon's flight until it lands, each phase timed on its
 // own; the level-completed panel, the claim and the next load between two levels are not timed.
+// The bot's upgrades make each level longer than the one before, so a run that plays more levels
+// measures a different mix: `--levels=N` makes every BM_WholeLevel play exactly N levels, for
+// figures to compare before and after a change.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -198,7 +203,24 @@ std::vector<std::string> ShippedLevels() {
 
 }  // namespace
 
+// Takes `--levels=N` out of the arguments; 0 without it.
+int TakeLevelsArgument(int& argc, char** argv) {
+    const std::string flag = "--levels=";
+    int levels = 0;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind(flag, 0) == 0)
+            levels = std::max(0, std::atoi(arg.c_str() + flag.size()));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return levels;
+}
+
 int main(int argc, char** argv) {
+    const int wholeLevels = TakeLevelsArgument(argc, argv);
     const std::vector<std::string> levels = ShippedLevels();
     if (levels.empty()) {
         std::fprintf(stderr, "runner_bench: no level list in the content's Const.json\n");
@@ -209,11 +231,13 @@ int main(int argc, char** argv) {
                                      static_cast<int>(i))
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-    for (size_t i = 0; i < levels.size(); ++i)
-        benchmark::RegisterBenchmark(("BM_WholeLevel/" + levels[i]).c_str(), BM_WholeLevel,
-                                     static_cast<int>(i))
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        auto* bench = benchmark::RegisterBenchmark(("BM_WholeLevel/" + levels[i]).c_str(),
+                                                   BM_WholeLevel, static_cast<int>(i))
+                          ->UseManualTime()
+                          ->Unit(benchmark::kMillisecond);
+        if (wholeLevels > 0) bench->Iterations(wholeLevels);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -107,6 +107,8 @@ struct Screen {
         }
         (void)letters;
         engine.Frame(1.f / 60.f);
+        // Read as a renderer reads it, so that every pass keeps the list current.
+        benchmark::DoNotOptimize(canvas->drawList().revision);
     }
 };
 

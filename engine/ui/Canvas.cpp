@@ -129,30 +129,50 @@ void Canvas::DriveRoot(RectTransform& rt) {
         t.SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
 }
 
+void Canvas::LayOut(Transform& t, const UiRect& parentRect, bool isRoot) {
+    if (!t.gameObject().activeInHierarchy()) return;
+    RectTransform* rt = RectTransform::Of(t.gameObject());
+    if (!rt) return;
+    const UiRect r = isRoot ? rt->rect() : rt->Layout(parentRect);
+    // Hidden panels are many and their subtrees are not laid out: skipped without a call.
+    for (Transform* child : t.children())
+        if (child->gameObject().activeInHierarchy()) LayOut(*child, r, false);
+}
+
 void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip clip, bool isRoot) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return;
-    RectTransform* rt = go.GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(go);
     if (!rt) return;  // a subtree without layout is not UI
     const UiRect r = isRoot ? rt->rect() : rt->Layout(parentRect);
     if (CanvasGroup* group = rt->canvasGroup()) alpha *= group->alpha;
-
-    Item item{nullptr, 0, {}, alpha, clip};
-    if (screen_) {
-        const glm::mat4& m4 = t.localToWorldMatrix();
-        const float m[6] = {m4[0][0], m4[0][1], m4[1][0], m4[1][1], m4[3][0], m4[3][1]};
-        std::copy(m, m + 6, item.m);
-    } else {
-        Affine2D(toCanvas_, t.localToWorldMatrix(), item.m);
+    if (!(alpha > 0.f)) {
+        // Nothing below a faded-out group shows (alphas only multiply down), but it keeps its
+        // layout, so that it is in place for pointers and for when it fades back in.
+        for (Transform* child : t.children()) LayOut(*child, r, false);
+        return;
     }
-    if (Graphic* g = rt->graphic(); g && alpha > 0.f) {
-        g->UpdateMesh(r, pixelSize_);
-        bool visible = !g->mesh().indices.empty();
+
+    Graphic* g = rt->graphic();
+    const bool masks = rt->rectMask() != nullptr;
+    float m[6] = {};
+    if (g || masks) {
+        if (screen_) {
+            const glm::mat4& m4 = t.localToWorldMatrix();
+            m[0] = m4[0][0], m[1] = m4[0][1], m[2] = m4[1][0], m[3] = m4[1][1];
+            m[4] = m4[3][0], m[5] = m4[3][1];
+        } else {
+            Affine2D(toCanvas_, t.localToWorldMatrix(), m);
+        }
+    }
+    if (g) {
+        const UiMesh& mesh = g->UpdateMesh(r, pixelSize_);
+        bool visible = !mesh.indices.empty();
         UiClip itemClip = clip;
         if (visible && clip.enabled) {
             // Culled when wholly outside the clip; not clipped (so it can share a command with
             // unclipped neighbours) when wholly inside.
-            const glm::vec4 b = Bounds(item.m, g->meshBounds());
+            const glm::vec4 b = Bounds(m, g->meshBounds());
             visible =
                 b.x < clip.rect.z && b.z > clip.rect.x && b.y < clip.rect.w && b.w > clip.rect.y;
             if (b.x >= clip.rect.x && b.y >= clip.rect.y && b.z <= clip.rect.z &&
@@ -160,23 +180,85 @@ void Canvas::Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip cl
                 itemClip = UiClip{};
         }
         if (visible) {
+            Item& item = items_.emplace_back();
             item.graphic = g;
             item.meshRevision = g->meshRevision();
+            std::copy(m, m + 6, item.m);
+            item.alpha = alpha;
             item.clip = itemClip;
-            items_.push_back(item);
+            item.vertexCount = static_cast<uint32_t>(mesh.vertices.size());
+            item.indexCount = static_cast<uint32_t>(mesh.indices.size());
+            item.texture = mesh.texture;
         }
     }
     // A mask clips what is below it, not its own graphic.
-    if (rt->rectMask()) clip = Intersect(clip, Bounds(item.m, r));
+    if (masks) clip = Intersect(clip, Bounds(m, r));
     for (Transform* child : t.children()) Walk(*child, r, alpha, clip, false);
+}
+
+namespace {
+
+// One element's vertices placed in the canvas, its alpha multiplied in.
+UiVertex* PlaceVertices(const UiMesh& mesh, const float m[6], float alpha, UiVertex* out) {
+    const bool fade = alpha < 1.f;
+    for (const UiVertex& v : mesh.vertices) {
+        out->position = {m[0] * v.position.x + m[2] * v.position.y + m[4],
+                         m[1] * v.position.x + m[3] * v.position.y + m[5]};
+        out->uv = v.uv;
+        out->color = v.color;
+        if (fade) {
+            const auto a = static_cast<uint32_t>(float(v.color >> 24) * alpha + 0.5f);
+            out->color = (v.color & 0x00FFFFFFu) | (std::min(a, 255u) << 24);
+        }
+        ++out;
+    }
+    return out;
+}
+
+uint32_t* PlaceIndices(const UiMesh& mesh, uint32_t base, uint32_t* out) {
+    for (uint32_t i : mesh.indices) *out++ = base + i;
+    return out;
+}
+
+}  // namespace
+
+bool Canvas::SameShapeAsPrevious() const {
+    if (list_.revision == 0 || items_.size() != previous_.size()) return false;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& a = items_[i];
+        const Item& b = previous_[i];
+        if (a.vertexCount != b.vertexCount || a.indexCount != b.indexCount ||
+            !(a.texture == b.texture) || !(a.clip == b.clip))
+            return false;
+    }
+    return true;
+}
+
+void Canvas::RewriteChanged() {
+    // Every element keeps its place in the buffers and the commands stay as they are: only the
+    // elements that changed are written again (a counter ticking, one element fading).
+    uint32_t base = 0, firstIndex = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        const Item& before = previous_[i];
+        if (!(item == before)) {
+            const UiMesh& mesh = item.graphic->mesh();
+            PlaceVertices(mesh, item.m, item.alpha, list_.vertices.data() + base);
+            if (item.meshRevision != before.meshRevision)
+                PlaceIndices(mesh, base, list_.indices.data() + firstIndex);
+        }
+        base += item.vertexCount;
+        firstIndex += item.indexCount;
+    }
+    ++list_.revision;
 }
 
 void Canvas::BuildList() {
     // Sized once, then written in place: this runs for every changed frame of an animated screen.
     size_t vertexCount = 0, indexCount = 0;
     for (const Item& item : items_) {
-        vertexCount += item.graphic->mesh().vertices.size();
-        indexCount += item.graphic->mesh().indices.size();
+        vertexCount += item.vertexCount;
+        indexCount += item.indexCount;
     }
     list_.vertices.resize(vertexCount);
     list_.indices.resize(indexCount);
@@ -186,35 +268,36 @@ void Canvas::BuildList() {
     uint32_t base = 0, firstIndex = 0;
     for (const Item& item : items_) {
         const UiMesh& mesh = item.graphic->mesh();
-        if (list_.commands.empty() || !(list_.commands.back().texture == mesh.texture) ||
+        if (list_.commands.empty() || !(list_.commands.back().texture == item.texture) ||
             !(list_.commands.back().clip == item.clip))
-            list_.commands.push_back({mesh.texture, item.clip, firstIndex, 0});
-        const float* m = item.m;
-        const bool fade = item.alpha < 1.f;
-        const float alpha = item.alpha;
-        for (const UiVertex& v : mesh.vertices) {
-            vout->position = {m[0] * v.position.x + m[2] * v.position.y + m[4],
-                              m[1] * v.position.x + m[3] * v.position.y + m[5]};
-            vout->uv = v.uv;
-            vout->color = v.color;
-            if (fade) {
-                const auto a = static_cast<uint32_t>(float(v.color >> 24) * alpha + 0.5f);
-                vout->color = (v.color & 0x00FFFFFFu) | (std::min(a, 255u) << 24);
-            }
-            ++vout;
-        }
-        for (uint32_t i : mesh.indices) *iout++ = base + i;
-        base += static_cast<uint32_t>(mesh.vertices.size());
-        firstIndex += static_cast<uint32_t>(mesh.indices.size());
-        list_.commands.back().indexCount += static_cast<uint32_t>(mesh.indices.size());
+            list_.commands.push_back({item.texture, item.clip, firstIndex, 0});
+        vout = PlaceVertices(mesh, item.m, item.alpha, vout);
+        iout = PlaceIndices(mesh, base, iout);
+        base += item.vertexCount;
+        firstIndex += item.indexCount;
+        list_.commands.back().indexCount += item.indexCount;
     }
     ++list_.revision;
 }
 
+const UiDrawList& Canvas::drawList() {
+    if (!listRead_) {
+        listRead_ = true;
+        // Read for the first time: built now from the tree as it stands, if this canvas draws.
+        if (listStale_ && isActiveAndEnabled() && isRootCanvas()) Rebuild();
+    }
+    return list_;
+}
+
 bool Canvas::Rebuild() {
-    RectTransform* rt = GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(gameObject());
     if (!rt) return false;
     DriveRoot(*rt);
+    if (!listRead_) {
+        LayOut(transform(), UiRect{}, true);
+        listStale_ = true;
+        return false;
+    }
     screen_ = renderMode == CanvasRenderMode::ScreenSpaceOverlay;
     list_.screenSpace = screen_;
     list_.sortingOrder = sortingOrder;
@@ -230,8 +313,13 @@ bool Canvas::Rebuild() {
     std::swap(items_, previous_);
     items_.clear();
     Walk(transform(), UiRect{}, 1.f, UiClip{}, true);
-    if (items_ == previous_ && list_.revision != 0) return false;
-    BuildList();
+    const bool wasStale = listStale_;
+    listStale_ = false;
+    if (!wasStale && items_ == previous_ && list_.revision != 0) return false;
+    if (!wasStale && SameShapeAsPrevious())
+        RewriteChanged();
+    else
+        BuildList();
     return true;
 }
 

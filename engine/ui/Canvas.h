@@ -16,7 +16,7 @@ class Graphic;
 enum class CanvasRenderMode : uint8_t { ScreenSpaceOverlay, WorldSpace };
 
 // The root of a UI tree (it needs a RectTransform) and the unit of drawing: every frame the UI
-// system lays out its tree and brings its draw list up to date.
+// system lays out its tree and, for a canvas whose draw list is read, brings the list up to date.
 //
 // A screen canvas covers the window. Layouts are authored at `referenceResolution`; the canvas
 // scales them by a factor taken from the window's width (match 0), height (match 1) or a
@@ -42,9 +42,15 @@ public:
     float scaleFactor() const;
     bool isRootCanvas() const;
 
-    const UiDrawList& drawList() const { return list_; }
-    // Lays the tree out and refreshes the draw list when anything drawn changed. Returns whether
-    // the list changed. Allocation-free when nothing changed.
+    // What this canvas draws. A canvas builds geometry (meshes, text layout, the list) only once
+    // something has read its list: until then the UI pass lays its tree out and nothing more, so
+    // a run without a renderer never pays for vertices. The first read builds the list at once;
+    // from then on every pass keeps it current.
+    const UiDrawList& drawList();
+    // Whether the list has been read (and so is kept current by every pass).
+    bool drawListRead() const { return listRead_; }
+    // Lays the tree out and, once the list has been read, refreshes it when anything drawn
+    // changed. Returns whether the list changed. Allocation-free when nothing changed.
     bool Rebuild();
 
     void Awake() override;
@@ -58,11 +64,19 @@ private:
         float m[6];  // element -> canvas, 2D affine (columns x, y, translation)
         float alpha;
         UiClip clip;
+        // The mesh's shape as collected, which says whether the list can be rewritten in place.
+        uint32_t vertexCount, indexCount;
+        UiTexture texture;
+        // What decides this item's vertices (the shape follows from the mesh revision).
         bool operator==(const Item&) const;
     };
     void DriveRoot(RectTransform& rt);
+    // The layout alone, for subtrees nothing is drawn from.
+    static void LayOut(Transform& t, const UiRect& parentRect, bool isRoot);
     void Walk(Transform& t, const UiRect& parentRect, float alpha, UiClip clip, bool isRoot);
+    bool SameShapeAsPrevious() const;
     void BuildList();
+    void RewriteChanged();
 
     UiDrawList list_;
     std::vector<Item> items_, previous_;
@@ -71,6 +85,8 @@ private:
     bool invertedValid_ = false;
     float pixelSize_ = 1.f;
     bool screen_ = true;
+    bool listRead_ = false;
+    bool listStale_ = true;  // the last pass did not build the list
 };
 
 }  // namespace ec

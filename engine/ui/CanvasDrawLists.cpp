@@ -9,7 +9,7 @@ void CollectCanvasDrawLists(std::vector<const UiDrawList*>& out) {
     out.clear();
     const UiSystem* ui = UiSystem::Current();
     if (!ui) return;
-    for (const Canvas* c : ui->canvases()) out.push_back(&c->drawList());
+    for (Canvas* c : ui->canvases()) out.push_back(&c->drawList());
 }
 
 }  // namespace ec

@@ -21,21 +21,23 @@ bool Inside(const Transform& t, const UiRect& r, glm::vec2 screenPos) {
 }
 
 // Topmost hit in the subtree: children from the last (drawn on top) to the first, then the
-// object itself.
-bool Visit(Transform& t, glm::vec2 pos, bool interactable, UiRaycastHit& out) {
+// object itself. Rectangles are worked out top-down from the canvas's (`parentRect` is null for
+// the canvas itself).
+bool Visit(Transform& t, glm::vec2 pos, bool interactable, UiRaycastHit& out,
+           const UiRect* parentRect) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy()) return false;
-    RectTransform* rt = go.GetComponent<RectTransform>();
+    RectTransform* rt = RectTransform::Of(go);
     if (!rt) return false;
     if (CanvasGroup* g = rt->canvasGroup()) {
         if (!g->blocksRaycasts) return false;
         interactable = interactable && g->interactable;
     }
-    const UiRect r = rt->rect();
+    const UiRect r = parentRect ? rt->RectIn(*parentRect) : rt->rect();
     if (rt->rectMask() && !Inside(t, r, pos)) return false;
     const auto& children = t.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (Visit(**it, pos, interactable, out)) return true;
+        if (Visit(**it, pos, interactable, out, &r)) return true;
     Graphic* graphic = rt->graphic();
     if (graphic && graphic->raycastTarget && Inside(t, r, pos)) {
         out = {graphic, interactable};
@@ -86,7 +88,7 @@ UiRaycastHit EventSystem::Raycast(glm::vec2 screenPos) {
         GraphicRaycaster* raycaster = canvas->GetComponent<GraphicRaycaster>();
         if (!raycaster || !raycaster->enabled()) continue;
         UiRaycastHit hit;
-        if (Visit(canvas->transform(), screenPos, true, hit)) return hit;
+        if (Visit(canvas->transform(), screenPos, true, hit, nullptr)) return hit;
     }
     return {};
 }

@@ -23,10 +23,10 @@ struct UiMesh {
 
 // Base of everything a canvas draws (images, texts). Needs a RectTransform on the same object.
 //
-// The UI pass asks each graphic for its mesh every frame; the graphic rebuilds it only when
-// something it is drawn from differs from what it was last built from (its rectangle, colour and
-// the fields of the concrete type), so fields may be written directly and a static screen costs a
-// comparison per element.
+// The UI pass asks each graphic of a canvas whose draw list is read for its mesh every frame; the
+// graphic rebuilds it only when something it is drawn from differs from what it was last built
+// from (its rectangle, colour and the fields of the concrete type), so fields may be written
+// directly and a static screen costs a comparison per element.
 class Graphic : public Component {
 public:
     Color color = Color::white();

@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <typeinfo>
+
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Codec.h"
 #include "engine/ui/Canvas.h"
@@ -15,6 +17,16 @@ EC_COMPONENT(RectTransform, "RectTransform") {
     type.Field("pivot", &RectTransform::pivot);
     type.Field("anchoredPosition", &RectTransform::anchoredPosition);
     type.Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+RectTransform* RectTransform::Of(const GameObject& go) {
+    const auto& components = go.components();
+    for (size_t i = 1; i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (typeid(*c) == typeid(RectTransform) && !c->life().pendingDestroy)
+            return static_cast<RectTransform*>(c);
+    }
+    return nullptr;
 }
 
 void RectTransform::Awake() {
@@ -62,7 +74,7 @@ UiRect RectTransform::ComputeIn(const UiRect& parentRect, glm::vec2& anchorPoint
 
 bool RectTransform::ParentRect(UiRect& out) const {
     Transform* parent = transform().parent();
-    RectTransform* prt = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    RectTransform* prt = parent ? Of(parent->gameObject()) : nullptr;
     if (!prt) return false;
     out = prt->rect();
     return true;
@@ -105,9 +117,18 @@ void RectTransform::Sync(glm::vec2 anchorPoint) {
 }
 
 UiRect RectTransform::Layout(const UiRect& parentRect) {
+    const Transform& t = transform();
+    if (synced_ && !driven_ && parentRect == last_.parent && anchorMin == last_.anchorMin &&
+        anchorMax == last_.anchorMax && pivot == last_.pivot && sizeDelta == last_.sizeDelta &&
+        anchoredPosition == syncedAnchored_ && t.parent() == syncedParent_ &&
+        glm::vec2(t.localPosition()) == syncedLocal_)
+        return last_.rect;
     glm::vec2 anchorPoint;
     const UiRect r = ComputeIn(parentRect, anchorPoint);
-    if (!driven_) Sync(anchorPoint);
+    if (!driven_) {
+        Sync(anchorPoint);
+        last_ = {parentRect, r, anchorMin, anchorMax, pivot, sizeDelta};
+    }
     return r;
 }
 

@@ -6,6 +6,7 @@
 
 namespace ec {
 
+class GameObject;
 class Graphic;
 class CanvasGroup;
 class RectMask;
@@ -67,6 +68,12 @@ public:
     // One step of the top-down pass: this rectangle inside a parent rectangle; brings the
     // anchored and the local position in step (see above).
     UiRect Layout(const UiRect& parentRect);
+    // This rectangle inside a parent rectangle, placing nothing (for walks that already hold
+    // the parent's rectangle).
+    UiRect RectIn(const UiRect& parentRect) const {
+        glm::vec2 anchorPoint;
+        return ComputeIn(parentRect, anchorPoint);
+    }
 
     // The rectangle's corners in world space: lower-left, upper-left, upper-right, lower-right.
     void GetWorldCorners(glm::vec2 out[4]) const;
@@ -74,6 +81,10 @@ public:
     // Set by a root canvas for its own rectangle.
     bool drivenByCanvas() const { return driven_; }
     void SetDriven(bool driven) { driven_ = driven; }
+
+    // The object's RectTransform, or null. What the UI walks use: it starts after the Transform
+    // (always the first component), so on the usual layout it is found by the first type check.
+    static RectTransform* Of(const GameObject& go);
 
     // The UI parts of the same object, kept here so the UI pass does not search components.
     Graphic* graphic() const { return graphic_; }
@@ -101,6 +112,13 @@ private:
     glm::vec2 syncedAnchored_{0.f};
     glm::vec2 syncedLocal_{0.f};
     const Transform* syncedParent_ = nullptr;
+    // The inputs of the last layout step and the rectangle it gave: a step whose inputs and
+    // Transform are as that step left them has nothing to do (the pass over a static screen).
+    struct LastLayout {
+        UiRect parent, rect;
+        glm::vec2 anchorMin{0.f}, anchorMax{0.f}, pivot{0.f}, sizeDelta{0.f};
+    };
+    LastLayout last_;
     Graphic* graphic_ = nullptr;
     CanvasGroup* group_ = nullptr;
     RectMask* mask_ = nullptr;

@@ -30,7 +30,8 @@ public:
     void SetOutlineColor(const Color& c) { outlineColor = c; }
 
     FontAtlas* atlas() const;
-    // The layout of the last build (current after the UI pass, or after UpdateMesh).
+    // The layout of the last build (current after the UI pass of a canvas whose draw list is
+    // read, or after UpdateMesh).
     const TextLayout& layout() const { return layout_; }
     // The size the text needs on one line (or wrapped at `maxWidth`).
     glm::vec2 PreferredSize(float maxWidth = std::numeric_limits<float>::infinity()) const;

@@ -31,7 +31,8 @@ void UiSystem::SetScreenSize(glm::vec2 size) {
 }
 
 Font& UiSystem::defaultFont() {
-    return customFont_ ? *customFont_ : Font::Default();
+    if (customFont_) return *customFont_;
+    return passFont_ ? *passFont_ : Font::Default();
 }
 
 void UiSystem::Register(Canvas* canvas) {
@@ -53,7 +54,12 @@ void UiSystem::PrepareFrame() {
         while (at != sorted_.begin() && (*(at - 1))->sortingOrder > c->sortingOrder) --at;
         sorted_.insert(at, c);
     }
+    // Every element asks for the default font; nothing loads or unloads assets while the pass
+    // runs, so it is looked up once.
+    Font* const outer = passFont_;
+    passFont_ = &defaultFont();
     for (Canvas* c : sorted_) c->Rebuild();
+    passFont_ = outer;
 }
 
 }  // namespace ec

@@ -15,8 +15,9 @@ class Canvas;
 
 // The UI's engine system: the window size canvases scale to, the enabled canvases, the default
 // font and the event system. Each frame, in the render phase, it lays out every root canvas and
-// refreshes its draw list; a renderer may also call PrepareFrame itself before drawing (a second
-// call in the same frame costs one comparison pass) and then draws canvases() in order.
+// refreshes the draw lists that are read (see Canvas::drawList); a renderer may also call
+// PrepareFrame itself before drawing (a second call in the same frame costs one comparison pass)
+// and then draws canvases() in order.
 class UiSystem final : public EngineSubsystem {
 public:
     explicit UiSystem(SubsystemHost& engine);
@@ -47,6 +48,7 @@ private:
     std::vector<Canvas*> registered_;  // in enable order
     std::vector<Canvas*> sorted_;
     Font* customFont_ = nullptr;
+    Font* passFont_ = nullptr;  // the default font, looked up once per pass
     EventSystem events_;
 };
 
