@@ -3,6 +3,7 @@
 // music loops quietly from the start, and the manager's sound switch silences all of it.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,15 @@ std::string Problems(ec::AudioClip& clip, bool loops) {
     return {};
 }
 
+// Root mean square of a decoded clip, as a fraction of full scale.
+double Rms(const ec::AudioClip& clip) {
+    double sum = 0.0;
+    for (const int16_t v : clip.samples) sum += static_cast<double>(v) * v;
+    return clip.samples.empty()
+               ? 0.0
+               : std::sqrt(sum / static_cast<double>(clip.samples.size())) / 32768.0;
+}
+
 TEST(SoundContentTest, EveryEffectTheGameAsksForSoundsAndEveryClipIsClean) {
     GameHarness game;
     ASSERT_TRUE(game.contentLoaded()) << game.contentErrors();
@@ -119,14 +129,19 @@ TEST(SoundContentTest, EveryEffectTheGameAsksForSoundsAndEveryClipIsClean) {
     EXPECT_EQ(log.CountContaining("Requested clip not found"), 0);
     EXPECT_EQ(backend.plays.size(), played.size()) << "one play per kind the game asks for";
 
+    double quietestEffect = 1.0;
     for (const FxClip& c : audio->fxAudioClips) {
         ASSERT_NE(c.clip, nullptr) << static_cast<int>(c.type);
         EXPECT_EQ(Problems(*c.clip, false), "") << c.clip->name();
+        quietestEffect = std::min(quietestEffect, Rms(*c.clip));
     }
     ASSERT_TRUE(audio->musicAudioSource);
     ec::AudioClip* music = audio->musicAudioSource->clip;
     ASSERT_NE(music, nullptr);
     EXPECT_EQ(Problems(*music, true), "") << music->name();
+    // Effects play at up to full volume; the music at its source's volume sits at least 3 dB
+    // under the quietest of them.
+    EXPECT_LT(Rms(*music) * audio->musicAudioSource->volume, quietestEffect * 0.708);
 }
 
 // The music starts with the scene, loops and sits below the effects; the manager's sound switch
@@ -172,7 +187,7 @@ TEST(SoundContentTest, TheMusicLoopsQuietlyAndTheSoundSwitchesSilenceWhatTheyCov
                               [&](const auto& p) { return p.clip == music.clip->name(); });
             EXPECT_TRUE(first.loop);
             EXPECT_GT(first.volume, 0.f);
-            EXPECT_LT(first.volume, 0.6f) << "the music sits below the effects";
+            EXPECT_FLOAT_EQ(first.volume, music.volume);
         }
 
         const size_t before = backend.plays.size();
