@@ -9,13 +9,21 @@
 
 namespace ec {
 
+// The file of a clip. Reading it from content also tries to decode it, so that a sound that could
+// never play is reported with the other content errors (file, place, reason) instead of falling
+// silent in play.
+struct SoundFile : ContentPath {};
+
 // A sound from the content folder (WAV or Ogg Vorbis), decoded on first use into 16-bit samples.
 class AudioClip final : public Asset {
 public:
-    ContentPath file;
+    SoundFile file;
 
     // Decodes `file` once. False with a reason when it cannot.
     bool EnsureLoaded(std::string& error);
+    // Reads and decodes a sound file, replacing what the clip held. False with a reason (which
+    // names the file) when it cannot.
+    bool LoadFile(const ContentPath& path, std::string& error);
     bool loaded() const { return !samples.empty(); }
     float length() const;  // seconds
 

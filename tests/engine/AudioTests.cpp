@@ -10,6 +10,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "support/ContentFixture.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ constexpr float kDt = 1.f / 60.f;
 std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
                          const std::vector<uint8_t>& data) {
     std::vector<uint8_t> b;
-    auto put = [&](const void* p, size_t n) { b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); };
+    auto put = [&](const void* p, size_t n) {
+        b.insert(b.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+    };
     auto u32 = [&](uint32_t v) { put(&v, 4); };
     auto u16 = [&](uint16_t v) { put(&v, 2); };
     put("RIFF", 4);
@@ -45,7 +48,8 @@ std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint32_t rate, uint
 TEST(AudioClipTest, DecodesTheWavEncodingsWeShip) {
     ec::AudioClip clip;
     std::string error;
-    ASSERT_TRUE(clip.DecodeWav(Wav(1, 1, 22050, 16, {0x00, 0x80, 0xFF, 0x7F, 0x01, 0x00}), error)) << error;
+    ASSERT_TRUE(clip.DecodeWav(Wav(1, 1, 22050, 16, {0x00, 0x80, 0xFF, 0x7F, 0x01, 0x00}), error))
+        << error;
     EXPECT_EQ(clip.samples, (std::vector<int16_t>{-32768, 32767, 1}));
     EXPECT_EQ(clip.sampleRate, 22050);
     EXPECT_NEAR(clip.length(), 3.f / 22050.f, 1e-7f);
@@ -86,6 +90,48 @@ TEST(AudioClipTest, BadFilesAreRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(clip.DecodeOgg({'O', 'g', 'g', 'S', 1, 2, 3}, error));
     EXPECT_FALSE(error.empty());
+}
+
+// A clip's file is decoded when the content loads: a sound that could never play is a content
+// error with its file, place and reason, like any other, and a good one loads as before.
+TEST(AudioClipTest, ContentReportsASoundFileThatCannotBeDecoded) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* reason;  // empty: loads
+    };
+    auto truncated = Wav(1, 1, 8000, 16, {1, 2, 3, 4});
+    truncated.resize(truncated.size() - 2);
+    const std::vector<Case> cases = {
+        {"a 16-bit WAV", Wav(1, 1, 8000, 16, {1, 0, 2, 0}), ""},
+        {"a truncated WAV", truncated, "sounds/clip.wav: truncated WAV chunk"},
+        {"a 24-bit WAV", Wav(1, 1, 8000, 24, {1, 2, 3}),
+         "sounds/clip.wav: unsupported WAV encoding"},
+        {"a broken Ogg",
+         {'O', 'g', 'g', 'S', 1, 2, 3},
+         "sounds/clip.wav: cannot decode the Ogg Vorbis data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ectest::TempFolder folder;
+        folder.Write("sounds/clip.wav", std::string(c.bytes.begin(), c.bytes.end()));
+        ec::Engine engine;
+        ec::ContentErrors errors;
+        const bool ok = engine.assets().LoadFiles(
+            {{"sounds/Clip.json",
+              R"({"kind": "asset", "type": "AudioClip", "fields": {"file": "sounds/clip.wav"}})"}},
+            folder.path(), errors);
+        if (!*c.reason) {
+            EXPECT_TRUE(ok);
+            EXPECT_TRUE(errors.empty());
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].file, "sounds/Clip.json");
+        EXPECT_EQ(errors[0].pointer, "/fields/file");
+        EXPECT_EQ(errors[0].reason.rfind(c.reason, 0), 0u) << errors[0].reason;
+    }
 }
 
 class AudioSourceTest : public ::testing::Test {

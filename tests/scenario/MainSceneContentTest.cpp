@@ -60,7 +60,8 @@ TEST(MainSceneContentTest, TheSceneHoldsTheAudioAndTimerComponents) {
     EXPECT_TRUE(audio->musicAudioSource);
     EXPECT_EQ(log.CountContaining("AudioManager is disabled"), 1);
     audio->Play(FxType::SHOP_TICK, FxPlayMode::FRAME, 1.f, 1.f);
-    EXPECT_TRUE(log.Has("Requested clip not found: SHOP_TICK"));
+    EXPECT_FALSE(log.Has("Requested clip not found: SHOP_TICK"));
+    EXPECT_EQ(audio->queue().size(), 1u);
 
     ASSERT_NE(TimeManager::Instance(), nullptr);
     ASSERT_NE(TimeManager::Timed_Prop_Potion(), nullptr);
