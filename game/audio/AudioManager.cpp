@@ -132,6 +132,9 @@ void AudioManager::FilterFxQueue(FxType fxType) {
 }
 
 void AudioManager::LateUpdate() {
+    // The game's own sound switch (the settings dialog's) silences the music too, without losing
+    // its place: it plays on muted and is heard again from there when the switch comes back on.
+    if (ec::AudioSource* music = musicAudioSource.get()) music->mute = !GameSettings::SoundOn();
     PlayQueue();
 }
 

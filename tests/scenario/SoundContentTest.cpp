@@ -21,6 +21,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GMgr.h"
+#include "game/core/GameSettings.h"
 #include "game/persistence/Storage.h"
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
@@ -145,20 +146,21 @@ TEST(SoundContentTest, EveryEffectTheGameAsksForSoundsAndEveryClipIsClean) {
 }
 
 // The music starts with the scene, loops and sits below the effects; the manager's sound switch
-// (read when the scene starts) silences the music and the effects, the game's own switch the
-// effects.
+// (read when the scene starts) stops the music and the effects; the game's own switch (the
+// settings') silences the effects and mutes the music, which is heard again when it comes back on.
 TEST(SoundContentTest, TheMusicLoopsQuietlyAndTheSoundSwitchesSilenceWhatTheyCover) {
     struct Case {
         const char* name;
         bool managerSoundOn;
         bool gameSoundOn;
-        std::optional<bool> musicPlays;  // unset: this switch does not reach the music
+        bool musicPlays;
+        bool musicMuted;
         bool effectPlays;
     };
     const Case cases[] = {
-        {"both switches on", true, true, true, true},
-        {"the manager's sound switch off", false, true, false, false},
-        {"the game's sound switch off", true, false, std::nullopt, false},
+        {"both switches on", true, true, true, false, true},
+        {"the manager's sound switch off", false, true, false, false, false},
+        {"the game's sound switch off", true, false, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,14 +176,15 @@ TEST(SoundContentTest, TheMusicLoopsQuietlyAndTheSoundSwitchesSilenceWhatTheyCov
         ec::AudioSource& music = *audio->musicAudioSource;
         auto& backend = ec::AudioSystem::Current()->nullBackend();
 
-        if (c.musicPlays) {
-            EXPECT_EQ(music.isPlaying(), *c.musicPlays);
+        {
+            EXPECT_EQ(music.isPlaying(), c.musicPlays);
+            EXPECT_EQ(music.mute, c.musicMuted);
             const auto musicPlays = std::count_if(
                 backend.plays.begin(), backend.plays.end(),
                 [&](const auto& p) { return music.clip && p.clip == music.clip->name(); });
-            EXPECT_EQ(musicPlays, *c.musicPlays ? 1 : 0) << "started once, with the scene";
+            EXPECT_EQ(musicPlays, c.musicPlays ? 1 : 0) << "started once, with the scene";
         }
-        if (c.musicPlays.value_or(false)) {
+        if (c.musicPlays) {
             const auto& first =
                 *std::find_if(backend.plays.begin(), backend.plays.end(),
                               [&](const auto& p) { return p.clip == music.clip->name(); });
@@ -197,6 +200,12 @@ TEST(SoundContentTest, TheMusicLoopsQuietlyAndTheSoundSwitchesSilenceWhatTheyCov
             backend.plays.size() == before + 1 && backend.plays.back().clip == "ShopTick";
         EXPECT_EQ(ticked, c.effectPlays);
         EXPECT_EQ(backend.plays.size(), before + (c.effectPlays ? 1 : 0));
+
+        // The settings' switch back on: the music is heard again, from where it was.
+        if (GameSettings* settings = GameSettings::Instance()) settings->SetSoundEnabled(true);
+        game.Frame();
+        EXPECT_FALSE(music.mute);
+        EXPECT_EQ(music.isPlaying(), c.musicPlays);
     }
 }
 
