@@ -76,9 +76,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     app.add_option("--levels", cl.levels, "Stop after N completed levels")->check(levelsCheck);
     app.add_option("--seconds", cl.seconds, "Stop after S seconds of game time")
         ->check(FiniteRange(0.0, kMaxSeconds, false, " s"));
-    app.add_option("--dt", cl.dt, "Fixed time step in seconds (headless)")
-        ->check(FiniteRange(kMinDt, kMaxDt, true, " s"))
-        ->default_val(1.0 / 60.0);
+    auto* dt =
+        app.add_option("--dt", cl.dt,
+                       "Fixed time step in seconds (headless; in a window, every frame's step)")
+            ->check(FiniteRange(kMinDt, kMaxDt, true, " s"))
+            ->default_val(1.0 / 60.0);
     app.add_option("--seed", cl.seed, "Seed of the random generator")->check(seedCheck);
     app.add_option("--input", cl.inputScript, "Scripted input file (JSON)");
     app.add_option("--record", cl.recordPath,
@@ -129,6 +131,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     if (*saveCmd) cl.mode = CommandLine::Mode::SaveTool;
     if (*check) cl.mode = CommandLine::Mode::ContentCheck;
     if (*sim) cl.mode = CommandLine::Mode::Sim;
+    cl.dtGiven = dt->count() > 0;
 
     for (const auto& shot : cl.screenshots) {
         const auto colon = shot.find(':');

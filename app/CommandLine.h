@@ -20,6 +20,7 @@ struct CommandLine {
     std::optional<int> levels;
     std::optional<double> seconds;
     double dt = 1.0 / 60.0;
+    bool dtGiven = false;  // --dt on the command line (the windowed player then steps by it)
     std::optional<uint64_t> seed;
     std::string inputScript;
     std::string recordPath;

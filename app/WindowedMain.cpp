@@ -58,6 +58,7 @@ int RunWindowedPlayer(const CommandLine& cl) {
     options.touchPlatform = ec::Application::isMobilePlatform();
     options.inputScript = cl.inputScript;
     options.recordPath = cl.recordPath;
+    if (cl.dtGiven) options.fixedStep = cl.dt;
     // The bot plays beside the mouse: both reach the game through the same input layer.
     AutoplayBot bot;
     ec::InputSystem* input = engine.GetSubsystem<ec::InputSystem>();

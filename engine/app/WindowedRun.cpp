@@ -169,7 +169,10 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         // A long stall (a dragged window, a debugger) must not turn into one huge step.
         const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
-        engine.Frame(dt > 0.f ? dt : 1.f / 60.f);
+        if (options.fixedStep)
+            engine.Frame(static_cast<float>(*options.fixedStep));
+        else
+            engine.Frame(dt > 0.f ? dt : 1.f / 60.f);
         window.SwapBuffers();
 
         if (options.seconds && Time::time() >= *options.seconds) break;

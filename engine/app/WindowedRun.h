@@ -11,11 +11,15 @@ class Engine;
 class Window;
 
 struct WindowedRunOptions {
-    std::optional<double> seconds;                           // stop after this much game time
-    std::vector<std::pair<double, std::string>> screenshots;  // capture the frame at these game times
+    std::optional<double> seconds;  // stop after this much game time
+    std::vector<std::pair<double, std::string>>
+        screenshots;             // capture the frame at these game times
     bool touchPlatform = false;  // report touches (the mouse drives touch 0) as a phone would
     std::string inputScript;     // replay this script instead of reading the mouse
     std::string recordPath;      // write the input played to this file
+    // Advance the game by exactly this step every frame, however long the frame took: the same
+    // game time shows the same picture on a fast and a slow machine (captures, smoke tests).
+    std::optional<double> fixedStep;
 };
 
 // Plays `engine` in `window`: real-time frames at the display's rate (60 per second when vsync is
