@@ -177,7 +177,7 @@ bool StartWebRun(Engine& engine, const WebRunOptions& options, std::string& erro
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    attributes.antialias = EM_TRUE;  // as the desktop window (4x MSAA)
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
     run->context = emscripten_webgl_create_context(run->canvas.c_str(), &attributes);
