@@ -21,7 +21,10 @@ int main(int argc, char** argv) {
 
     // Everything below lives as long as the page: main returns while the frames go on.
     auto* session = new GameSession;
-    if (auto code = session->Open(cl, false)) return *code;
+    if (auto code = session->Open(cl, false)) {
+        ec::ShowWebError("The game cannot start; the browser's console says why");
+        return *code;
+    }
     ec::Engine& engine = session->engine();
     if (cl.autoplay) {
         auto* bot = new AutoplayBot;
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ec::StartWebRun(engine, {}, error)) {
         std::cerr << "emberclutch: " << error << "\n";
+        ec::ShowWebError("The game cannot run in this browser: " + error);
         return 1;
     }
     return 0;

@@ -28,38 +28,48 @@ namespace {
 
 // Browsers start an AudioContext only from a gesture, and a touch counts once it ends (not on
 // touchstart). Until then OpenAL's context is suspended: effects played meanwhile wait in it and
-// sound when it resumes. A hidden page pauses sound; showing it again resumes it.
+// sound when it resumes.
 // clang-format off
 EM_JS(void, ec_web_install_audio_unlock, (), {
-    function contexts() {
+    Module['audioContexts'] = function() {
         var out = [];
         if (typeof AL != 'undefined' && AL.contexts)
             for (var id in AL.contexts)
                 if (AL.contexts[id] && AL.contexts[id].audioCtx) out.push(AL.contexts[id].audioCtx);
         return out;
-    }
+    };
     function resume() {
         if (document.hidden) return;
-        contexts().forEach(function(c) {
-            if (c.state != 'running') c.resume();
-        });
+        Module['audioContexts']().forEach(function(c) { if (c.state != 'running') c.resume(); });
     }
-    [ 'touchend', 'mouseup', 'keydown', 'click' ].forEach(
-        function(type) { window.addEventListener(type, resume, true); });
-    document.addEventListener(
-        'visibilitychange', function() {
-            contexts().forEach(function(c) {
-                if (document.hidden)
-                    c.suspend();
-                else if (navigator.userActivation && navigator.userActivation.hasBeenActive)
-                    c.resume();
-            });
-        });
+    ['touchend', 'mouseup', 'keydown', 'click'].forEach(function(type) {
+        window.addEventListener(type, resume, true);
+    });
     // For the page and its tests: the sound's state ("none" without a device).
     Module['audioState'] = function() {
-        var c = contexts();
+        var c = Module['audioContexts']();
         return c.length ? c[0].state : 'none';
     };
+});
+// clang-format on
+
+// A hidden page pauses its sound; shown again, the sound goes on if a gesture has started it.
+// clang-format off
+EM_JS(void, ec_web_pause_sound, (int paused), {
+    if (!Module['audioContexts']) return;
+    Module['audioContexts']().forEach(function(c) {
+        if (paused) c.suspend();
+        else if (navigator.userActivation && navigator.userActivation.hasBeenActive) c.resume();
+    });
+});
+// clang-format on
+
+// Tells the player on the page why the game cannot run.
+// clang-format off
+EM_JS(void, ec_web_show_error, (const char* text), {
+    Module['failed'] = true;
+    var status = document.getElementById('status');
+    if (status) { status.textContent = UTF8ToString(text); status.style.display = ""; }
 });
 // clang-format on
 
@@ -159,6 +169,13 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     return EM_TRUE;
 }
 
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    ec_web_pause_sound(e->hidden ? 1 : 0);
+    // No frames come while hidden; the first one after must not count the pause as its step.
+    if (!e->hidden) g_run->lastMs = emscripten_get_now();
+    return EM_FALSE;
+}
+
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
     // Keys the game does not know stay the browser's (reload, developer tools, ...).
     return g_run->input.Key(type == EMSCRIPTEN_EVENT_KEYDOWN, e->code, e->repeat != 0) ? EM_TRUE
@@ -217,6 +234,7 @@ bool StartWebRun(Engine& engine, const WebRunOptions& options, std::string& erro
     emscripten_set_mouseup_callback(target, nullptr, EM_TRUE, OnMouse);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnKey);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, OnVisibility);
 
     // Sound: OpenAL when the browser has Web Audio, else silence (said once).
     std::string audioError;
@@ -231,6 +249,10 @@ bool StartWebRun(Engine& engine, const WebRunOptions& options, std::string& erro
     g_run->lastMs = emscripten_get_now();
     emscripten_set_main_loop_arg(Tick, nullptr, 0, EM_FALSE);
     return true;
+}
+
+void ShowWebError(const std::string& text) {
+    ec_web_show_error(text.c_str());
 }
 
 bool WebTouchScreen() {

@@ -17,6 +17,9 @@ struct WebRunOptions {
 // with a reason when there is no WebGL 2. The engine must live as long as the page.
 bool StartWebRun(Engine& engine, const WebRunOptions& options, std::string& error);
 
+// Shows why the game cannot run where the page shows its loading state.
+void ShowWebError(const std::string& text);
+
 // Whether the browser reports a touch screen.
 bool WebTouchScreen();
 

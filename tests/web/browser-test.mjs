@@ -232,6 +232,12 @@ try {
     const level1 = start1 ? Number(start1.progression[2]) : NaN;
     const level2 = start2 ? Number(start2.progression[2]) : NaN;
     check(level2 === level1 + 1, `the level counter survives the reload (${level1} before, ${level2} after)`);
+
+    // A denser screen: the drawing buffer follows the device pixel ratio on the next frames.
+    await page.setViewport({width: W, height: H, deviceScaleFactor: 1.5, hasTouch: true, isMobile: true});
+    await sleep(1500);
+    const dense = await peek(cdp, `[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
+    check(dense[0] === 810 && dense[1] === 1440, `at a pixel ratio of 1.5 the canvas draws 810x1440 (${dense})`);
 } catch (e) {
     failures.push(String(e && e.message || e));
     console.log('FAIL ' + (e && e.stack || e));
