@@ -242,13 +242,19 @@ bool StartWebRun(Engine& engine, const WebRunOptions& options, std::string& erro
     if (!run->openAl) Log::Write("Sound is off: " + audioError);
     if (AudioSystem* audio = engine.GetSubsystem<AudioSystem>(); audio && run->openAl)
         audio->SetBackend(run->openAl.get());
-    ec_web_install_audio_unlock();
+    InstallWebAudioUnlock();
 
     g_run = run.release();  // lives as long as the page
     FitCanvas(*g_run);
     g_run->lastMs = emscripten_get_now();
     emscripten_set_main_loop_arg(Tick, nullptr, 0, EM_FALSE);
     return true;
+}
+
+void InstallWebAudioUnlock() {
+    static bool installed = false;
+    if (!installed) ec_web_install_audio_unlock();
+    installed = true;
 }
 
 void ShowWebError(const std::string& text) {

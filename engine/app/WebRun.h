@@ -17,6 +17,10 @@ struct WebRunOptions {
 // with a reason when there is no WebGL 2. The engine must live as long as the page.
 bool StartWebRun(Engine& engine, const WebRunOptions& options, std::string& error);
 
+// Starts the page's sound (OpenAL's Web Audio context) at the first gesture that allows it and
+// gives the page Module.audioState(). StartWebRun does this itself.
+void InstallWebAudioUnlock();
+
 // Shows why the game cannot run where the page shows its loading state.
 void ShowWebError(const std::string& text);
 

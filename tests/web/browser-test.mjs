@@ -77,6 +77,12 @@ class Console {
             await sleep(50);
         }
     }
+    // Whether `line` came within `ms` milliseconds.
+    async sawLine(line, ms) {
+        const end = Date.now() + ms;
+        while (!this.lines.includes(line) && Date.now() < end) await sleep(50);
+        return this.lines.includes(line);
+    }
     reset() { this.records = []; this.lines = []; }
 }
 
@@ -232,6 +238,21 @@ try {
     const level1 = start1 ? Number(start1.progression[2]) : NaN;
     const level2 = start2 ? Number(start2.progression[2]) : NaN;
     check(level2 === level1 + 1, `the level counter survives the reload (${level1} before, ${level2} after)`);
+
+    // An effect played before the first gesture waits for it and then plays whole: a page that
+    // queues a 0.3 s tone at once says when the tone has played.
+    const probe = await browser.newPage();
+    await probe.setViewport({width: W, height: H, hasTouch: true, isMobile: true});
+    const probeLog = new Console(probe);
+    await probe.goto(url.replace('emberclutch.html', 'audio_unlock_probe.html'), {waitUntil: 'load'});
+    check(await probeLog.sawLine('probe: the tone is queued', 20000),
+          `the probe queues its tone (${probeLog.lines.slice(0, 3)})`);
+    await sleep(1500);  // five times the tone's length
+    check(!probeLog.lines.includes('probe: the tone has played'), 'the tone waits while no gesture has come');
+    await probe.touchscreen.tap(W / 2, H / 2);
+    check(await probeLog.sawLine('probe: the tone has played', 5000),
+          'after the first touch the tone plays to its end');
+    await probe.close();
 
     // A denser screen: the drawing buffer follows the device pixel ratio on the next frames.
     await page.setViewport({width: W, height: H, deviceScaleFactor: 1.5, hasTouch: true, isMobile: true});
