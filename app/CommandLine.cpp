@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/core/FloatText.h"
+
 namespace {
 
 // The ranges each number on the command line must lie in; stated in the error when it does not.
@@ -33,8 +35,7 @@ CLI::Validator FiniteRange(double low, double high, bool lowIncluded, const std:
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             double v = 0;
-            const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-            const bool number = ec == std::errc{} && ptr == text.data() + text.size();
+            const bool number = ec::ParseDouble(text, v);
             if (!number || !std::isfinite(v) || v > high || v < low || (!lowIncluded && v == low))
                 return "expects a number in " + described + ", got '" + text + "'";
             return {};
@@ -138,8 +139,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
         bool ok = colon != std::string::npos && colon > 0 && colon + 1 < shot.size();
         if (ok) {
             double at = -1;
-            const auto [ptr, ec] = std::from_chars(shot.data(), shot.data() + colon, at);
-            ok = ec == std::errc{} && ptr == shot.data() + colon && std::isfinite(at) && at >= 0.0;
+            ok = ec::ParseDouble(std::string_view(shot).substr(0, colon), at) &&
+                 std::isfinite(at) && at >= 0.0;
         }
         if (!ok) {
             std::cerr << "emberclutch: --screenshot-at expects SECONDS:PATH, got '" << shot

@@ -1,6 +1,6 @@
 #include "engine/app/ScaledRenderTarget.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 
 #include "engine/render/GlProgram.h"
 

@@ -1,7 +1,7 @@
 #include "engine/audio/OpenAlAudioBackend.h"
 
-#include <al.h>
-#include <alc.h>
+#include <AL/al.h>
+#include <AL/alc.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"

@@ -100,7 +100,7 @@ void RoutineScheduler::MarkCancelled(PendingInvoke& inv) {
 void RoutineScheduler::Finish(Entry& e) {
     // Bookkeeping first: destroying the frame runs its locals' destructors, which may start
     // routines and so move the entries; `e` is not touched afterwards.
-    const Routine::Handle h = std::exchange(e.handle, {});
+    Routine::Handle h = std::exchange(e.handle, {});
     MarkStopped(e);
     if (h) h.destroy();
 }

@@ -30,6 +30,7 @@ struct Settings {
     int sleepTimeout = Application::kSystemSetting;
     int width = 0, height = 0;
     bool fullScreen = false;
+    bool webTouchScreen = false;
     Application::ResolutionHandler onResolution;
 };
 Settings& S() {
@@ -61,10 +62,13 @@ bool Application::ParsePlatform(std::string_view name, RuntimePlatform& out) {
 }
 
 bool Application::isMobilePlatform() {
-    return isAndroid() || isIOS();
+    return isAndroid() || isIOS() || (isWeb() && S().webTouchScreen);
 }
 bool Application::isDesktop() {
-    return isLinux() || isWindows() || isMac();
+    return isLinux() || isWindows() || isMac() || (isWeb() && !S().webTouchScreen);
+}
+void Application::SetWebTouchScreen(bool touch) {
+    S().webTouchScreen = touch;
 }
 
 int Application::targetFrameRate() {

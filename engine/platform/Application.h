@@ -9,7 +9,8 @@ enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPh
 
 // The running application: which platform the game believes it is on, and the display settings it
 // asks for. The platform is the build's own unless `--platform android|ios` makes a desktop build
-// play the phone code paths. A Linux desktop counts as desktop wherever the game asks.
+// play the phone code paths. A Linux desktop counts as desktop wherever the game asks; the web
+// player counts as a phone or a desktop by the browser's touch screen.
 class Application {
 public:
     static RuntimePlatform platform();
@@ -19,8 +20,13 @@ public:
     // "desktop" (the host's own), "android" or "ios"; false for anything else.
     static bool ParsePlatform(std::string_view name, RuntimePlatform& out);
 
+    // Phones, and the web player on a browser that reports a touch screen.
     static bool isMobilePlatform();
-    static bool isDesktop();  // Linux, Windows and macOS players
+    // Linux, Windows and macOS players, and the web player on a browser without touch.
+    static bool isDesktop();
+    static bool isWeb() { return platform() == RuntimePlatform::WebGLPlayer; }
+    // Whether the browser reports a touch screen (the web player sets it at start-up).
+    static void SetWebTouchScreen(bool touch);
     static bool isWindows() { return platform() == RuntimePlatform::WindowsPlayer; }
     static bool isMac() { return platform() == RuntimePlatform::OSXPlayer; }
     static bool isLinux() { return platform() == RuntimePlatform::LinuxPlayer; }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+// The browser build has no SDL and so no game controller: GamepadHaptics is inert there.
+#if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
+#endif
 
 namespace ec {
 
@@ -63,6 +66,7 @@ GamepadHaptics::Rumble GamepadHaptics::TransientRumble(float intensity, float sh
     return {Clamp01(intensity), 0.03f + 0.09f * (1.f - Clamp01(sharpness))};
 }
 
+#if !defined(__EMSCRIPTEN__)
 GamepadHaptics::GamepadHaptics() {
     sdlStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!sdlStarted_) return;
@@ -81,6 +85,11 @@ void GamepadHaptics::Drive(float low, float high, float seconds) {
         static_cast<SDL_GameController*>(controller_), static_cast<Uint16>(Clamp01(low) * 65535.f),
         static_cast<Uint16>(Clamp01(high) * 65535.f), static_cast<Uint32>(seconds * 1000.f));
 }
+#else
+GamepadHaptics::GamepadHaptics() = default;
+GamepadHaptics::~GamepadHaptics() = default;
+void GamepadHaptics::Drive(float, float, float) {}
+#endif
 
 void GamepadHaptics::PlayPreset(HapticPreset preset) {
     if (preset == HapticPreset::None) return;  // leaves a rumble that is under way alone

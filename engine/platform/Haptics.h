@@ -71,8 +71,9 @@ public:
 
 private:
     void Drive(float low, float high, float seconds);
-    void* controller_ = nullptr;
-    bool sdlStarted_ = false;
+    // Unused in the browser build, which has no SDL.
+    [[maybe_unused]] void* controller_ = nullptr;
+    [[maybe_unused]] bool sdlStarted_ = false;
 };
 
 // The haptics facade the game calls. Without a backend, requests do nothing.

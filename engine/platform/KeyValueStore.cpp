@@ -1,6 +1,7 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include <bit>
+#include <cstring>
 
 #include "engine/core/FloatText.h"
 #include "engine/platform/MemoryKeyValueStore.h"
@@ -14,6 +15,17 @@ KeyValueStore* g_current = nullptr;
 KeyValueStore& FallbackStore() {
     static MemoryKeyValueStore store;
     return store;
+}
+
+// The float's bits, so that -0 and 0 (and NaNs) stay apart.
+uint32_t FloatBits(float f) {
+#if defined(__cpp_lib_bit_cast)
+    return std::bit_cast<uint32_t>(f);
+#else
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+#endif
 }
 
 }  // namespace
@@ -42,7 +54,7 @@ std::optional<KeyValueEntry::Value> KeyValueStore::Entry(std::string_view key) {
     if (!text.empty() || GetString(key, "\x01").empty()) return text;
     if (const int32_t i = GetInt(key, 0); i == GetInt(key, 1)) return i;
     const float f = GetFloat(key, 0.f);
-    if (std::bit_cast<uint32_t>(f) == std::bit_cast<uint32_t>(GetFloat(key, 1.f))) return f;
+    if (FloatBits(f) == FloatBits(GetFloat(key, 1.f))) return f;
     return std::nullopt;
 }
 

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
-
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Texture.h"
 #include "engine/text/FontAtlas.h"
 

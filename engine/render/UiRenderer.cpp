@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/GlApi.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GpuTextures.h"
 #include "engine/render/UiDrawList.h"

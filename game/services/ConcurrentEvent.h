@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/AtomicSharedPtr.h"
 #include "engine/core/MethodKey.h"
 
 // A multicast callback list whose subscriptions may be added and removed from any thread, as the
@@ -92,6 +93,6 @@ private:
         }
     }
 
-    std::atomic<std::shared_ptr<const List>> list_;
+    ec::AtomicSharedPtr<const List> list_;
     std::atomic<Id> nextId_{1};
 };

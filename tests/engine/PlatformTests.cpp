@@ -39,21 +39,28 @@ protected:
 };
 
 TEST_F(PlatformTest, PlatformClassesAreTruthful) {
+    // The web player is a phone or a desktop by the browser's touch screen; the flag changes
+    // nothing on the other platforms.
     struct Case {
         RuntimePlatform platform;
+        bool touchScreen;
         bool desktop, mobile, windows, mac, android, apple;
     };
     const Case cases[] = {
-        {RuntimePlatform::LinuxPlayer, true, false, false, false, false, false},
-        {RuntimePlatform::WindowsPlayer, true, false, true, false, false, false},
-        {RuntimePlatform::OSXPlayer, true, false, false, true, false, true},
-        {RuntimePlatform::Android, false, true, false, false, true, false},
-        {RuntimePlatform::IPhonePlayer, false, true, false, false, false, true},
-        {RuntimePlatform::WebGLPlayer, false, false, false, false, false, false},
+        {RuntimePlatform::LinuxPlayer, false, true, false, false, false, false, false},
+        {RuntimePlatform::LinuxPlayer, true, true, false, false, false, false, false},
+        {RuntimePlatform::WindowsPlayer, false, true, false, true, false, false, false},
+        {RuntimePlatform::OSXPlayer, false, true, false, false, true, false, true},
+        {RuntimePlatform::Android, false, false, true, false, false, true, false},
+        {RuntimePlatform::IPhonePlayer, true, false, true, false, false, false, true},
+        {RuntimePlatform::WebGLPlayer, false, true, false, false, false, false, false},
+        {RuntimePlatform::WebGLPlayer, true, false, true, false, false, false, false},
     };
     for (const Case& c : cases) {
         Application::SetPlatform(c.platform);
-        const int i = static_cast<int>(c.platform);
+        Application::SetWebTouchScreen(c.touchScreen);
+        const std::string i =
+            std::to_string(static_cast<int>(c.platform)) + (c.touchScreen ? " touch" : "");
         EXPECT_EQ(Application::isDesktop(), c.desktop) << i;
         EXPECT_EQ(Application::isMobilePlatform(), c.mobile) << i;
         EXPECT_EQ(Application::isWindows(), c.windows) << i;

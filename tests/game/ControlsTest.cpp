@@ -187,14 +187,26 @@ TEST_F(ControlsFixture, ACancelledTouchEndsTheDragWithoutARelease) {
     ExpectFlags(*controls, {false, false, false}, "no touch left");
 }
 
-TEST_F(ControlsFixture, OnOtherPlatformsTheFlagsAreNeverUpdated) {
-    UsePlatform(ec::RuntimePlatform::WebGLPlayer);
-    Pointer(InputEvent::Type::PointerDown, {100, 100});
-    Step();
-    ExpectFlags(*controls, {false, false, false}, "press");
-    Pointer(InputEvent::Type::PointerUp, {100, 100});
-    Step();
-    ExpectFlags(*controls, {false, false, false}, "release");
+// The web player is a phone where the browser reports a touch screen (finger 0 drives the flags)
+// and a desktop otherwise (mouse button 0), so no platform the game runs on is left without input.
+TEST_F(ControlsFixture, TheWebPlayerPlaysAsAPhoneOnATouchScreenAndAsADesktopOtherwise) {
+    for (const bool touchScreen : {false, true}) {
+        const std::string where = touchScreen ? "touch screen: " : "no touch screen: ";
+        ec::Application::SetWebTouchScreen(touchScreen);
+        UsePlatform(ec::RuntimePlatform::WebGLPlayer);
+        const auto source = touchScreen ? InputEvent::Source::Touch : InputEvent::Source::Mouse;
+        Pointer(InputEvent::Type::PointerDown, {100, 100}, source);
+        Step();
+        ExpectFlags(*controls, {true, true, false}, where + "press");
+        Pointer(InputEvent::Type::PointerMove, {140, 120}, source);
+        Step();
+        ExpectFlags(*controls, {false, true, false}, where + "drag");
+        EXPECT_EQ(controls->TouchPosition(), glm::vec2(140, 120)) << where;
+        Pointer(InputEvent::Type::PointerUp, {140, 120}, source);
+        Step();
+        ExpectFlags(*controls, {false, false, true}, where + "release");
+        Step();
+    }
 }
 
 // An orthographic camera 10 units behind the origin, ten units of half-height: on the 540 × 960

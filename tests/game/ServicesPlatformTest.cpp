@@ -43,7 +43,8 @@ TEST_P(PlatformUtilsTest, AnswersForThePlatformItRunsAs) {
 }
 
 // A Mac is not "Apple" (that means the phones and tablets); Linux is a desktop although it is
-// neither Windows nor a Mac; the web player is neither desktop nor phone.
+// neither Windows nor a Mac; so is the web player in a browser without a touch screen (with one it
+// is a phone, though neither Android nor Apple).
 INSTANTIATE_TEST_SUITE_P(
     EveryPlatform, PlatformUtilsTest,
     ::testing::Values(PlatformCase{RuntimePlatform::LinuxPlayer, false, false, false, false, true},
@@ -52,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlatformCase{RuntimePlatform::Android, true, false, false, false, false},
                       PlatformCase{RuntimePlatform::IPhonePlayer, false, true, false, false, false},
                       PlatformCase{RuntimePlatform::WebGLPlayer, false, false, false, false,
-                                   false}));
+                                   true}));
 
 struct ShapeCase {
     int width, height;
