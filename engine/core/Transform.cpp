@@ -133,14 +133,17 @@ glm::mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }
 
+glm::vec4 Transform::worldTranslationColumn() const {
+    if (!dirty_) return world_[3];
+    const glm::mat4& pm = parent_->localToWorldMatrix();
+    const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
+    return Column(cols, glm::vec4(localPosition_ + 0.f, 1.f));
+}
+
 glm::vec3 Transform::position() const {
     // An object that has only moved against its parent since the last read (a tween, the code
     // placing it) needs the last column alone: the matrix is left to whoever reads it.
-    if (dirty_ && parent_ && LocalIsTranslation()) {
-        const glm::mat4& pm = parent_->localToWorldMatrix();
-        const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
-        return glm::vec3(Column(cols, glm::vec4(localPosition_ + 0.f, 1.f)));
-    }
+    if (dirty_ && parent_ && LocalIsTranslation()) return glm::vec3(worldTranslationColumn());
     return glm::vec3(localToWorldMatrix()[3]);
 }
 

@@ -38,6 +38,28 @@ void Deliver(GameObject& go, Collider& other, bool enter) {
     }
 }
 
+// Whether two values hold the same bits, eight bytes at a time: the compiler leaves some of
+// these compares to a library call otherwise, which costs more than the compare.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(sizeof(T) % 4 == 0);
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, reinterpret_cast<const char*>(&a) + i, 8);
+        std::memcpy(&y, reinterpret_cast<const char*>(&b) + i, 8);
+        diff |= x ^ y;
+    }
+    if (i < sizeof(T)) {
+        uint32_t x, y;
+        std::memcpy(&x, reinterpret_cast<const char*>(&a) + i, 4);
+        std::memcpy(&y, reinterpret_cast<const char*>(&b) + i, 4);
+        diff |= x ^ y;
+    }
+    return diff == 0;
+}
+
 // The component as a collider, unless it is not one or is marked for destruction (what
 // GetComponents<Collider> would list).
 Collider* LiveCollider(Component* component) {
@@ -305,24 +327,41 @@ void PhysicsWorld::SortProxies() {
 
 void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
     const Collider& c = *p.collider;
+    const Transform& t = *p.transform;
     const glm::vec4 params = c.ShapeParams();
-    const uint32_t changes = p.transform->changeCount();
-    if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger &&
-        std::memcmp(&params, &p.params, sizeof params) == 0 &&
-        std::memcmp(&c.center, &p.center, sizeof p.center) == 0) {
+    const uint32_t changes = t.changeCount();
+    const bool sameSize = SameBits(params, p.params) && SameBits(c.center, p.center);
+    if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
         // Most of a level stands still: its matrices are not even looked at.
         p.moved = false;
         return;
     }
-    const glm::mat4& m = p.transform->localToWorldMatrix();
     p.transformChanges = changes;
+    // A box only moved against a parent that has not changed since the last read (a carried or
+    // hovering egg, a tweened child) keeps the first three columns of its matrix, so its axes
+    // and extent: the last column alone tells where it went, and the rest is not worked out.
+    if (!fresh && p.onlyMoved && sameSize && c.isTrigger == p.trigger &&
+        p.shape.kind == physics::ShapeKind::Box && c.kind() == physics::ShapeKind::Box &&
+        t.onlyMovedAgainstParent() && t.parent()->GetInstanceID() == p.parentId &&
+        t.parent()->changeCount() == p.parentChanges) {
+        const glm::vec4 column = t.worldTranslationColumn();
+        p.moved = !SameBits(column, p.matrix[3]);
+        if (!p.moved) return;
+        p.matrix[3] = column;
+        physics::MoveBox(p.shape, p.matrix, c.center, p.extent);
+        return;
+    }
+    const glm::mat4& m = t.localToWorldMatrix();
+    // Read after the matrix: working it out leaves the parent clean, so that any later change
+    // above this transform shows in the parent's count.
+    p.onlyMoved = t.onlyMovedAgainstParent();
+    p.parentId = t.parent() ? t.parent()->GetInstanceID() : 0;
+    p.parentChanges = t.parent() ? t.parent()->changeCount() : 0;
     // Bitwise: cheaper than element compares, and a difference in sign of zero merely costs a
     // needless re-test. Rotation and scale (the first three columns) apart from the translation.
-    const bool sameFrame = std::memcmp(&m, &p.matrix, 3 * sizeof m[0]) == 0;
-    const bool sameSize = std::memcmp(&params, &p.params, sizeof params) == 0 &&
-                          std::memcmp(&c.center, &p.center, sizeof p.center) == 0;
-    p.moved = !sameFrame || !sameSize || std::memcmp(&m[3], &p.matrix[3], sizeof m[3]) != 0 ||
-              c.isTrigger != p.trigger;
+    const bool sameFrame =
+        SameBits(m[0], p.matrix[0]) && SameBits(m[1], p.matrix[1]) && SameBits(m[2], p.matrix[2]);
+    p.moved = !sameFrame || !sameSize || !SameBits(m[3], p.matrix[3]) || c.isTrigger != p.trigger;
     if (!p.moved) return;
     // A box that only moved (as a carried or animated object mostly does) keeps its axes, half
     // extents and so the extent of its bounds.

@@ -91,6 +91,11 @@ private:
         bool shared;  // its object has other registered colliders
         uint32_t layerBit, layerMeets;  // its layer and the layers it meets
         uint32_t transformChanges;      // the transform's change count as last read
+        // Whether the transform was only moved against its parent at the last full read, and
+        // that parent (by instance id, never reused) with its change count then.
+        bool onlyMoved;
+        int32_t parentId;
+        uint32_t parentChanges;
         glm::mat4 matrix;
         glm::vec4 params;
         glm::vec3 center;

@@ -356,6 +356,33 @@ int TweenSystem::KillAll(bool complete) {
     return count;
 }
 
+[[gnu::always_inline]] inline bool TweenSystem::IsPlain(const TweenNode& n) {
+    return !n.isSequence && n.started && n.track && !n.hasOnUpdate && !n.hasCurve &&
+           n.duration > 0.f;
+}
+
+// What Advance and ApplyTween do for a plain tween that goes on after this step (most running
+// tweens in most frames: hovers, pulses, endless loops), without their general cases. False, with
+// nothing done, when the step ends the tween or reaches its last loop's end.
+// Inlined into Tick, its one caller: the call's register saves cost a tenth of the step.
+[[gnu::always_inline]] inline bool TweenSystem::StepPlain(uint32_t index, double to) {
+    TweenNode& n = Node(index);
+    if (to >= n.fullDuration()) return false;
+    const double loops = to / n.duration;
+    if (n.loops >= 0 && loops >= std::max(n.loops, 1)) return false;
+    const auto loop = static_cast<int64_t>(loops);
+    double p = std::min(loops - static_cast<double>(loop), 1.0);
+    if (n.loopType == LoopType::Yoyo && (loop & 1)) p = 1.0 - p;
+    const auto linear = static_cast<float>(p);
+    n.busy = true;
+    n.track->Apply(EvaluateEase(n.ease, linear), linear);
+    n.busy = false;
+    if (!n.alive()) return true;
+    n.elapsed = to;
+    if (n.pending != TweenNode::Pending::None) RunPending(index);
+    return true;
+}
+
 void TweenSystem::Tick() {
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();
@@ -376,7 +403,9 @@ void TweenSystem::Tick() {
             dt = n.delayElapsed - n.delay;
             n.delayDone = true;
         }
-        Advance(index, std::max(n.elapsed, 0.0) + dt, true);
+        const double to = std::max(n.elapsed, 0.0) + dt;
+        if (IsPlain(n) && StepPlain(index, to)) continue;
+        Advance(index, to, true);
     }
     ticking_ = false;
     roots_.insert(roots_.end(), pending_.begin(), pending_.end());

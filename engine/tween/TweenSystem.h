@@ -100,6 +100,8 @@ private:
     void MarkKilled(TweenNode& node);
 
     void ApplyTween(TweenNode& node, double t);
+    static bool IsPlain(const TweenNode& node);
+    bool StepPlain(uint32_t index, double to);
     void StepSequence(TweenNode& seq, double from, double to, bool callbacks);
     void StepForward(TweenNode& seq, double a, double b, bool callbacks);
     void StepBackward(TweenNode& seq, double a, double b, bool callbacks);
