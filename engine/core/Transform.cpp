@@ -124,24 +124,19 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 }
 
 glm::mat4 Transform::LocalMatrix() const {
+    const glm::mat4 scale = glm::scale(glm::mat4(1.f), localScale_);
     // Unturned (a scale tween on an object that is not rotated): the rotation's matrix is the
-    // identity and both products only add zeros, so the matrix is the scale on the diagonal and
-    // the position, to the bit, while every value is finite (0 * inf would spread NaNs).
+    // identity and the first product only adds zeros to the translation, turning -0 into +0, so
+    // one product is left, with the same bits, while the position is finite (0 * inf would
+    // spread NaNs).
     if (localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) && !std::signbit(localRotation_.x) &&
         !std::signbit(localRotation_.y) && !std::signbit(localRotation_.z) &&
-        std::isfinite(localScale_.x) && std::isfinite(localScale_.y) &&
-        std::isfinite(localScale_.z) && std::isfinite(localPosition_.x) &&
-        std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z)) {
-        glm::mat4 m(0.f);
-        m[0][0] = localScale_.x + 0.f;
-        m[1][1] = localScale_.y + 0.f;
-        m[2][2] = localScale_.z + 0.f;
-        m[3] = glm::vec4(localPosition_ + 0.f, 1.f);
-        return m;
-    }
+        std::isfinite(localPosition_.x) && std::isfinite(localPosition_.y) &&
+        std::isfinite(localPosition_.z))
+        return Multiply(glm::translate(glm::mat4(1.f), localPosition_ + 0.f), scale);
     return Multiply(
         Multiply(glm::translate(glm::mat4(1.f), localPosition_), glm::mat4_cast(localRotation_)),
-        glm::scale(glm::mat4(1.f), localScale_));
+        scale);
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
