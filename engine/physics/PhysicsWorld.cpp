@@ -69,6 +69,37 @@ Collider* LiveCollider(Component* component) {
 
 }  // namespace
 
+// Inlined into the step's loop over every collider: most of them stand still or only move, and
+// for those the call would cost about as much as the work.
+[[gnu::always_inline]] inline void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
+    const Collider& c = *p.collider;
+    const Transform& t = *p.transform;
+    const glm::vec4 params = c.ShapeParams();
+    const uint32_t changes = t.changeCount();
+    const bool sameSize = SameBits(params, p.params) && SameBits(c.center, p.center);
+    if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
+        // Most of a level stands still: its matrices are not even looked at.
+        p.moved = false;
+        return;
+    }
+    p.transformChanges = changes;
+    // A box only moved against a parent that has not changed since the last read (a carried or
+    // hovering egg, a tweened child) keeps the first three columns of its matrix, so its axes
+    // and extent: the last column alone tells where it went, and the rest is not worked out.
+    // (The shape's kind is the collider's: every shape is made by its own collider.)
+    if (!fresh && p.onlyMoved && sameSize && c.isTrigger == p.trigger &&
+        p.shape.kind == physics::ShapeKind::Box && t.onlyMovedAgainstParent() &&
+        t.parent()->GetInstanceID() == p.parentId && t.parent()->changeCount() == p.parentChanges) {
+        const glm::vec4 column = t.worldTranslationColumn();
+        p.moved = !SameBits(column, p.matrix[3]);
+        if (!p.moved) return;
+        p.matrix[3] = column;
+        physics::MoveBox(p.shape, p.matrix, c.center, p.extent);
+        return;
+    }
+    RefreshFromMatrix(p, params, sameSize);
+}
+
 PhysicsWorld::PhysicsWorld(SubsystemHost& engine) {
     g_current = this;
     engine.AddPhaseHandler(FramePhase::Physics, [this] { Step(Time::deltaTime()); });
@@ -325,32 +356,9 @@ void PhysicsWorld::SortProxies() {
     previouslyMoved_.swap(movedSlots_);
 }
 
-void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
+void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sameSize) {
     const Collider& c = *p.collider;
     const Transform& t = *p.transform;
-    const glm::vec4 params = c.ShapeParams();
-    const uint32_t changes = t.changeCount();
-    const bool sameSize = SameBits(params, p.params) && SameBits(c.center, p.center);
-    if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
-        // Most of a level stands still: its matrices are not even looked at.
-        p.moved = false;
-        return;
-    }
-    p.transformChanges = changes;
-    // A box only moved against a parent that has not changed since the last read (a carried or
-    // hovering egg, a tweened child) keeps the first three columns of its matrix, so its axes
-    // and extent: the last column alone tells where it went, and the rest is not worked out.
-    if (!fresh && p.onlyMoved && sameSize && c.isTrigger == p.trigger &&
-        p.shape.kind == physics::ShapeKind::Box && c.kind() == physics::ShapeKind::Box &&
-        t.onlyMovedAgainstParent() && t.parent()->GetInstanceID() == p.parentId &&
-        t.parent()->changeCount() == p.parentChanges) {
-        const glm::vec4 column = t.worldTranslationColumn();
-        p.moved = !SameBits(column, p.matrix[3]);
-        if (!p.moved) return;
-        p.matrix[3] = column;
-        physics::MoveBox(p.shape, p.matrix, c.center, p.extent);
-        return;
-    }
     const glm::mat4& m = t.localToWorldMatrix();
     // Read after the matrix: working it out leaves the parent clean, so that any later change
     // above this transform shows in the parent's count.

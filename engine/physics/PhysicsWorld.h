@@ -147,6 +147,7 @@ private:
     Contact* FindContact(uint64_t key);
     void RemoveContact(uint64_t key);
     void RefreshProxy(Proxy& p, bool fresh = false);
+    void RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sameSize);
     void Queue(PendingEvent e);
     void Drain();
     void Dispatch(const PendingEvent& e);

@@ -138,19 +138,6 @@ void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center) {
     MoveBox(box, m, center, BoxExtent(box));
 }
 
-void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center,
-             const glm::vec3& extent) {
-    // m * (center, 1) with the operations of glm's product, (m0 x + m1 y) + (m2 z + m3), four
-    // lanes at a time: the same bits for less work.
-    typedef float Lanes __attribute__((vector_size(16)));
-    static_assert(sizeof(glm::vec4) == sizeof(Lanes));
-    Lanes col[4];
-    std::memcpy(col, &m, sizeof col);
-    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
-    box.center = {c[0], c[1], c[2]};
-    box.bounds = {box.center - extent, box.center + extent};
-}
-
 WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius) {
     WorldShape s;
     s.kind = ShapeKind::Sphere;
