@@ -338,8 +338,21 @@ void PhysicsWorld::SortProxies() {
     } else {
         // Only what changed needs writing: last step's changed entries lose their mark, this
         // step's get their new bounds.
+        // (An entry's object, slot and layers never change while its proxy lives.)
         for (uint32_t slot : previouslyMoved_) sweep_[sweepPos_[slot]].moved = false;
-        for (uint32_t slot : movedSlots_) fill(sweep_[sweepPos_[slot]], slot);
+        for (uint32_t slot : movedSlots_) {
+            const Proxy& p = proxies_[slot];
+            const Bounds& b = p.shape.bounds;
+            SweepEntry& e = sweep_[sweepPos_[slot]];
+            e.minZ = b.min.z;
+            e.maxZ = b.max.z;
+            e.minX = b.min.x;
+            e.maxX = b.max.x;
+            e.minY = b.min.y;
+            e.maxY = b.max.y;
+            e.trigger = p.trigger;
+            e.moved = true;
+        }
         // Insertion sort: frame to frame the order barely changes, so this is close to linear.
         for (uint32_t i = 1; i < n; ++i) {
             if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
