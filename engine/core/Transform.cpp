@@ -124,23 +124,36 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 }
 
 glm::mat4 Transform::LocalMatrix() const {
+    const glm::mat4 scale = glm::scale(glm::mat4(1.f), localScale_);
+    // Unturned (a scale tween on an object that is not rotated): the rotation's matrix is the
+    // identity and the first product only adds zeros to the translation, turning -0 into +0, so
+    // one product is left, with the same bits, while the position is finite (0 * inf would
+    // spread NaNs).
+    if (localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) && !std::signbit(localRotation_.x) &&
+        !std::signbit(localRotation_.y) && !std::signbit(localRotation_.z) &&
+        std::isfinite(localPosition_.x) && std::isfinite(localPosition_.y) &&
+        std::isfinite(localPosition_.z))
+        return Multiply(glm::translate(glm::mat4(1.f), localPosition_ + 0.f), scale);
     return Multiply(
         Multiply(glm::translate(glm::mat4(1.f), localPosition_), glm::mat4_cast(localRotation_)),
-        glm::scale(glm::mat4(1.f), localScale_));
+        scale);
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }
 
+glm::vec4 Transform::worldTranslationColumn() const {
+    if (!dirty_) return world_[3];
+    const glm::mat4& pm = parent_->localToWorldMatrix();
+    const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
+    return Column(cols, glm::vec4(localPosition_ + 0.f, 1.f));
+}
+
 glm::vec3 Transform::position() const {
     // An object that has only moved against its parent since the last read (a tween, the code
     // placing it) needs the last column alone: the matrix is left to whoever reads it.
-    if (dirty_ && parent_ && LocalIsTranslation()) {
-        const glm::mat4& pm = parent_->localToWorldMatrix();
-        const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
-        return glm::vec3(Column(cols, glm::vec4(localPosition_ + 0.f, 1.f)));
-    }
+    if (dirty_ && parent_ && LocalIsTranslation()) return glm::vec3(worldTranslationColumn());
     return glm::vec3(localToWorldMatrix()[3]);
 }
 

@@ -43,6 +43,13 @@ public:
     // the parent itself): equal counts between two reads mean the same matrix. For systems that
     // look at many objects every frame and act only on those that moved.
     uint32_t changeCount() const { return changes_; }
+    // Whether this transform has a parent and is only moved against it (no rotation, unit
+    // scale): then the first three columns of the world matrix are a function of the parent's
+    // matrix alone, the same for as long as the parent's change count stays the same.
+    bool onlyMovedAgainstParent() const { return parent_ && LocalIsTranslation(); }
+    // For a transform that onlyMovedAgainstParent(): the world matrix's last column, to the bit,
+    // without working out or caching the rest of the matrix.
+    glm::vec4 worldTranslationColumn() const;
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;

@@ -38,6 +38,28 @@ void Deliver(GameObject& go, Collider& other, bool enter) {
     }
 }
 
+// Whether two values hold the same bits, eight bytes at a time: the compiler leaves some of
+// these compares to a library call otherwise, which costs more than the compare.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    static_assert(sizeof(T) % 4 == 0);
+    uint64_t diff = 0;
+    size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, reinterpret_cast<const char*>(&a) + i, 8);
+        std::memcpy(&y, reinterpret_cast<const char*>(&b) + i, 8);
+        diff |= x ^ y;
+    }
+    if (i < sizeof(T)) {
+        uint32_t x, y;
+        std::memcpy(&x, reinterpret_cast<const char*>(&a) + i, 4);
+        std::memcpy(&y, reinterpret_cast<const char*>(&b) + i, 4);
+        diff |= x ^ y;
+    }
+    return diff == 0;
+}
+
 // The component as a collider, unless it is not one or is marked for destruction (what
 // GetComponents<Collider> would list).
 Collider* LiveCollider(Component* component) {
@@ -46,6 +68,37 @@ Collider* LiveCollider(Component* component) {
 }
 
 }  // namespace
+
+// Inlined into the step's loop over every collider: most of them stand still or only move, and
+// for those the call would cost about as much as the work.
+[[gnu::always_inline]] inline void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
+    const Collider& c = *p.collider;
+    const Transform& t = *p.transform;
+    const glm::vec4 params = c.ShapeParams();
+    const uint32_t changes = t.changeCount();
+    const bool sameSize = SameBits(params, p.params) && SameBits(c.center, p.center);
+    if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
+        // Most of a level stands still: its matrices are not even looked at.
+        p.moved = false;
+        return;
+    }
+    p.transformChanges = changes;
+    // A box only moved against a parent that has not changed since the last read (a carried or
+    // hovering egg, a tweened child) keeps the first three columns of its matrix, so its axes
+    // and extent: the last column alone tells where it went, and the rest is not worked out.
+    // (The shape's kind is the collider's: every shape is made by its own collider.)
+    if (!fresh && p.onlyMoved && sameSize && c.isTrigger == p.trigger &&
+        p.shape.kind == physics::ShapeKind::Box && t.onlyMovedAgainstParent() &&
+        t.parent()->GetInstanceID() == p.parentId && t.parent()->changeCount() == p.parentChanges) {
+        const glm::vec4 column = t.worldTranslationColumn();
+        p.moved = !SameBits(column, p.matrix[3]);
+        if (!p.moved) return;
+        p.matrix[3] = column;
+        physics::MoveBox(p.shape, p.matrix, c.center, p.extent);
+        return;
+    }
+    RefreshFromMatrix(p, params, sameSize);
+}
 
 PhysicsWorld::PhysicsWorld(SubsystemHost& engine) {
     g_current = this;
@@ -285,8 +338,21 @@ void PhysicsWorld::SortProxies() {
     } else {
         // Only what changed needs writing: last step's changed entries lose their mark, this
         // step's get their new bounds.
+        // (An entry's object, slot and layers never change while its proxy lives.)
         for (uint32_t slot : previouslyMoved_) sweep_[sweepPos_[slot]].moved = false;
-        for (uint32_t slot : movedSlots_) fill(sweep_[sweepPos_[slot]], slot);
+        for (uint32_t slot : movedSlots_) {
+            const Proxy& p = proxies_[slot];
+            const Bounds& b = p.shape.bounds;
+            SweepEntry& e = sweep_[sweepPos_[slot]];
+            e.minZ = b.min.z;
+            e.maxZ = b.max.z;
+            e.minX = b.min.x;
+            e.maxX = b.max.x;
+            e.minY = b.min.y;
+            e.maxY = b.max.y;
+            e.trigger = p.trigger;
+            e.moved = true;
+        }
         // Insertion sort: frame to frame the order barely changes, so this is close to linear.
         for (uint32_t i = 1; i < n; ++i) {
             if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
@@ -303,26 +369,20 @@ void PhysicsWorld::SortProxies() {
     previouslyMoved_.swap(movedSlots_);
 }
 
-void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
+void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sameSize) {
     const Collider& c = *p.collider;
-    const glm::vec4 params = c.ShapeParams();
-    const uint32_t changes = p.transform->changeCount();
-    if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger &&
-        std::memcmp(&params, &p.params, sizeof params) == 0 &&
-        std::memcmp(&c.center, &p.center, sizeof p.center) == 0) {
-        // Most of a level stands still: its matrices are not even looked at.
-        p.moved = false;
-        return;
-    }
-    const glm::mat4& m = p.transform->localToWorldMatrix();
-    p.transformChanges = changes;
+    const Transform& t = *p.transform;
+    const glm::mat4& m = t.localToWorldMatrix();
+    // Read after the matrix: working it out leaves the parent clean, so that any later change
+    // above this transform shows in the parent's count.
+    p.onlyMoved = t.onlyMovedAgainstParent();
+    p.parentId = t.parent() ? t.parent()->GetInstanceID() : 0;
+    p.parentChanges = t.parent() ? t.parent()->changeCount() : 0;
     // Bitwise: cheaper than element compares, and a difference in sign of zero merely costs a
     // needless re-test. Rotation and scale (the first three columns) apart from the translation.
-    const bool sameFrame = std::memcmp(&m, &p.matrix, 3 * sizeof m[0]) == 0;
-    const bool sameSize = std::memcmp(&params, &p.params, sizeof params) == 0 &&
-                          std::memcmp(&c.center, &p.center, sizeof p.center) == 0;
-    p.moved = !sameFrame || !sameSize || std::memcmp(&m[3], &p.matrix[3], sizeof m[3]) != 0 ||
-              c.isTrigger != p.trigger;
+    const bool sameFrame =
+        SameBits(m[0], p.matrix[0]) && SameBits(m[1], p.matrix[1]) && SameBits(m[2], p.matrix[2]);
+    p.moved = !sameFrame || !sameSize || !SameBits(m[3], p.matrix[3]) || c.isTrigger != p.trigger;
     if (!p.moved) return;
     // A box that only moved (as a carried or animated object mostly does) keeps its axes, half
     // extents and so the extent of its bounds.

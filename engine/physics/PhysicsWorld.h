@@ -91,6 +91,11 @@ private:
         bool shared;  // its object has other registered colliders
         uint32_t layerBit, layerMeets;  // its layer and the layers it meets
         uint32_t transformChanges;      // the transform's change count as last read
+        // Whether the transform was only moved against its parent at the last full read, and
+        // that parent (by instance id, never reused) with its change count then.
+        bool onlyMoved;
+        int32_t parentId;
+        uint32_t parentChanges;
         glm::mat4 matrix;
         glm::vec4 params;
         glm::vec3 center;
@@ -142,6 +147,7 @@ private:
     Contact* FindContact(uint64_t key);
     void RemoveContact(uint64_t key);
     void RefreshProxy(Proxy& p, bool fresh = false);
+    void RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sameSize);
     void Queue(PendingEvent e);
     void Drain();
     void Dispatch(const PendingEvent& e);

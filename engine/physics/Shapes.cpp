@@ -28,7 +28,48 @@ Bounds BoxBounds(const WorldShape& s) {
     return {s.center - extent, s.center + extent};
 }
 
+bool Unturned(const WorldShape& box) {
+    return box.axis[0] == math::kRight && box.axis[1] == math::kUp && box.axis[2] == math::kForward;
+}
+
+// BoxBox for two unturned boxes (most trigger volumes: gates, carried eggs), with the centres'
+// offset finite. The axis products are then exact ones and zeros, so the same fifteen tests
+// reduce to the offset's components against the same sums of half extents, worked out with the
+// same operations: the same answer, without the twenty-seven products and the dot products.
+bool UnturnedBoxBox(const WorldShape& a, const WorldShape& b, const glm::vec3& d) {
+    constexpr float kOn = 1.f + kEpsilon;  // absR on the diagonal
+    constexpr float kOff = 0.f + kEpsilon;
+    auto absR = [](int i, int j) { return i == j ? kOn : kOff; };
+    const float t[3] = {d.x, d.y, d.z};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.half[0] * absR(i, 0) + b.half[1] * absR(i, 1) + b.half[2] * absR(i, 2);
+        if (std::fabs(t[i]) > a.half[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.half[0] * absR(0, j) + a.half[1] * absR(1, j) + a.half[2] * absR(2, j);
+        if (std::fabs(t[j]) > ra + b.half[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            if (j == i) continue;  // the axis product is zero: never separating
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = a.half[i1] * absR(i2, j) + a.half[i2] * absR(i1, j);
+            const float rb = b.half[j1] * absR(i, j2) + b.half[j2] * absR(i, j1);
+            const float proj = std::fabs(j == i1 ? t[i2] : t[i1]);
+            if (proj > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
 bool BoxBox(const WorldShape& a, const WorldShape& b) {
+    {
+        const glm::vec3 d = b.center - a.center;
+        if (Unturned(a) && Unturned(b) && std::isfinite(d.x) && std::isfinite(d.y) &&
+            std::isfinite(d.z))
+            return UnturnedBoxBox(a, b, d);
+    }
     // Separating axis test over the 15 candidate axes of two oriented boxes.
     float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i)
@@ -95,19 +136,6 @@ WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3&
 
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center) {
     MoveBox(box, m, center, BoxExtent(box));
-}
-
-void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center,
-             const glm::vec3& extent) {
-    // m * (center, 1) with the operations of glm's product, (m0 x + m1 y) + (m2 z + m3), four
-    // lanes at a time: the same bits for less work.
-    typedef float Lanes __attribute__((vector_size(16)));
-    static_assert(sizeof(glm::vec4) == sizeof(Lanes));
-    Lanes col[4];
-    std::memcpy(col, &m, sizeof col);
-    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
-    box.center = {c[0], c[1], c[2]};
-    box.bounds = {box.center - extent, box.center + extent};
 }
 
 WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius) {

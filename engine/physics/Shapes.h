@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ray.h"
@@ -46,8 +47,20 @@ WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3&
 // A box made by MakeBox moved to `m`, whose first three columns (rotation and scale) are those of
 // the matrix it was made from: the same shape MakeBox(m, center, size) gives, for less work.
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center);
-// The same with the box's BoxExtent, which moving leaves as it is, given.
-void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center, const glm::vec3& extent);
+// The same with the box's BoxExtent, which moving leaves as it is, given. Inline: the physics
+// step runs it for every moving box.
+inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center,
+                    const glm::vec3& extent) {
+    // m * (center, 1) with the operations of glm's product, (m0 x + m1 y) + (m2 z + m3), four
+    // lanes at a time: the same bits for less work.
+    typedef float Lanes __attribute__((vector_size(16)));
+    static_assert(sizeof(glm::vec4) == sizeof(Lanes));
+    Lanes col[4];
+    std::memcpy(col, &m, sizeof col);
+    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    box.center = {c[0], c[1], c[2]};
+    box.bounds = {box.center - extent, box.center + extent};
+}
 // Half the size of a box's bounds along each world axis.
 glm::vec3 BoxExtent(const WorldShape& box);
 WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius);

@@ -67,7 +67,7 @@ public:
     // the tween to its life.
     Self& SetTarget(const Object& target) {
         if (TweenNode* n = node()) {
-            n->target = &target;
+            TweenSystem::Current()->SetTarget(id_, &target);
             n->targetLife = target.liveness();
             n->life = n->targetLife.get();
         }
@@ -80,7 +80,7 @@ public:
     }
     Self& SetTarget(const void* key) {
         if (TweenNode* n = node()) {
-            n->target = key;
+            TweenSystem::Current()->SetTarget(id_, key);
             n->targetLife.reset();
             n->life = nullptr;
         }

@@ -43,7 +43,7 @@ double SpanOf(const TweenNode& child) {
 }
 }  // namespace
 
-TweenSystem::TweenSystem(SubsystemHost& engine) {
+TweenSystem::TweenSystem(SubsystemHost& engine) : byTarget_(kTargetBuckets) {
     g_current = this;
     Reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
     engine.AddPhaseHandler(FramePhase::Tweens, [this] { Tick(); });
@@ -105,6 +105,7 @@ void TweenSystem::Free(uint32_t index) {
     for (const SequenceItem& item : n.items)
         if (item.child != SequenceItem::kCallback) Free(item.child);
     (n.isSequence ? liveSequences_ : liveTweens_)--;
+    if (n.target) Unindex(index);
     // The slot's timeline keeps its room, so the next sequence made in it allocates nothing.
     std::vector<SequenceItem> items = std::move(n.items);
     items.clear();
@@ -280,14 +281,52 @@ void TweenSystem::AddCallback(TweenId sequence, double at, std::function<void()>
     s->duration = std::max(s->duration, static_cast<float>(at));
 }
 
+std::vector<uint32_t>& TweenSystem::TargetBucket(const void* target) {
+    const auto key = reinterpret_cast<uintptr_t>(target);
+    return byTarget_[((key >> 4) * 0x9E3779B97F4A7C15ull) >> 56];
+}
+
+const std::vector<uint32_t>& TweenSystem::TargetBucket(const void* target) const {
+    return const_cast<TweenSystem*>(this)->TargetBucket(target);
+}
+
+void TweenSystem::Unindex(uint32_t index) {
+    std::vector<uint32_t>& bucket = TargetBucket(Node(index).target);
+    const auto it = std::find(bucket.begin(), bucket.end(), index);
+    if (it == bucket.end()) return;
+    *it = bucket.back();
+    bucket.pop_back();
+}
+
+void TweenSystem::SetTarget(TweenId id, const void* target) {
+    TweenNode* n = Find(id);
+    if (!n || n->target == target) return;
+    if (n->target) Unindex(id.index);
+    n->target = target;
+    if (target) TargetBucket(target).push_back(id.index);
+}
+
 void TweenSystem::RootsWithTarget(const void* target, std::vector<TweenId>& out) const {
     out.clear();
-    for (const auto* list : {&roots_, &pending_})
-        for (uint32_t index : *list) {
+    if (target) {
+        // Roots run in the order they were made, which is the order of their serials.
+        for (uint32_t index : TargetBucket(target)) {
             const TweenNode& n = Node(index);
-            if (n.alive() && !n.nested && (target == nullptr || n.target == target))
-                out.push_back({index, n.serial});
+            if (n.alive() && !n.nested && n.target == target) out.push_back({index, n.serial});
         }
+        std::sort(out.begin(), out.end(),
+                  [](const TweenId& a, const TweenId& b) { return a.serial < b.serial; });
+        return;
+    }
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (!RootAt(i)) continue;
+        const TweenNode& n = Node(roots_[i]);
+        if (n.alive() && !n.nested) out.push_back({roots_[i], n.serial});
+    }
+    for (uint32_t index : pending_) {
+        const TweenNode& n = Node(index);
+        if (n.alive() && !n.nested) out.push_back({index, n.serial});
+    }
 }
 
 // The list of a control call's tweens, taken before any of them runs a callback. The lists are
@@ -337,11 +376,10 @@ int TweenSystem::CompleteTarget(const void* target, bool withCallbacks) {
 
 bool TweenSystem::IsTweening(const void* target) const {
     if (!target) return false;
-    for (const auto* list : {&roots_, &pending_})
-        for (uint32_t index : *list) {
-            const TweenNode& n = Node(index);
-            if (n.alive() && !n.nested && n.target == target && !n.complete) return true;
-        }
+    for (uint32_t index : TargetBucket(target)) {
+        const TweenNode& n = Node(index);
+        if (n.alive() && !n.nested && n.target == target && !n.complete) return true;
+    }
     return false;
 }
 
@@ -354,6 +392,33 @@ int TweenSystem::KillAll(bool complete) {
         ++count;
     }
     return count;
+}
+
+[[gnu::always_inline]] inline bool TweenSystem::IsPlain(const TweenNode& n) {
+    return !n.isSequence && n.started && n.track && !n.hasOnUpdate && !n.hasCurve &&
+           n.duration > 0.f;
+}
+
+// What Advance and ApplyTween do for a plain tween that goes on after this step (most running
+// tweens in most frames: hovers, pulses, endless loops), without their general cases. False, with
+// nothing done, when the step ends the tween or reaches its last loop's end.
+// Inlined into Tick, its one caller: the call's register saves cost a tenth of the step.
+[[gnu::always_inline]] inline bool TweenSystem::StepPlain(uint32_t index, double to) {
+    TweenNode& n = Node(index);
+    if (to >= n.fullDuration()) return false;
+    const double loops = to / n.duration;
+    if (n.loops >= 0 && loops >= std::max(n.loops, 1)) return false;
+    const auto loop = static_cast<int64_t>(loops);
+    double p = std::min(loops - static_cast<double>(loop), 1.0);
+    if (n.loopType == LoopType::Yoyo && (loop & 1)) p = 1.0 - p;
+    const auto linear = static_cast<float>(p);
+    n.busy = true;
+    n.track->Apply(EvaluateEase(n.ease, linear), linear);
+    n.busy = false;
+    if (!n.alive()) return true;
+    n.elapsed = to;
+    if (n.pending != TweenNode::Pending::None) RunPending(index);
+    return true;
 }
 
 void TweenSystem::Tick() {
@@ -376,7 +441,9 @@ void TweenSystem::Tick() {
             dt = n.delayElapsed - n.delay;
             n.delayDone = true;
         }
-        Advance(index, std::max(n.elapsed, 0.0) + dt, true);
+        const double to = std::max(n.elapsed, 0.0) + dt;
+        if (IsPlain(n) && StepPlain(index, to)) continue;
+        Advance(index, to, true);
     }
     ticking_ = false;
     roots_.insert(roots_.end(), pending_.begin(), pending_.end());

@@ -66,6 +66,9 @@ public:
     // Ignored (with a log line) once the sequence has started.
     void AddCallback(TweenId sequence, double at, std::function<void()> callback);
 
+    // Sets the target Kill(target) and friends find the node by (the handles' SetTarget).
+    void SetTarget(TweenId id, const void* target);
+
     // Every live root tween or sequence whose target is `target`. They return how many there were.
     int KillTarget(const void* target, bool complete);
     int CompleteTarget(const void* target, bool withCallbacks);
@@ -90,6 +93,12 @@ private:
     // Drops killed and nested nodes from roots_ (and frees the killed ones).
     void Compact();
     void RootsWithTarget(const void* target, std::vector<TweenId>& out) const;  // null: all
+    // Whether position `i` of roots_ holds a root: during Tick the entries already stepped are
+    // moved down as the step goes, and those between the kept ones and the next are stale.
+    bool RootAt(size_t i) const { return !ticking_ || i < keptRoots_ || i >= nextRoot_; }
+    std::vector<uint32_t>& TargetBucket(const void* target);
+    const std::vector<uint32_t>& TargetBucket(const void* target) const;
+    void Unindex(uint32_t index);
     class Snapshot;
 
     void Advance(uint32_t index, double to, bool callbacks);
@@ -100,6 +109,8 @@ private:
     void MarkKilled(TweenNode& node);
 
     void ApplyTween(TweenNode& node, double t);
+    static bool IsPlain(const TweenNode& node);
+    bool StepPlain(uint32_t index, double to);
     void StepSequence(TweenNode& seq, double from, double to, bool callbacks);
     void StepForward(TweenNode& seq, double a, double b, bool callbacks);
     void StepBackward(TweenNode& seq, double a, double b, bool callbacks);
@@ -112,6 +123,13 @@ private:
     std::vector<uint32_t> roots_;    // top-level nodes in creation order
     std::vector<uint32_t> pending_;  // made during Tick, join roots_ after it
     bool ticking_ = false;
+    size_t keptRoots_ = 0;  // during Tick: roots_[0, keptRoots_) are the stepped roots kept
+    size_t nextRoot_ = 0;   // during Tick: roots_[nextRoot_, end) are still to step
+    // Nodes with a target, by a hash of the target: Kill(target) looks at a few nodes instead
+    // of every root (a pop-up kills its own tweens each time it shows). Each bucket keeps its
+    // room between uses.
+    static constexpr size_t kTargetBuckets = 256;
+    std::vector<std::vector<uint32_t>> byTarget_;
     bool rootsChanged_ = false;  // a root was killed or nested since the last Compact
     int tweenCapacity_ = 500;
     int sequenceCapacity_ = 300;

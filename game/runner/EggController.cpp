@@ -74,27 +74,28 @@ void EggController::LateUpdate() {
     const glm::mat4 toTrain = trainIsIdentity ? glm::mat4(1.f) : glm::inverse(trainMatrix);
     // The leader is the egg at i - 1 as placed this frame, whether or not the train placed it.
     float leaderX = runnerPos.x;
+    const float rate = dt * LerpXSpeed;
     for (size_t i = 0; i < eggs.size(); ++i) {
         Egg* egg = eggs[i].get();
         if (!egg) continue;
-        ec::Transform& t = egg->transform();
+        ec::Transform& t = egg->gameObject().transform();
         const bool inTrain = t.parent() == trainTransform;
-        // (The product with the identity would spread an infinity of one axis as NaNs.)
         const glm::vec3 local = t.localPosition();
-        const glm::vec3 p = inTrain && trainIsIdentity && std::isfinite(local.x) &&
-                                    std::isfinite(local.y) && std::isfinite(local.z)
-                                ? local + 0.f
-                                : t.position();
+        // (The product with the identity would spread an infinity of one axis as NaNs. A finite
+        // sum means every part is finite; an overflowing one merely takes the longer way.)
+        const bool inPlace = inTrain && trainIsIdentity;
+        const glm::vec3 p =
+            inPlace && std::isfinite(local.x + local.y + local.z) ? local + 0.f : t.position();
         const float ownLeader = (i == 0 || endOfRunner) ? runnerPos.x : leaderX;
         if (egg->reachedToFinish || !egg->attachedToPlayer) {
             leaderX = p.x;
             continue;
         }
         RowIndexMultiplier = FollowFactor(static_cast<int>(i));
-        const float k = std::clamp(dt * LerpXSpeed * RowIndexMultiplier, 0.f, 1.f);
+        const float k = std::clamp(rate * RowIndexMultiplier, 0.f, 1.f);
         const float x = p.x + (ownLeader - p.x) * k;
         const glm::vec3 placed{x, p.y, runnerPos.z + zOffset * static_cast<float>(i)};
-        if (inTrain && trainIsIdentity)
+        if (inPlace)
             t.SetLocalPosition(placed + 0.f);
         else if (inTrain)
             t.SetLocalPosition(ec::TransformPointBy(toTrain, placed));
