@@ -16,6 +16,20 @@
 
 namespace ec {
 
+// A debris body's contact of one step (declared in the header, used by its members).
+namespace physics {
+
+struct BodyContact {
+    glm::vec3 point;
+    glm::vec3 normal;  // from the obstacle towards the body
+    float separation;  // negative when penetrating
+    float normalImpulse = 0.f;
+    float tangentImpulse[2] = {0.f, 0.f};
+    glm::vec3 tangent[2]{};
+};
+
+}  // namespace physics
+
 namespace {
 
 PhysicsWorld* g_current = nullptr;
@@ -538,18 +552,6 @@ void PhysicsWorld::Dispatch(const PendingEvent& e) {
 // ---------------------------------------------------------------------------------------------
 // Debris bodies
 
-namespace physics {
-
-struct BodyContact {
-    glm::vec3 point;
-    glm::vec3 normal;  // from the obstacle towards the body
-    float separation;  // negative when penetrating
-    float normalImpulse = 0.f;
-    float tangentImpulse[2] = {0.f, 0.f};
-    glm::vec3 tangent[2]{};
-};
-
-}  // namespace physics
 
 namespace {
 
