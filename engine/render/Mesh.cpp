@@ -72,6 +72,23 @@ void Cap(Mesh& m, float y, float radius, int segments, float facing) {
             Tri(m, centre, a, a + 1);
     }
 }
+// Rows of a sphere of radius 0.5 from polar angle `phiFrom` to `phiTo` (0 is the bottom pole),
+// `seg` quads round, with their grid of triangles.
+void SphereRows(Mesh& m, int seg, int rows, float phiFrom, float phiTo) {
+    for (int r = 0; r <= rows; ++r) {
+        const float v = static_cast<float>(r) / static_cast<float>(rows);
+        const float phi = phiFrom + (phiTo - phiFrom) * v;
+        for (int s = 0; s <= seg; ++s) {
+            const float u = static_cast<float>(s) / static_cast<float>(seg);
+            const float theta = kTau * u;
+            const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi),
+                              std::sin(phi) * std::sin(theta)};
+            Push(m, n * 0.5f, n, {u, v});
+        }
+    }
+    GridIndices(m, 0, seg, rows);
+}
+
 }  // namespace
 
 void Mesh::Finish() {
@@ -88,18 +105,7 @@ void Mesh::BuildSphere(int seg, int rng) {
     Clear(*this);
     seg = std::max(seg, 3);
     rng = std::max(rng, 2);
-    for (int r = 0; r <= rng; ++r) {
-        const float v = static_cast<float>(r) / static_cast<float>(rng);
-        const float phi = kPi * v;
-        for (int s = 0; s <= seg; ++s) {
-            const float u = static_cast<float>(s) / static_cast<float>(seg);
-            const float theta = kTau * u;
-            const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi),
-                              std::sin(phi) * std::sin(theta)};
-            Push(*this, n * 0.5f, n, {u, v});
-        }
-    }
-    GridIndices(*this, 0, seg, rng);
+    SphereRows(*this, seg, rng, 0.f, kPi);
     Finish();
 }
 
@@ -108,18 +114,7 @@ void Mesh::BuildHemisphere(int seg, int rng) {
     seg = std::max(seg, 3);
     const int rows = std::max(rng / 2, 1);
     // From the rim at the base up to the pole, then a disc closing the base.
-    for (int r = 0; r <= rows; ++r) {
-        const float v = static_cast<float>(r) / static_cast<float>(rows);
-        const float phi = 0.5f * kPi * (1.f + v);
-        for (int s = 0; s <= seg; ++s) {
-            const float u = static_cast<float>(s) / static_cast<float>(seg);
-            const float theta = kTau * u;
-            const glm::vec3 n{std::sin(phi) * std::cos(theta), -std::cos(phi),
-                              std::sin(phi) * std::sin(theta)};
-            Push(*this, n * 0.5f, n, {u, v});
-        }
-    }
-    GridIndices(*this, 0, seg, rows);
+    SphereRows(*this, seg, rows, 0.5f * kPi, kPi);
     Cap(*this, 0.f, 0.5f, seg, -1.f);
     Finish();
 }

@@ -13,32 +13,14 @@
 
 #include "support/ContentFixture.h"
 #include "support/RunProgram.h"
+#include "support/TraceRecords.h"
 
 namespace {
 
+using ectest::Find;
+using ectest::ParseLines;
+
 using nlohmann::json;
-
-std::vector<json> ParseLines(const std::string& text) {
-    std::vector<json> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line))
-        if (!line.empty())
-            lines.push_back(json::parse(line));  // throws (and fails the test) on a bad line
-    return lines;
-}
-
-// Index of the first record at or after `from` that has every field of `want`; records.size() if
-// none.
-size_t Find(const std::vector<json>& records, const json& want, size_t from = 0) {
-    for (size_t i = from; i < records.size(); ++i) {
-        bool all = true;
-        for (const auto& [key, value] : want.items())
-            all = all && records[i].contains(key) && records[i][key] == value;
-        if (all) return i;
-    }
-    return records.size();
-}
 
 struct Platform {
     const char* name;

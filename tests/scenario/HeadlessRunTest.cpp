@@ -8,19 +8,11 @@
 
 #include "support/ContentFixture.h"
 #include "support/RunProgram.h"
+#include "support/TraceRecords.h"
 
 namespace {
 
-std::vector<nlohmann::json> ParseLines(const std::string& text) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        lines.push_back(nlohmann::json::parse(line));  // throws (and fails the test) on a bad line
-    }
-    return lines;
-}
+using ectest::ParseLines;
 
 TEST(HeadlessRunTest, RunsTheSceneChainAndWritesATrace) {
     const auto r = ectest::RunEmberclutch("--headless --seconds 2 --seed 7 --trace -");
