@@ -182,11 +182,9 @@ void PhysicsWorld::Register(Collider& c) {
         contactIndex_.Reserve(grown);
     }
     // New proxies join the sweep at the end; the next sort moves them into place.
-    if (!sweepStale_) {
-        sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));
-        sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_),
-                                    p.layerBit, p.layerMeets, false, true});
-    }
+    sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));
+    sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_),
+                                p.layerBit, p.layerMeets, false, true});
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -200,7 +198,18 @@ void PhysicsWorld::Unregister(Collider& c) {
     }
     proxies_.pop_back();
     moved_.pop_back();
-    sweepStale_ = true;
+    // The leaving entry stays in the sweep, marked, until the next sort drops it; the rest keep
+    // their order, so scenery bursting and despawning costs no re-sort of the whole field. Last
+    // step's change marks are cleared now, while their slots still name the same proxies.
+    for (uint32_t s : previouslyMoved_) sweep_[sweepPos_[s]].moved = false;
+    previouslyMoved_.clear();
+    sweep_[sweepPos_[slot]].slot = kGoneSlot;
+    ++sweepGone_;
+    if (slot != last) {
+        sweepPos_[slot] = sweepPos_[last];
+        sweep_[sweepPos_[slot]].slot = slot;
+    }
+    sweepPos_.pop_back();
     c.physics_ = nullptr;
     c.proxy_ = -1;
     Collider* lastOfObject = nullptr;
@@ -297,13 +306,19 @@ bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second,
 void PhysicsWorld::Register(Rigidbody& b) {
     if (b.physics_) return;
     b.physics_ = this;
+    b.bodySlot_ = static_cast<uint32_t>(bodies_.size());
     bodies_.push_back(&b);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
     if (b.physics_ != this) return;
     b.physics_ = nullptr;
-    std::erase(bodies_, &b);
+    // The last body takes the leaving one's place: bodies never touch one another, so their
+    // order decides nothing, and a field of bursting scenery drops its pieces without a search.
+    Rigidbody* last = bodies_.back();
+    bodies_[b.bodySlot_] = last;
+    last->bodySlot_ = b.bodySlot_;
+    bodies_.pop_back();
 }
 
 void PhysicsWorld::Register(Collider2D& c) {
@@ -334,40 +349,43 @@ void PhysicsWorld::Unregister(NavigationArea& a) {
 // Trigger contacts
 
 void PhysicsWorld::SortProxies() {
-    const uint32_t n = static_cast<uint32_t>(proxies_.size());
-    auto fill = [this](SweepEntry& e, uint32_t slot) {
+    if (sweepGone_ > 0) {
+        size_t kept = 0;
+        for (const SweepEntry& e : sweep_) {
+            if (e.slot == kGoneSlot) continue;
+            sweepPos_[e.slot] = static_cast<uint32_t>(kept);
+            sweep_[kept++] = e;
+        }
+        sweep_.resize(kept);
+        sweepGone_ = 0;
+    }
+    // Only what changed needs writing: last step's changed entries lose their mark, this step's
+    // get their new bounds. (An entry's object, slot and layers never change while its proxy
+    // lives.)
+    for (uint32_t slot : previouslyMoved_) sweep_[sweepPos_[slot]].moved = false;
+    for (uint32_t slot : movedSlots_) {
         const Proxy& p = proxies_[slot];
         const Bounds& b = p.shape.bounds;
-        e = SweepEntry{b.min.z,    b.max.z, b.min.x,    b.max.x,      b.min.y,   b.max.y,
-                       p.objectId, slot,    p.layerBit, p.layerMeets, p.trigger, p.moved};
-    };
-    if (sweepStale_) {
-        sweep_.resize(n);
-        for (uint32_t slot = 0; slot < n; ++slot) fill(sweep_[slot], slot);
+        SweepEntry& e = sweep_[sweepPos_[slot]];
+        e.minZ = b.min.z;
+        e.maxZ = b.max.z;
+        e.minX = b.min.x;
+        e.maxX = b.max.x;
+        e.minY = b.min.y;
+        e.maxY = b.max.y;
+        e.trigger = p.trigger;
+        e.moved = true;
+    }
+    const uint32_t n = static_cast<uint32_t>(sweep_.size());
+    // Both sorts are stable on the same key, so they leave the same order. Frame to frame the
+    // order barely changes and insertion is close to linear; when a good part of the world has
+    // changed at once (a level loading, a stretch of track moved ahead) entries travel far, and
+    // a merge sort is cheaper than shifting each of them past everything between.
+    if (movedSlots_.size() > n / 16 + 16) {
         std::stable_sort(sweep_.begin(), sweep_.end(),
                          [](const SweepEntry& a, const SweepEntry& b) { return a.minZ < b.minZ; });
-        sweepPos_.resize(n);
         for (uint32_t i = 0; i < n; ++i) sweepPos_[sweep_[i].slot] = i;
-        sweepStale_ = false;
     } else {
-        // Only what changed needs writing: last step's changed entries lose their mark, this
-        // step's get their new bounds.
-        // (An entry's object, slot and layers never change while its proxy lives.)
-        for (uint32_t slot : previouslyMoved_) sweep_[sweepPos_[slot]].moved = false;
-        for (uint32_t slot : movedSlots_) {
-            const Proxy& p = proxies_[slot];
-            const Bounds& b = p.shape.bounds;
-            SweepEntry& e = sweep_[sweepPos_[slot]];
-            e.minZ = b.min.z;
-            e.maxZ = b.max.z;
-            e.minX = b.min.x;
-            e.maxX = b.max.x;
-            e.minY = b.min.y;
-            e.maxY = b.max.y;
-            e.trigger = p.trigger;
-            e.moved = true;
-        }
-        // Insertion sort: frame to frame the order barely changes, so this is close to linear.
         for (uint32_t i = 1; i < n; ++i) {
             if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
             const SweepEntry moving = sweep_[i];
@@ -444,7 +462,22 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
 
 void PhysicsWorld::UpdateTriggers() {
     movedSlots_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i) {
+    // Reading every collider's fields and its transform's change count is one scattered load
+    // each from objects all over the heap; with a field of a few thousand scenery items these
+    // miss the caches and cost more than the rest of the check. The loads of a few proxies
+    // ahead are started early, so that they overlap. (The change count is among a transform's
+    // last fields; the collider's kind-specific sizes follow its base.)
+    constexpr size_t kAhead = 8;
+    const size_t count = proxies_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            const Proxy& ahead = proxies_[i + kAhead];
+            const char* collider = reinterpret_cast<const char*>(ahead.collider);
+            __builtin_prefetch(collider);
+            __builtin_prefetch(collider + 64);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform) -
+                               1);
+        }
         Proxy& p = proxies_[i];
         RefreshProxy(p);
         p.moved = p.moved || p.fresh;
@@ -551,7 +584,6 @@ void PhysicsWorld::Dispatch(const PendingEvent& e) {
 
 // ---------------------------------------------------------------------------------------------
 // Debris bodies
-
 
 namespace {
 

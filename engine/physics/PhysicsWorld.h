@@ -37,7 +37,8 @@ struct BodyContact;
 // Broadphase: each step every collider's transform and fields are compared with the last step's;
 // only pairs with a changed side are tested again, the others keep their state. The bounds are
 // kept sorted by their low z (insertion sort, close to linear when little changes between frames,
-// as on a track) and swept along z: changed entries against everything after them, unchanged
+// as on a track; a merge sort when much has changed; leaving colliders are dropped without
+// disturbing the order) and swept along z: changed entries against everything after them, unchanged
 // entries against the changed ones after them. Pairs whose bounds overlap reach the exact per-kind
 // narrowphase. The cost is linear in the number of colliders plus the pairs near changed ones.
 class PhysicsWorld final : public EngineSubsystem {
@@ -160,7 +161,10 @@ private:
     std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries
     std::vector<uint32_t> sweepPos_;    // by slot: position in sweep_
     std::vector<uint32_t> movedSlots_, previouslyMoved_;
-    bool sweepStale_ = false;     // slots were removed: rebuild the sweep order from scratch
+    // Entries of colliders that have left since the last sort carry this slot; the sort drops
+    // them.
+    static constexpr uint32_t kGoneSlot = ~0u;
+    uint32_t sweepGone_ = 0;
     std::vector<uint8_t> moved_;  // by slot: changed in the last step
     std::vector<Contact> contacts_;
     physics::PairTable contactIndex_;  // key -> index into contacts_
