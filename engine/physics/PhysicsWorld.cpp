@@ -382,9 +382,23 @@ void PhysicsWorld::SortProxies() {
     // changed at once (a level loading, a stretch of track moved ahead) entries travel far, and
     // a merge sort is cheaper than shifting each of them past everything between.
     if (movedSlots_.size() > n / 16 + 16) {
-        std::stable_sort(sweep_.begin(), sweep_.end(),
-                         [](const SweepEntry& a, const SweepEntry& b) { return a.minZ < b.minZ; });
-        for (uint32_t i = 0; i < n; ++i) sweepPos_[sweep_[i].slot] = i;
+        // Sorted as keys of (low z, current place), so that ties keep their order, in buffers
+        // kept between steps: a busy step allocates nothing either.
+        sortKeys_.resize(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const float z = sweep_[i].minZ == 0.f ? 0.f : sweep_[i].minZ;  // -0 sorts as 0
+            uint32_t bits;
+            std::memcpy(&bits, &z, sizeof bits);
+            bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;  // orders as the floats
+            sortKeys_[i] = (static_cast<uint64_t>(bits) << 32) | i;
+        }
+        std::sort(sortKeys_.begin(), sortKeys_.end());
+        sortScratch_.resize(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            sortScratch_[i] = sweep_[static_cast<uint32_t>(sortKeys_[i])];
+            sweepPos_[sortScratch_[i].slot] = i;
+        }
+        sweep_.swap(sortScratch_);
     } else {
         for (uint32_t i = 1; i < n; ++i) {
             if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;

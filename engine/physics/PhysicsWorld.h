@@ -165,7 +165,9 @@ private:
     // them.
     static constexpr uint32_t kGoneSlot = ~0u;
     uint32_t sweepGone_ = 0;
-    std::vector<uint8_t> moved_;  // by slot: changed in the last step
+    std::vector<uint64_t> sortKeys_;       // a busy step's sort: (low z, place) per entry
+    std::vector<SweepEntry> sortScratch_;  // and the entries in their new order
+    std::vector<uint8_t> moved_;           // by slot: changed in the last step
     std::vector<Contact> contacts_;
     physics::PairTable contactIndex_;  // key -> index into contacts_
     uint32_t stamp_ = 0;
