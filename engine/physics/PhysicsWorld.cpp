@@ -377,13 +377,30 @@ void PhysicsWorld::SortProxies() {
         e.moved = true;
     }
     const uint32_t n = static_cast<uint32_t>(sweep_.size());
-    // Both sorts are stable on the same key, so they leave the same order. Frame to frame the
-    // order barely changes and insertion is close to linear; when a good part of the world has
-    // changed at once (a level loading, a stretch of track moved ahead) entries travel far, and
-    // a merge sort is cheaper than shifting each of them past everything between.
-    if (movedSlots_.size() > n / 16 + 16) {
-        // Sorted as keys of (low z, current place), so that ties keep their order, in buffers
-        // kept between steps: a busy step allocates nothing either.
+    // Frame to frame the order barely changes and insertion is close to linear. When a good part
+    // of the world has changed at once (a level loading, a stretch of track moved ahead) entries
+    // travel far, and shifting each past everything between costs more than sorting afresh: past
+    // a budget of shifts the insertion stops and a full sort finishes the job. Both sorts keep
+    // ties in their order, so the result is the same either way.
+    size_t budget = 8 * static_cast<size_t>(n) + 64;
+    bool finished = true;
+    for (uint32_t i = 1; i < n && finished; ++i) {
+        if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
+        const SweepEntry moving = sweep_[i];
+        uint32_t j = i;
+        for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
+            sweep_[j] = sweep_[j - 1];
+            sweepPos_[sweep_[j].slot] = j;
+        }
+        sweep_[j] = moving;
+        sweepPos_[moving.slot] = j;
+        const size_t shifts = i - j;
+        finished = shifts < budget;
+        budget -= std::min(shifts, budget);
+    }
+    if (!finished) {
+        // Keys of (low z, current place), so that ties keep their order, in buffers kept between
+        // steps: a busy step allocates nothing either.
         sortKeys_.resize(n);
         for (uint32_t i = 0; i < n; ++i) {
             const float z = sweep_[i].minZ == 0.f ? 0.f : sweep_[i].minZ;  // -0 sorts as 0
@@ -399,18 +416,6 @@ void PhysicsWorld::SortProxies() {
             sweepPos_[sortScratch_[i].slot] = i;
         }
         sweep_.swap(sortScratch_);
-    } else {
-        for (uint32_t i = 1; i < n; ++i) {
-            if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
-            const SweepEntry moving = sweep_[i];
-            uint32_t j = i;
-            for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
-                sweep_[j] = sweep_[j - 1];
-                sweepPos_[sweep_[j].slot] = j;
-            }
-            sweep_[j] = moving;
-            sweepPos_[moving.slot] = j;
-        }
     }
     previouslyMoved_.swap(movedSlots_);
 }
