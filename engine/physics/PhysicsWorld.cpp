@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -514,13 +515,45 @@ void PhysicsWorld::UpdateTriggers() {
     // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
     // list: changed entries against everything after them, then unchanged entries against the
     // changed ones after them.
+    //
+    // Scenery meets a single layer (the default one, where the flame and the people's volumes
+    // are), yet its neighbours along z are mostly more scenery. So besides the changed entries,
+    // each layer's entries and changed entries are listed in sweep order, and an entry whose
+    // layer meets only one layer in the world walks that layer's list instead of every
+    // neighbour. The entries it skips are exactly those Meet would turn down, so the pairs come
+    // out as from the full list, in the same order.
     movedOrder_.clear();
-    for (uint32_t i = 0; i < n; ++i)
-        if (sweep_[i].moved) movedOrder_.push_back(i);
+    for (uint32_t layers = listedLayers_; layers != 0; layers &= layers - 1) {
+        const int l = std::countr_zero(layers);
+        layerEntries_[l].clear();
+        layerMoved_[l].clear();
+        layerNext_[l] = 0;
+    }
+    listedLayers_ = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const SweepEntry& e = sweep_[i];
+        const int l = std::countr_zero(e.layerBit);
+        listedLayers_ |= e.layerBit;
+        layerEntries_[l].push_back(i);
+        if (e.moved) {
+            movedOrder_.push_back(i);
+            layerMoved_[l].push_back(i);
+        }
+    }
+    // The one layer in the world the entry's layer meets, or -1.
+    const auto onlyLayer = [this](const SweepEntry& e) {
+        const uint32_t meets = e.layerMeets & listedLayers_;
+        return std::has_single_bit(meets) ? std::countr_zero(meets) : -1;
+    };
     for (uint32_t i : movedOrder_) {
         const SweepEntry& a = sweep_[i];
-        // Checked here, not in the call: in a dense field most neighbours are on layers that
-        // never meet (scenery among scenery).
+        if (const int l = onlyLayer(a); l >= 0) {
+            const std::vector<uint32_t>& list = layerEntries_[l];
+            for (auto it = std::upper_bound(list.begin(), list.end(), i);
+                 it != list.end() && sweep_[*it].minZ <= a.maxZ; ++it)
+                if (Meet(a, sweep_[*it])) TestPair(a, sweep_[*it]);
+            continue;
+        }
         for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
             if (Meet(a, sweep_[j])) TestPair(a, sweep_[j]);
     }
@@ -528,6 +561,17 @@ void PhysicsWorld::UpdateTriggers() {
     for (uint32_t i = 0; i < n; ++i) {
         const SweepEntry& a = sweep_[i];
         if (a.moved) continue;
+        if (const int l = onlyLayer(a); l >= 0) {
+            const std::vector<uint32_t>& list = layerMoved_[l];
+            size_t& from = layerNext_[l];
+            while (from < list.size() && list[from] <= i) ++from;
+            for (size_t k = from; k < list.size(); ++k) {
+                const SweepEntry& b = sweep_[list[k]];
+                if (b.minZ > a.maxZ) break;
+                if (Meet(a, b)) TestPair(a, b);
+            }
+            continue;
+        }
         while (next < movedOrder_.size() && movedOrder_[next] <= i) ++next;
         for (size_t k = next; k < movedOrder_.size(); ++k) {
             const SweepEntry& b = sweep_[movedOrder_[k]];
