@@ -531,19 +531,26 @@ void PhysicsWorld::UpdateTriggers() {
     }
     listedLayers_ = 0;
     for (uint32_t i = 0; i < n; ++i) {
-        const SweepEntry& e = sweep_[i];
-        const int l = std::countr_zero(e.layerBit);
-        listedLayers_ |= e.layerBit;
-        layerEntries_[l].push_back(i);
-        if (e.moved) {
-            movedOrder_.push_back(i);
-            layerMoved_[l].push_back(i);
-        }
+        listedLayers_ |= sweep_[i].layerBit;
+        if (sweep_[i].moved) movedOrder_.push_back(i);
     }
-    // The one layer in the world the entry's layer meets, or -1.
-    const auto onlyLayer = [this](const SweepEntry& e) {
+    // With a single layer in the world there is nothing to skip, and no lists are made.
+    const bool severalLayers = (listedLayers_ & (listedLayers_ - 1)) != 0;
+    if (severalLayers)
+        for (uint32_t i = 0; i < n; ++i) {
+            const SweepEntry& e = sweep_[i];
+            const int l = std::countr_zero(e.layerBit);
+            layerEntries_[l].push_back(i);
+            if (e.moved) layerMoved_[l].push_back(i);
+        }
+    else
+        listedLayers_ = 0;  // nothing listed to clear next step
+    // The one layer in the world the entry's layer meets, or -1 (it meets several, or there is
+    // only one).
+    const auto onlyLayer = [this, severalLayers](const SweepEntry& e) {
         const uint32_t meets = e.layerMeets & listedLayers_;
-        return std::has_single_bit(meets) ? std::countr_zero(meets) : -1;
+        return severalLayers && meets != 0 && (meets & (meets - 1)) == 0 ? std::countr_zero(meets)
+                                                                         : -1;
     };
     for (uint32_t i : movedOrder_) {
         const SweepEntry& a = sweep_[i];
