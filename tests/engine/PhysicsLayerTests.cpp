@@ -290,7 +290,8 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckThroughBurstsOfChangeAndRem
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> x(-4.f, 4.f), z(0.f, 40.f), unit(0.f, 1.f);
     std::vector<Ref<Collider>> colliders;
-    std::vector<GameObject*> scenery, people, flames;
+    // Held through handles: any of them may be destroyed along the way.
+    std::vector<Ref<GameObject>> scenery, people, flames;
     auto add = [&](const char* prefab, glm::vec3 at) {
         GameObject* go = Item(prefab, at);
         colliders.emplace_back(go->GetComponent<Collider>());
@@ -334,16 +335,17 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckThroughBurstsOfChangeAndRem
             }
         return out;
     };
-    auto shift = [](GameObject* go, glm::vec3 by) {
-        go->transform().SetPosition(go->transform().position() + by);
+    auto shift = [](const Ref<GameObject>& go, glm::vec3 by) {
+        if (go) go->transform().SetPosition(go->transform().position() + by);
     };
     size_t most = 0;
     for (int step = 0; step < 400; ++step) {
-        for (GameObject* flame : flames) {
+        for (const Ref<GameObject>& flame : flames) {
             shift(flame, {0, 0, 0.4f});
-            if (flame->transform().position().z > 42.f) shift(flame, {0, 0, -44.f});
+            if (flame && flame->transform().position().z > 42.f) shift(flame, {0, 0, -44.f});
         }
-        for (GameObject* person : people) shift(person, {0.1f * (unit(rng) - 0.5f), 0, 0.05f});
+        for (const Ref<GameObject>& person : people)
+            shift(person, {0.1f * (unit(rng) - 0.5f), 0, 0.05f});
         if (step % 40 == 39) {
             // A stretch of scenery moves ahead together: far more entries change than the rest.
             for (size_t i = 0; i < scenery.size(); i += 2)
@@ -356,7 +358,7 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckThroughBurstsOfChangeAndRem
                 break;
             case 1:
                 if (Collider* c = colliders[rng() % colliders.size()].get())
-                    if (&c->gameObject() != flames[0]) Destroy(&c->gameObject());
+                    if (&c->gameObject() != flames[0].get()) Destroy(&c->gameObject());
                 break;
             case 2:
                 scenery.push_back(add("Scenery", {x(rng), 0, z(rng)}));
@@ -370,6 +372,7 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckThroughBurstsOfChangeAndRem
         most = std::max(most, book.size());
     }
     EXPECT_GT(most, 15u);  // crowded enough that the sweep and the layers decide something
+    ASSERT_TRUE(flames[0]);
     EXPECT_GT(flames[0]->GetComponent<Snuffer>()->met, 20);
 }
 
