@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -515,52 +514,13 @@ void PhysicsWorld::UpdateTriggers() {
     // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
     // list: changed entries against everything after them, then unchanged entries against the
     // changed ones after them.
-    //
-    // Scenery meets a single layer (the default one, where the flame and the people's volumes
-    // are), yet its neighbours along z are mostly more scenery. So besides the changed entries,
-    // each layer's entries and changed entries are listed in sweep order, and an entry whose
-    // layer meets only one layer in the world walks that layer's list instead of every
-    // neighbour. The entries it skips are exactly those Meet would turn down, so the pairs come
-    // out as from the full list, in the same order.
     movedOrder_.clear();
-    for (uint32_t layers = listedLayers_; layers != 0; layers &= layers - 1) {
-        const int l = std::countr_zero(layers);
-        layerEntries_[l].clear();
-        layerMoved_[l].clear();
-        layerNext_[l] = 0;
-    }
-    listedLayers_ = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        listedLayers_ |= sweep_[i].layerBit;
+    for (uint32_t i = 0; i < n; ++i)
         if (sweep_[i].moved) movedOrder_.push_back(i);
-    }
-    // With a single layer in the world there is nothing to skip, and no lists are made.
-    const bool severalLayers = (listedLayers_ & (listedLayers_ - 1)) != 0;
-    if (severalLayers)
-        for (uint32_t i = 0; i < n; ++i) {
-            const SweepEntry& e = sweep_[i];
-            const int l = std::countr_zero(e.layerBit);
-            layerEntries_[l].push_back(i);
-            if (e.moved) layerMoved_[l].push_back(i);
-        }
-    else
-        listedLayers_ = 0;  // nothing listed to clear next step
-    // The one layer in the world the entry's layer meets, or -1 (it meets several, or there is
-    // only one).
-    const auto onlyLayer = [this, severalLayers](const SweepEntry& e) {
-        const uint32_t meets = e.layerMeets & listedLayers_;
-        return severalLayers && meets != 0 && (meets & (meets - 1)) == 0 ? std::countr_zero(meets)
-                                                                         : -1;
-    };
     for (uint32_t i : movedOrder_) {
         const SweepEntry& a = sweep_[i];
-        if (const int l = onlyLayer(a); l >= 0) {
-            const std::vector<uint32_t>& list = layerEntries_[l];
-            for (auto it = std::upper_bound(list.begin(), list.end(), i);
-                 it != list.end() && sweep_[*it].minZ <= a.maxZ; ++it)
-                if (Meet(a, sweep_[*it])) TestPair(a, sweep_[*it]);
-            continue;
-        }
+        // Checked here, not in the call: in a dense field most neighbours are on layers that
+        // never meet (scenery among scenery).
         for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
             if (Meet(a, sweep_[j])) TestPair(a, sweep_[j]);
     }
@@ -568,17 +528,6 @@ void PhysicsWorld::UpdateTriggers() {
     for (uint32_t i = 0; i < n; ++i) {
         const SweepEntry& a = sweep_[i];
         if (a.moved) continue;
-        if (const int l = onlyLayer(a); l >= 0) {
-            const std::vector<uint32_t>& list = layerMoved_[l];
-            size_t& from = layerNext_[l];
-            while (from < list.size() && list[from] <= i) ++from;
-            for (size_t k = from; k < list.size(); ++k) {
-                const SweepEntry& b = sweep_[list[k]];
-                if (b.minZ > a.maxZ) break;
-                if (Meet(a, b)) TestPair(a, b);
-            }
-            continue;
-        }
         while (next < movedOrder_.size() && movedOrder_[next] <= i) ++next;
         for (size_t k = next; k < movedOrder_.size(); ++k) {
             const SweepEntry& b = sweep_[movedOrder_[k]];

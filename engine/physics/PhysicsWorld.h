@@ -1,12 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/EngineSubsystem.h"
-#include "engine/physics/CollisionLayers.h"
 #include "engine/physics/Navigation.h"
 #include "engine/physics/PairTable.h"
 #include "engine/physics/Physics.h"
@@ -39,11 +37,10 @@ struct BodyContact;
 // Broadphase: each step every collider's transform and fields are compared with the last step's;
 // only pairs with a changed side are tested again, the others keep their state. The bounds are
 // kept sorted by their low z (insertion sort, close to linear when little changes between frames,
-// as on a track; a full sort when entries travel far; leaving colliders are dropped without
-// disturbing the order) and swept along z: changed entries against everything after them,
-// unchanged entries against the changed ones after them. Pairs whose bounds overlap reach the
-// exact per-kind narrowphase. The cost is linear in the number of colliders plus the pairs near
-// changed ones.
+// as on a track; a merge sort when much has changed; leaving colliders are dropped without
+// disturbing the order) and swept along z: changed entries against everything after them, unchanged
+// entries against the changed ones after them. Pairs whose bounds overlap reach the exact per-kind
+// narrowphase. The cost is linear in the number of colliders plus the pairs near changed ones.
 class PhysicsWorld final : public EngineSubsystem {
 public:
     static constexpr float kTick = 0.02f;
@@ -162,12 +159,7 @@ private:
     std::vector<Proxy> proxies_;  // slots in no order; a collider knows its slot
     std::vector<SweepEntry> sweep_;
     std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries
-    // By layer index: positions in sweep_ of its entries and of its changed entries, and how far
-    // the sweep of unchanged entries has got in the latter; listedLayers_ has a bit for each.
-    std::array<std::vector<uint32_t>, LayerMatrix::kMaxLayers> layerEntries_, layerMoved_;
-    std::array<size_t, LayerMatrix::kMaxLayers> layerNext_{};
-    uint32_t listedLayers_ = 0;
-    std::vector<uint32_t> sweepPos_;  // by slot: position in sweep_
+    std::vector<uint32_t> sweepPos_;    // by slot: position in sweep_
     std::vector<uint32_t> movedSlots_, previouslyMoved_;
     // Entries of colliders that have left since the last sort carry this slot; the sort drops
     // them.
