@@ -481,22 +481,7 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
 
 void PhysicsWorld::UpdateTriggers() {
     movedSlots_.clear();
-    // Reading every collider's fields and its transform's change count is one scattered load
-    // each from objects all over the heap; with a field of a few thousand scenery items these
-    // miss the caches and cost more than the rest of the check. The loads of a few proxies
-    // ahead are started early, so that they overlap. (The change count is among a transform's
-    // last fields; the collider's kind-specific sizes follow its base.)
-    constexpr size_t kAhead = 8;
-    const size_t count = proxies_.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) {
-            const Proxy& ahead = proxies_[i + kAhead];
-            const char* collider = reinterpret_cast<const char*>(ahead.collider);
-            __builtin_prefetch(collider);
-            __builtin_prefetch(collider + 64);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + sizeof(Transform) -
-                               1);
-        }
+    for (size_t i = 0; i < proxies_.size(); ++i) {
         Proxy& p = proxies_[i];
         RefreshProxy(p);
         p.moved = p.moved || p.fresh;
