@@ -37,10 +37,11 @@ struct BodyContact;
 // Broadphase: each step every collider's transform and fields are compared with the last step's;
 // only pairs with a changed side are tested again, the others keep their state. The bounds are
 // kept sorted by their low z (insertion sort, close to linear when little changes between frames,
-// as on a track; a merge sort when much has changed; leaving colliders are dropped without
-// disturbing the order) and swept along z: changed entries against everything after them, unchanged
-// entries against the changed ones after them. Pairs whose bounds overlap reach the exact per-kind
-// narrowphase. The cost is linear in the number of colliders plus the pairs near changed ones.
+// as on a track; a full sort when entries travel far; leaving colliders are dropped without
+// disturbing the order) and swept along z: changed entries against everything after them,
+// unchanged entries against the changed ones after them. Pairs whose bounds overlap reach the
+// exact per-kind narrowphase. The cost is linear in the number of colliders plus the pairs near
+// changed ones.
 class PhysicsWorld final : public EngineSubsystem {
 public:
     static constexpr float kTick = 0.02f;
