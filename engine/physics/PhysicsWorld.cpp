@@ -182,11 +182,9 @@ void PhysicsWorld::Register(Collider& c) {
         contactIndex_.Reserve(grown);
     }
     // New proxies join the sweep at the end; the next sort moves them into place.
-    if (!sweepStale_) {
-        sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));
-        sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_),
-                                    p.layerBit, p.layerMeets, false, true});
-    }
+    sweepPos_.push_back(static_cast<uint32_t>(sweep_.size()));
+    sweep_.push_back(SweepEntry{0, 0, 0, 0, 0, 0, p.objectId, static_cast<uint32_t>(c.proxy_),
+                                p.layerBit, p.layerMeets, false, true});
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
@@ -200,7 +198,18 @@ void PhysicsWorld::Unregister(Collider& c) {
     }
     proxies_.pop_back();
     moved_.pop_back();
-    sweepStale_ = true;
+    // The leaving entry stays in the sweep, marked, until the next sort drops it; the rest keep
+    // their order, so scenery bursting and despawning costs no re-sort of the whole field. Last
+    // step's change marks are cleared now, while their slots still name the same proxies.
+    for (uint32_t s : previouslyMoved_) sweep_[sweepPos_[s]].moved = false;
+    previouslyMoved_.clear();
+    sweep_[sweepPos_[slot]].slot = kGoneSlot;
+    ++sweepGone_;
+    if (slot != last) {
+        sweepPos_[slot] = sweepPos_[last];
+        sweep_[sweepPos_[slot]].slot = slot;
+    }
+    sweepPos_.pop_back();
     c.physics_ = nullptr;
     c.proxy_ = -1;
     Collider* lastOfObject = nullptr;
@@ -297,13 +306,19 @@ bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second,
 void PhysicsWorld::Register(Rigidbody& b) {
     if (b.physics_) return;
     b.physics_ = this;
+    b.bodySlot_ = static_cast<uint32_t>(bodies_.size());
     bodies_.push_back(&b);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
     if (b.physics_ != this) return;
     b.physics_ = nullptr;
-    std::erase(bodies_, &b);
+    // The last body takes the leaving one's place: bodies never touch one another, so their
+    // order decides nothing, and a field of bursting scenery drops its pieces without a search.
+    Rigidbody* last = bodies_.back();
+    bodies_[b.bodySlot_] = last;
+    last->bodySlot_ = b.bodySlot_;
+    bodies_.pop_back();
 }
 
 void PhysicsWorld::Register(Collider2D& c) {
@@ -334,51 +349,73 @@ void PhysicsWorld::Unregister(NavigationArea& a) {
 // Trigger contacts
 
 void PhysicsWorld::SortProxies() {
-    const uint32_t n = static_cast<uint32_t>(proxies_.size());
-    auto fill = [this](SweepEntry& e, uint32_t slot) {
+    if (sweepGone_ > 0) {
+        size_t kept = 0;
+        for (const SweepEntry& e : sweep_) {
+            if (e.slot == kGoneSlot) continue;
+            sweepPos_[e.slot] = static_cast<uint32_t>(kept);
+            sweep_[kept++] = e;
+        }
+        sweep_.resize(kept);
+        sweepGone_ = 0;
+    }
+    // Only what changed needs writing: last step's changed entries lose their mark, this step's
+    // get their new bounds. (An entry's object, slot and layers never change while its proxy
+    // lives.)
+    for (uint32_t slot : previouslyMoved_) sweep_[sweepPos_[slot]].moved = false;
+    for (uint32_t slot : movedSlots_) {
         const Proxy& p = proxies_[slot];
         const Bounds& b = p.shape.bounds;
-        e = SweepEntry{b.min.z,    b.max.z, b.min.x,    b.max.x,      b.min.y,   b.max.y,
-                       p.objectId, slot,    p.layerBit, p.layerMeets, p.trigger, p.moved};
-    };
-    if (sweepStale_) {
-        sweep_.resize(n);
-        for (uint32_t slot = 0; slot < n; ++slot) fill(sweep_[slot], slot);
-        std::stable_sort(sweep_.begin(), sweep_.end(),
-                         [](const SweepEntry& a, const SweepEntry& b) { return a.minZ < b.minZ; });
-        sweepPos_.resize(n);
-        for (uint32_t i = 0; i < n; ++i) sweepPos_[sweep_[i].slot] = i;
-        sweepStale_ = false;
-    } else {
-        // Only what changed needs writing: last step's changed entries lose their mark, this
-        // step's get their new bounds.
-        // (An entry's object, slot and layers never change while its proxy lives.)
-        for (uint32_t slot : previouslyMoved_) sweep_[sweepPos_[slot]].moved = false;
-        for (uint32_t slot : movedSlots_) {
-            const Proxy& p = proxies_[slot];
-            const Bounds& b = p.shape.bounds;
-            SweepEntry& e = sweep_[sweepPos_[slot]];
-            e.minZ = b.min.z;
-            e.maxZ = b.max.z;
-            e.minX = b.min.x;
-            e.maxX = b.max.x;
-            e.minY = b.min.y;
-            e.maxY = b.max.y;
-            e.trigger = p.trigger;
-            e.moved = true;
+        SweepEntry& e = sweep_[sweepPos_[slot]];
+        e.minZ = b.min.z;
+        e.maxZ = b.max.z;
+        e.minX = b.min.x;
+        e.maxX = b.max.x;
+        e.minY = b.min.y;
+        e.maxY = b.max.y;
+        e.trigger = p.trigger;
+        e.moved = true;
+    }
+    const uint32_t n = static_cast<uint32_t>(sweep_.size());
+    // Frame to frame the order barely changes and insertion is close to linear. When a good part
+    // of the world has changed at once (a level loading, a stretch of track moved ahead) entries
+    // travel far, and shifting each past everything between costs more than sorting afresh: past
+    // a budget of shifts the insertion stops and a full sort finishes the job. Both sorts keep
+    // ties in their order, so the result is the same either way.
+    size_t budget = 8 * static_cast<size_t>(n) + 64;
+    bool finished = true;
+    for (uint32_t i = 1; i < n && finished; ++i) {
+        if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
+        const SweepEntry moving = sweep_[i];
+        uint32_t j = i;
+        for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
+            sweep_[j] = sweep_[j - 1];
+            sweepPos_[sweep_[j].slot] = j;
         }
-        // Insertion sort: frame to frame the order barely changes, so this is close to linear.
-        for (uint32_t i = 1; i < n; ++i) {
-            if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
-            const SweepEntry moving = sweep_[i];
-            uint32_t j = i;
-            for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
-                sweep_[j] = sweep_[j - 1];
-                sweepPos_[sweep_[j].slot] = j;
-            }
-            sweep_[j] = moving;
-            sweepPos_[moving.slot] = j;
+        sweep_[j] = moving;
+        sweepPos_[moving.slot] = j;
+        const size_t shifts = i - j;
+        finished = shifts < budget;
+        budget -= std::min(shifts, budget);
+    }
+    if (!finished) {
+        // Keys of (low z, current place), so that ties keep their order, in buffers kept between
+        // steps: a busy step allocates nothing either.
+        sortKeys_.resize(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            const float z = sweep_[i].minZ == 0.f ? 0.f : sweep_[i].minZ;  // -0 sorts as 0
+            uint32_t bits;
+            std::memcpy(&bits, &z, sizeof bits);
+            bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;  // orders as the floats
+            sortKeys_[i] = (static_cast<uint64_t>(bits) << 32) | i;
         }
+        std::sort(sortKeys_.begin(), sortKeys_.end());
+        sortScratch_.resize(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            sortScratch_[i] = sweep_[static_cast<uint32_t>(sortKeys_[i])];
+            sweepPos_[sortScratch_[i].slot] = i;
+        }
+        sweep_.swap(sortScratch_);
     }
     previouslyMoved_.swap(movedSlots_);
 }
@@ -551,7 +588,6 @@ void PhysicsWorld::Dispatch(const PendingEvent& e) {
 
 // ---------------------------------------------------------------------------------------------
 // Debris bodies
-
 
 namespace {
 

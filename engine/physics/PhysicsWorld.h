@@ -37,9 +37,11 @@ struct BodyContact;
 // Broadphase: each step every collider's transform and fields are compared with the last step's;
 // only pairs with a changed side are tested again, the others keep their state. The bounds are
 // kept sorted by their low z (insertion sort, close to linear when little changes between frames,
-// as on a track) and swept along z: changed entries against everything after them, unchanged
-// entries against the changed ones after them. Pairs whose bounds overlap reach the exact per-kind
-// narrowphase. The cost is linear in the number of colliders plus the pairs near changed ones.
+// as on a track; a full sort when entries travel far; leaving colliders are dropped without
+// disturbing the order) and swept along z: changed entries against everything after them,
+// unchanged entries against the changed ones after them. Pairs whose bounds overlap reach the
+// exact per-kind narrowphase. The cost is linear in the number of colliders plus the pairs near
+// changed ones.
 class PhysicsWorld final : public EngineSubsystem {
 public:
     static constexpr float kTick = 0.02f;
@@ -160,8 +162,13 @@ private:
     std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries
     std::vector<uint32_t> sweepPos_;    // by slot: position in sweep_
     std::vector<uint32_t> movedSlots_, previouslyMoved_;
-    bool sweepStale_ = false;     // slots were removed: rebuild the sweep order from scratch
-    std::vector<uint8_t> moved_;  // by slot: changed in the last step
+    // Entries of colliders that have left since the last sort carry this slot; the sort drops
+    // them.
+    static constexpr uint32_t kGoneSlot = ~0u;
+    uint32_t sweepGone_ = 0;
+    std::vector<uint64_t> sortKeys_;       // a busy step's sort: (low z, place) per entry
+    std::vector<SweepEntry> sortScratch_;  // and the entries in their new order
+    std::vector<uint8_t> moved_;           // by slot: changed in the last step
     std::vector<Contact> contacts_;
     physics::PairTable contactIndex_;  // key -> index into contacts_
     uint32_t stamp_ = 0;

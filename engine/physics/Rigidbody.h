@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -54,6 +56,7 @@ protected:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* physics_ = nullptr;
+    uint32_t bodySlot_ = 0;  // index into the world's body list while registered
 
     glm::vec3 force_{0.f};  // accumulated ForceMode::Force, applied on the next tick
     glm::vec3 torque_{0.f};

@@ -51,6 +51,35 @@ TEST_F(PhysicsBodies, BoxDroppedFromFiveUnitsRestsOnTheGroundWithinThreeSeconds)
     EXPECT_GT(best, 0.99f);
 }
 
+TEST_F(PhysicsBodies, BodiesLeavingFromAnywhereInTheListLeaveTheOthersFalling) {
+    // Five crates side by side fall; the first, a middle one and the last are switched off in
+    // turn while falling. Those stop where they are and the rest keep falling the same way.
+    std::vector<Rigidbody*> crates;
+    for (int i = 0; i < 5; ++i) crates.push_back(Crate({2.f * i, 5, 0}));
+    for (int frame = 0; frame < 10; ++frame) engine.Frame(kDt);
+    for (int off : {0, 2, 4}) {
+        crates[static_cast<size_t>(off)]->SetEnabled(false);
+        engine.Frame(kDt);
+    }
+    std::vector<float> heights;
+    for (Rigidbody* c : crates) heights.push_back(c->transform().position().y);
+    for (int frame = 0; frame < 10; ++frame) engine.Frame(kDt);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const float y = crates[static_cast<size_t>(i)]->transform().position().y;
+        if (i % 2 == 0)
+            EXPECT_EQ(y, heights[static_cast<size_t>(i)]);
+        else
+            EXPECT_LT(y, heights[static_cast<size_t>(i)] - 0.3f);
+    }
+    // Identical crates dropped together are still level with one another.
+    EXPECT_EQ(crates[1]->transform().position().y, crates[3]->transform().position().y);
+    // Back on, a crate falls again and comes to rest on the ground.
+    crates[2]->SetEnabled(true);
+    ASSERT_GT(SecondsToRest(crates[2], 4.f), 0.f);
+    EXPECT_NEAR(crates[2]->transform().position().y, 0.25f, 0.02f);
+}
+
 TEST_F(PhysicsBodies, FallIsSmoothAtSixtyFramesASecond) {
     // Ticks are 0.02 s; frames are interpolated between ticks, so every frame moves the body.
     Rigidbody* body = Crate({0, 5, 0});

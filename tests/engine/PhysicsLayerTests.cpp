@@ -10,6 +10,7 @@
 #include "engine/content/Instantiate.h"
 #include "engine/content/Prefab.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CollisionLayers.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -269,6 +270,110 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckOfLayersUnderRandomMoves) {
         most = std::max(most, book.size());
     }
     EXPECT_GT(most, 10u);  // crowded enough that the layers decide something
+}
+
+// On a flame: takes every fifth collider it meets out of the world inside the handler, as
+// burning scenery leaves while the contacts of the same step are still being reported.
+class Snuffer : public Component {
+public:
+    int met = 0;
+    void OnTriggerEnter(Collider& other) override {
+        if (++met % 5 == 0) other.SetEnabled(false);
+    }
+};
+
+TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckThroughBurstsOfChangeAndRemoval) {
+    // A strip of static scenery with a few wandering people among it (both on the scenery
+    // layer), long segment volumes under it, and flames on the default layer sweeping down it.
+    // Now and then a stretch of scenery is moved ahead at once, colliders leave in handlers and
+    // between steps, objects are destroyed, and fresh ones join.
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> x(-4.f, 4.f), z(0.f, 40.f), unit(0.f, 1.f);
+    std::vector<Ref<Collider>> colliders;
+    // Held through handles: any of them may be destroyed along the way.
+    std::vector<Ref<GameObject>> scenery, people, flames;
+    auto add = [&](const char* prefab, glm::vec3 at) {
+        GameObject* go = Item(prefab, at);
+        colliders.emplace_back(go->GetComponent<Collider>());
+        return go;
+    };
+    for (int i = 0; i < 120; ++i) scenery.push_back(add("Scenery", {x(rng), 0, z(rng)}));
+    for (int i = 0; i < 12; ++i) people.push_back(add("Scenery", {x(rng), 0, z(rng)}));
+    for (int i = 0; i < 4; ++i) {
+        GameObject* segment = add("Segment", {0, -0.5f, 10.f * i + 5.f});
+        segment->transform().SetLocalScale({8.f, 1.f, 10.f});
+    }
+    for (int i = 0; i < 3; ++i) {
+        GameObject* flame = Plain({x(rng), 0.2f, z(rng)});
+        flame->GetComponent<BoxCollider>()->size = {3.f, 1.f, 1.5f};
+        flame->AddComponent<Snuffer>();
+        colliders.emplace_back(flame->GetComponent<Collider>());
+        flames.push_back(flame);
+    }
+    for (int i = 0; i < 4; ++i) {  // solid default-layer balls the flames can catch
+        GameObject* ball = Plain({x(rng), 0, z(rng)});
+        ball->GetComponent<BoxCollider>()->isTrigger = false;
+        colliders.emplace_back(ball->GetComponent<Collider>());
+    }
+    auto meets = [](const Collider& a, const Collider& b) {
+        uint32_t ba, ma, bb, mb;
+        a.layer.Resolve(ba, ma);
+        b.layer.Resolve(bb, mb);
+        return (ma & bb) && (mb & ba);
+    };
+    auto bruteForce = [&] {
+        Pairs out;
+        for (size_t i = 0; i < colliders.size(); ++i)
+            for (size_t j = i + 1; j < colliders.size(); ++j) {
+                Collider* a = colliders[i].get();
+                Collider* b = colliders[j].get();
+                if (!a || !b || !a->registered() || !b->registered()) continue;
+                if (&a->gameObject() == &b->gameObject() || !(a->isTrigger || b->isTrigger) ||
+                    !meets(*a, *b) || !physics::Overlap(a->worldShape(), b->worldShape()))
+                    continue;
+                out.insert(PairOf(&a->gameObject(), &b->gameObject()));
+            }
+        return out;
+    };
+    auto shift = [](const Ref<GameObject>& go, glm::vec3 by) {
+        if (go) go->transform().SetPosition(go->transform().position() + by);
+    };
+    size_t most = 0;
+    for (int step = 0; step < 400; ++step) {
+        for (const Ref<GameObject>& flame : flames) {
+            shift(flame, {0, 0, 0.4f});
+            if (flame && flame->transform().position().z > 42.f) shift(flame, {0, 0, -44.f});
+        }
+        for (const Ref<GameObject>& person : people)
+            shift(person, {0.1f * (unit(rng) - 0.5f), 0, 0.05f});
+        if (step % 40 == 39) {
+            // A stretch of scenery moves ahead together: far more entries change than the rest.
+            for (size_t i = 0; i < scenery.size(); i += 2)
+                shift(scenery[i], {0, 0, unit(rng) < 0.5f ? 20.f : -20.f});
+        }
+        switch (rng() % 6) {
+            case 0:
+                if (Collider* c = colliders[rng() % colliders.size()].get())
+                    c->SetEnabled(!c->enabled());
+                break;
+            case 1:
+                if (Collider* c = colliders[rng() % colliders.size()].get())
+                    if (&c->gameObject() != flames[0].get()) Destroy(&c->gameObject());
+                break;
+            case 2:
+                scenery.push_back(add("Scenery", {x(rng), 0, z(rng)}));
+                break;
+            default:
+                break;
+        }
+        engine.Frame(1.f / 60.f);
+        ASSERT_EQ(errors, 0) << "step " << step;
+        ASSERT_EQ(book, bruteForce()) << "step " << step;
+        most = std::max(most, book.size());
+    }
+    EXPECT_GT(most, 15u);  // crowded enough that the sweep and the layers decide something
+    ASSERT_TRUE(flames[0]);
+    EXPECT_GT(flames[0]->GetComponent<Snuffer>()->met, 20);
 }
 
 }  // namespace
