@@ -19,6 +19,14 @@
 
 namespace {
 
+// Whether two colliders' layers let them pair, as the brute-force references judge it.
+bool LayersMeet(const ec::Collider& a, const ec::Collider& b) {
+    uint32_t ba, ma, bb, mb;
+    a.layer.Resolve(ba, ma);
+    b.layer.Resolve(bb, mb);
+    return (ma & bb) && (mb & ba);
+}
+
 using namespace ec;
 
 const char* kLayers = R"({"kind": "asset", "type": "CollisionLayers", "fields": {"matrix": {
@@ -228,12 +236,6 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckOfLayersUnderRandomMoves) {
             colliders.push_back(c);
         }
     }
-    auto meets = [](const Collider& a, const Collider& b) {
-        uint32_t ba, ma, bb, mb;
-        a.layer.Resolve(ba, ma);
-        b.layer.Resolve(bb, mb);
-        return (ma & bb) && (mb & ba);
-    };
     auto bruteForce = [&] {
         Pairs out;
         for (size_t i = 0; i < colliders.size(); ++i)
@@ -242,7 +244,7 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckOfLayersUnderRandomMoves) {
                 Collider* b = colliders[j];
                 if (!a->registered() || !b->registered()) continue;
                 if (&a->gameObject() == &b->gameObject() || !(a->isTrigger || b->isTrigger) ||
-                    !meets(*a, *b) || !physics::Overlap(a->worldShape(), b->worldShape()))
+                    !LayersMeet(*a, *b) || !physics::Overlap(a->worldShape(), b->worldShape()))
                     continue;
                 out.insert(PairOf(&a->gameObject(), &b->gameObject()));
             }
@@ -315,12 +317,6 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckThroughBurstsOfChangeAndRem
         ball->GetComponent<BoxCollider>()->isTrigger = false;
         colliders.emplace_back(ball->GetComponent<Collider>());
     }
-    auto meets = [](const Collider& a, const Collider& b) {
-        uint32_t ba, ma, bb, mb;
-        a.layer.Resolve(ba, ma);
-        b.layer.Resolve(bb, mb);
-        return (ma & bb) && (mb & ba);
-    };
     auto bruteForce = [&] {
         Pairs out;
         for (size_t i = 0; i < colliders.size(); ++i)
@@ -329,7 +325,7 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckThroughBurstsOfChangeAndRem
                 Collider* b = colliders[j].get();
                 if (!a || !b || !a->registered() || !b->registered()) continue;
                 if (&a->gameObject() == &b->gameObject() || !(a->isTrigger || b->isTrigger) ||
-                    !meets(*a, *b) || !physics::Overlap(a->worldShape(), b->worldShape()))
+                    !LayersMeet(*a, *b) || !physics::Overlap(a->worldShape(), b->worldShape()))
                     continue;
                 out.insert(PairOf(&a->gameObject(), &b->gameObject()));
             }
