@@ -14,6 +14,9 @@ EC_COMPONENT(KeyPanel, "KeyPanel") {
 
 void KeyPanel::Awake() {
     Storage::OnCurrencySecondChanged.Add(this, &KeyPanel::OnKeysChanged);
+    // The saved keys from the start: left to the scene's icons, a restart showed none of them
+    // until the next key arrived.
+    SetKeyCount(Storage::Keys());
 }
 
 void KeyPanel::OnDestroy() {

@@ -7,8 +7,8 @@
 #include "engine/ui/Image.h"
 
 // The HUD's key counter: up to three key icons, one per key held, and a burst of sparks when a
-// key arrives. It follows the saved key count through the store's change report; until the first
-// change its icons stay as the scene left them.
+// key arrives. It shows the saved key count from its creation on and follows it through the
+// store's change report.
 class KeyPanel final : public ec::Component {
 public:
     static constexpr int kMaxShown = 3;

@@ -58,7 +58,8 @@ protected:
 TEST_F(KeyBubbleTest, PanelShowsOneIconPerKeyUpToThreeAndNoneForANegativeCount) {
     Storage::SetKeys(2);
     MakeHud();
-    EXPECT_EQ(Shown(), std::vector<bool>(3, false)) << "the scene's icons until the first change";
+    EXPECT_EQ(Shown(), (std::vector<bool>{true, true, false})) << "the saved keys from the start";
+    EXPECT_EQ(panel->Count(), 2);
 
     const struct {
         int keys;
