@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 // The decoder itself comes from the stb library the engine links.
 #define STB_VORBIS_HEADER_ONLY
@@ -133,10 +132,16 @@ bool AudioClip::EnsureLoaded(std::string& error) {
 }
 
 bool AudioClip::LoadFile(const ContentPath& path, std::string& error) {
-    std::ifstream in(path.absolute, std::ios::binary);
+    // One sized read: content loading checks every sound this way at each start, and a byte-wise
+    // stream copy took three times as long.
+    std::ifstream in(path.absolute, std::ios::binary | std::ios::ate);
     if (!in) return error = "cannot read " + path.relative, false;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0) return error = "cannot read " + path.relative, false;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return error = "cannot read " + path.relative, false;
     const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
     if (!(ogg ? DecodeOgg(bytes, error) : DecodeWav(bytes, error))) {
         samples.clear();
