@@ -16,10 +16,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/ProcessMemory.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/core/GMgr.h"
 #include "game/finish/Dragon.h"
 #include "game/persistence/Storage.h"
+#include "game/pools/GamePool.h"
+#include "game/pools/MenuPool.h"
 
 namespace {
 
@@ -55,6 +61,22 @@ private:
     bool tty_;
     bool drawn_ = false;
 };
+
+SimResidents CountResidents(ec::Engine& engine) {
+    SimResidents r;
+    r.objects = static_cast<int64_t>(engine.world().objectCount());
+    r.routines = static_cast<int64_t>(engine.world().routines().RunningCount());
+    if (const ec::TweenSystem* tweens = engine.GetSubsystem<ec::TweenSystem>()) {
+        r.tweens = tweens->liveTweens();
+        r.sequences = tweens->liveSequences();
+    }
+    if (const GamePool* pool = GamePool::Instance())
+        r.pooled += static_cast<int64_t>(pool->INSTANCE_IDS.size());
+    if (const MenuPool* pool = MenuPool::Instance())
+        r.pooled += static_cast<int64_t>(pool->INSTANCE_IDS.size());
+    r.residentBytes = ec::ResidentBytes();
+    return r;
+}
 
 }  // namespace
 
@@ -117,6 +139,14 @@ int RunSim(CommandLine cl) {
         lostBefore = r.eggsLost;
         l.gameSeconds = ec::Time::timeAsDouble() - levelLoadedAt;
         l.balance = Storage::CurrencyMain();
+        l.residents = CountResidents(session.engine());
+        ec::Trace::Record("residents", {{"level", l.level},
+                                        {"objects", l.residents.objects},
+                                        {"tweens", l.residents.tweens},
+                                        {"sequences", l.residents.sequences},
+                                        {"routines", l.residents.routines},
+                                        {"pooled", l.residents.pooled},
+                                        {"residentBytes", l.residents.residentBytes}});
         levels.push_back(l);
         awaitingBalance = true;
         progress.Update(static_cast<int>(levels.size()), ec::Time::timeAsDouble());
@@ -131,6 +161,7 @@ int RunSim(CommandLine cl) {
     // With the trace on stdout, stdout is for the trace alone.
     std::ostream& out = cl.tracePath == "-" ? std::cerr : std::cout;
     out << SimTable(levels);
+    out << "\nResident at the landing:\n" << SimResidentsTable(levels);
     out << bot.Summary() << "\n";
     if (report.is_open()) {
         report << SimSvg(levels, "Emberclutch balance report");
