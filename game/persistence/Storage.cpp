@@ -1,6 +1,7 @@
 #include "game/persistence/Storage.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Trace.h"
 #include "game/core/Const.h"
 #include "game/core/GameEvent.h"
 
@@ -63,6 +64,10 @@ int64_t Storage::CurrencyMain() {
     return M().CurrencyMain.Get();
 }
 void Storage::SetCurrencyMain(int64_t value) {
+    // Traced before the write, so a run killed at any moment leaves a trace that names both the
+    // balance on disk and, at most, the one write still in flight.
+    if (ec::Trace::IsOpen())
+        ec::Trace::Record("store", {{"key", "currency_main"}, {"value", value}});
     M().CurrencyMain.Set(value);
     RaiseGameEvent(OnCurrencyMainChanged, "OnCurrencyMainChanged");
 }
