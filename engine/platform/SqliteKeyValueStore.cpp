@@ -1,6 +1,7 @@
 #include "engine/platform/SqliteKeyValueStore.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -420,14 +421,13 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::filesystem::path path, sqlite3* db
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    if (db_ && !readOnly_) RememberFile();
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
-    sqlite3_finalize(get_);
-    sqlite3_finalize(put_);
-    sqlite3_finalize(clear_);
-    sqlite3_finalize(list_);
-    if (db_) sqlite3_close_v2(db_);
+    // A last try for what could not be saved (a full disk may have room again by now).
+    if (db_ && !readOnly_ && !unsaved_.empty() && FileStillOpenAtPath()) StoreKept();
+    CloseDatabase();
     if (!ownedDirectory_.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(ownedDirectory_, ignored);
@@ -484,31 +484,121 @@ bool SqliteKeyValueStore::Lookup(std::string_view key, KeyValueEntry::Value& out
     return ReadStored(key, out);
 }
 
-void SqliteKeyValueStore::Write(std::string_view key, KeyValueEntry::Value value) {
-    std::string failure = "there is no save file";
-    if (db_) {
-        BindText(put_, 1, key);
-        sqlite3_bind_int(put_, 2, static_cast<int>(value.index()));
-        if (auto* i = std::get_if<int32_t>(&value))
-            sqlite3_bind_int(put_, 3, *i);
-        else if (auto* f = std::get_if<float>(&value))
-            sqlite3_bind_double(put_, 3, *f);
-        else
-            BindText(put_, 3, std::get<std::string>(value));
-        const int rc = sqlite3_step(put_);
-        if (rc != SQLITE_DONE) failure = sqlite3_errmsg(db_);
-        sqlite3_reset(put_);
-        if (rc == SQLITE_DONE) {
-            unsaved_.erase(std::string(key));
-            return;
-        }
+bool SqliteKeyValueStore::Put(std::string_view key, const KeyValueEntry::Value& value,
+                              std::string& failure) {
+    if (!db_) {
+        failure = "there is no save file";
+        return false;
     }
-    ReportOnce(key, "Could not save '" + std::string(key) + "': " + failure +
-                        "; keeping it until the game closes");
+    BindText(put_, 1, key);
+    sqlite3_bind_int(put_, 2, static_cast<int>(value.index()));
+    if (auto* i = std::get_if<int32_t>(&value))
+        sqlite3_bind_int(put_, 3, *i);
+    else if (auto* f = std::get_if<float>(&value))
+        sqlite3_bind_double(put_, 3, *f);
+    else
+        BindText(put_, 3, std::get<std::string>(value));
+    const int rc = sqlite3_step(put_);
+    if (rc != SQLITE_DONE) failure = sqlite3_errmsg(db_);
+    sqlite3_reset(put_);
+    return rc == SQLITE_DONE;
+}
+
+void SqliteKeyValueStore::Write(std::string_view key, KeyValueEntry::Value value) {
+    if (db_ && !readOnly_ && !FileStillOpenAtPath()) WriteAgainAtPath();
+    std::string failure;
+    if (Put(key, value, failure)) {
+        unsaved_.erase(std::string(key));
+        if (!unsaved_.empty() && !readOnly_) StoreKept();
+        return;
+    }
+    // One line when writes start failing, not one per write that follows.
+    if (unsaved_.empty() && !storedHidden_)
+        Log::Error("Could not save '" + std::string(key) + "': " + failure +
+                   "; keeping this session's changes in memory" +
+                   (readOnly_ ? "" : " until they can be saved"));
     if (auto it = unsaved_.find(key); it != unsaved_.end())
         it->second = std::move(value);
     else
         unsaved_.emplace(std::string(key), std::move(value));
+}
+
+void SqliteKeyValueStore::StoreKept() {
+    const size_t kept = unsaved_.size();
+    std::string failure;
+    for (auto it = unsaved_.begin(); it != unsaved_.end();)
+        it = Put(it->first, it->second, failure) ? unsaved_.erase(it) : std::next(it);
+    if (unsaved_.empty())
+        Log::Error("Saving works again: stored the " + std::to_string(kept) +
+                   " change(s) kept in memory");
+}
+
+void SqliteKeyValueStore::RememberFile() {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        fileDevice_ = static_cast<uint64_t>(st.st_dev);
+        fileInode_ = static_cast<uint64_t>(st.st_ino);
+    } else {
+        fileDevice_ = fileInode_ = 0;
+    }
+}
+
+bool SqliteKeyValueStore::FileStillOpenAtPath() const {
+    if (fileDevice_ == 0 && fileInode_ == 0) return true;  // nothing to compare with
+    struct stat st {};
+    return ::stat(path_.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == fileDevice_ &&
+           static_cast<uint64_t>(st.st_ino) == fileInode_;
+}
+
+void SqliteKeyValueStore::CloseDatabase() {
+    sqlite3_finalize(get_);
+    sqlite3_finalize(put_);
+    sqlite3_finalize(clear_);
+    sqlite3_finalize(list_);
+    get_ = put_ = clear_ = list_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void SqliteKeyValueStore::WriteAgainAtPath() {
+    // The open file still holds everything (removed files live on while open): read it all, let
+    // it go (its journal beside the path goes with it), and write it into a new file.
+    std::vector<KeyValueEntry> all = Entries();
+    const bool hidden = storedHidden_;
+    CloseDatabase();
+    // The journal beside the path is this session's (the store holds the file's lock while it
+    // runs) and everything in it has just been read: it must not be replayed into the new file.
+    std::error_code ec;
+    for (const char* suffix : {"-wal", "-shm"}) fs::remove(Beside(path_, suffix), ec);
+    std::string what = "was removed while the game ran";
+    if (fs::exists(fs::symlink_status(path_, ec))) {
+        std::error_code moveError;
+        const fs::path aside = MoveAside(path_, moveError);
+        what = moveError ? "was replaced while the game ran (and the new file could not be moved "
+                           "aside: " +
+                               moveError.message() + ")"
+                         : "was replaced while the game ran; moved the new file aside as " +
+                               aside.string();
+    }
+    Attempt a = OpenReadWrite(path_);
+    if (a.outcome == Outcome::Ok) {
+        db_ = a.db;
+        if (!Prepare()) CloseDatabase();
+    }
+    RememberFile();
+    unsaved_.clear();
+    storedHidden_ = false;
+    if (!hidden) {
+        std::string failure;
+        for (auto& e : all)
+            if (!Put(e.key, e.value, failure)) unsaved_.emplace(e.key, std::move(e.value));
+    }
+    Log::Error("Save file " + path_.string() + " " + what + "; " +
+               (db_ && unsaved_.empty()
+                    ? "wrote the game's " + std::to_string(all.size()) + " entries into a new one"
+                    : "could not write a new one (" +
+                          (db_ ? std::string(sqlite3_errmsg(db_)) : a.reason) +
+                          "), keeping this session's changes in memory"));
 }
 
 int32_t SqliteKeyValueStore::GetInt(std::string_view key, int32_t defaultValue) {

@@ -24,8 +24,13 @@ namespace ec {
 //   is recognised as a save. One line is logged, and a new file is made;
 // - a file that cannot be written (read-only directory or file, full disk, locked by another
 //   process) is read as it is if possible, one line is logged, and the game plays on.
-// A write that fails is logged once per key; the value is kept in memory for the rest of the
-// session, so the game sees what it wrote even though it will not be there next time.
+// While the game runs:
+// - a write that fails (a full disk, an I/O error) keeps its value in memory, so the game sees
+//   what it wrote; one line is logged when writes start failing, and the kept values are stored
+//   with the next write that succeeds (or when the store closes), with one line saying so;
+// - a save file removed or replaced underneath the open store (the open file would take every
+//   later write with it) is noticed at the next write: the store writes everything it holds into
+//   a new file at its path (a file found there is moved aside first), with one line logged.
 class SqliteKeyValueStore final : public KeyValueStore {
 public:
     static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& path);
@@ -67,6 +72,14 @@ private:
     bool ReadStored(std::string_view key, KeyValueEntry::Value& out);
     bool Lookup(std::string_view key, KeyValueEntry::Value& out);
     void Write(std::string_view key, KeyValueEntry::Value value);
+    // One entry into the file; false (with the reason) when it could not be stored.
+    bool Put(std::string_view key, const KeyValueEntry::Value& value, std::string& failure);
+    void StoreKept();
+    // The identity of the file at path_ now, and whether it is still the one open.
+    void RememberFile();
+    bool FileStillOpenAtPath() const;
+    void WriteAgainAtPath();
+    void CloseDatabase();
     void ReportOnce(std::string_view key, const std::string& what);
     void ReportStoreOnce(std::string_view what, const std::string& line);
 
@@ -85,6 +98,8 @@ private:
     std::set<std::string, std::less<>> reported_;       // keys whose failure was logged
     std::set<std::string, std::less<>> reportedStore_;  // whole-store failures logged
     std::filesystem::path ownedDirectory_;
+    // Device and inode of the open file (0, 0 when unknown).
+    uint64_t fileDevice_ = 0, fileInode_ = 0;
 };
 
 }  // namespace ec

@@ -344,9 +344,9 @@ TEST(SqliteKeyValueStore, ASecondDamagedSaveInTheSameSecondGetsItsOwnName) {
     EXPECT_EQ(log.CountContaining("moved it aside"), 2);
 }
 
-// A store that cannot write: every failed write is logged once per key, the session keeps the
-// values it wrote, and the file keeps the ones it had.
-TEST(SqliteKeyValueStore, ReadOnlyDirectoryKeepsPlayingAndLogsOncePerKey) {
+// A store that cannot write: the first failed write is logged (once, not once per key), the session
+// keeps the values it wrote, and the file keeps the ones it had.
+TEST(SqliteKeyValueStore, ReadOnlyDirectoryKeepsPlayingAndLogsOnce) {
     TempDir dir;
     const fs::path file = dir / "save.db";
     {
@@ -390,7 +390,8 @@ TEST(SqliteKeyValueStore, ReadOnlyDirectoryKeepsPlayingAndLogsOncePerKey) {
     EXPECT_NE(report.find("coins_after=12\n"), std::string::npos) << report;
     EXPECT_NE(report.find("name_after=new\n"), std::string::npos) << report;
     EXPECT_NE(report.find("speed_after=2.5"), std::string::npos) << report;
-    EXPECT_NE(report.find("write_lines=3\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("write_lines=1\n"), std::string::npos)
+        << report;  // one line for the outage
     EXPECT_NE(report.find("coins_lines=1\n"), std::string::npos) << report;
     EXPECT_NE(report.find("entries=3\n"), std::string::npos) << report;
     EXPECT_NE(report.find("after_wipe=-1\n"), std::string::npos) << report;
