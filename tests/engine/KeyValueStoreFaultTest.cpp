@@ -47,6 +47,10 @@ struct FileFault {
     const char* logLine;  // what the one line says; null: the store heals it without a word
 };
 
+void PrintTo(const FileFault& fault, std::ostream* os) {
+    *os << fault.name;
+}
+
 class SaveFileFault : public ::testing::TestWithParam<FileFault> {};
 
 TEST_P(SaveFileFault, NothingWrittenIsLost) {
