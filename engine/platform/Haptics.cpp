@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+
 // The browser build has no SDL and so no game controller: GamepadHaptics is inert there.
 #if !defined(__EMSCRIPTEN__)
 #include <SDL.h>
@@ -69,9 +71,13 @@ GamepadHaptics::Rumble GamepadHaptics::TransientRumble(float intensity, float sh
 #if !defined(__EMSCRIPTEN__)
 GamepadHaptics::GamepadHaptics() {
     sdlStarted_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!sdlStarted_) return;
+    if (!sdlStarted_) {
+        Log::Write(std::string("Vibration is off: ") + SDL_GetError());
+        return;
+    }
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_IsGameController(i) && (controller_ = SDL_GameControllerOpen(i))) break;
+    if (!controller_) Log::Write("Vibration is off: no game controller");
 }
 
 GamepadHaptics::~GamepadHaptics() {
