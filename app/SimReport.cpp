@@ -171,21 +171,22 @@ std::string SimTable(const std::vector<SimLevel>& levels) {
 std::string SimResidentsTable(const std::vector<SimLevel>& levels) {
     std::ostringstream s;
     char row[256];
-    std::snprintf(row, sizeof row, "%5s %8s %7s %9s %8s %7s %9s\n", "level", "objects", "tweens",
-                  "sequences", "routines", "pooled", "RSS MiB");
-    s << row;
     std::vector<size_t> shown;
     for (int level : {1, 10, 100, 500})
         if (static_cast<size_t>(level) <= levels.size())
             shown.push_back(static_cast<size_t>(level) - 1);
     if (!levels.empty() && (shown.empty() || shown.back() != levels.size() - 1))
         shown.push_back(levels.size() - 1);
+    // One sentence a line ("level 10: ..."), so nothing reads it as a row of the level table.
     for (size_t i : shown) {
         const SimResidents& r = levels[i].residents;
-        std::snprintf(row, sizeof row, "%5d %8lld %7lld %9lld %8lld %7lld %9.1f\n", levels[i].level,
-                      static_cast<long long>(r.objects), static_cast<long long>(r.tweens),
-                      static_cast<long long>(r.sequences), static_cast<long long>(r.routines),
-                      static_cast<long long>(r.pooled),
+        std::snprintf(row, sizeof row,
+                      "level %5d: %6lld objects, %4lld tweens, %3lld sequences, %3lld routines, "
+                      "%4lld pooled copies (%lld in use), %.1f MiB resident\n",
+                      levels[i].level, static_cast<long long>(r.objects),
+                      static_cast<long long>(r.tweens), static_cast<long long>(r.sequences),
+                      static_cast<long long>(r.routines), static_cast<long long>(r.pooled),
+                      static_cast<long long>(r.pooledInUse),
                       static_cast<double>(r.residentBytes) / (1024.0 * 1024.0));
         s << row;
     }

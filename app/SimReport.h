@@ -11,6 +11,7 @@ struct SimResidents {
     int64_t sequences = 0;      // live tween sequences
     int64_t routines = 0;       // running routines
     int64_t pooled = 0;         // copies made by the game and menu pools
+    int64_t pooledInUse = 0;    // of those, the ones handed out and not yet taken back
     int64_t residentBytes = 0;  // the process's resident memory, 0 where it cannot be read
 };
 
@@ -34,7 +35,7 @@ struct SimLevel {
 std::string SimTable(const std::vector<SimLevel>& levels);
 
 // The resident counts at the landings of levels 1, 10, 100 and 500 and of the last level (those
-// that were played), one row each.
+// that were played), one line each.
 std::string SimResidentsTable(const std::vector<SimLevel>& levels);
 
 // A self-contained SVG page: a line chart of the balance and the dragon level per level, a bar

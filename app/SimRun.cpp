@@ -70,10 +70,16 @@ SimResidents CountResidents(ec::Engine& engine) {
         r.tweens = tweens->liveTweens();
         r.sequences = tweens->liveSequences();
     }
-    if (const GamePool* pool = GamePool::Instance())
-        r.pooled += static_cast<int64_t>(pool->INSTANCE_IDS.size());
-    if (const MenuPool* pool = MenuPool::Instance())
-        r.pooled += static_cast<int64_t>(pool->INSTANCE_IDS.size());
+    const auto countPool = [&r](const auto* pool) {
+        if (!pool) return;
+        for (const auto& [id, copies] : pool->POOL)
+            for (const PoolObject& po : copies) {
+                ++r.pooled;
+                if (!po.ready) ++r.pooledInUse;
+            }
+    };
+    countPool(GamePool::Instance());
+    countPool(MenuPool::Instance());
     r.residentBytes = ec::ResidentBytes();
     return r;
 }
@@ -146,6 +152,7 @@ int RunSim(CommandLine cl) {
                                         {"sequences", l.residents.sequences},
                                         {"routines", l.residents.routines},
                                         {"pooled", l.residents.pooled},
+                                        {"pooledInUse", l.residents.pooledInUse},
                                         {"residentBytes", l.residents.residentBytes}});
         levels.push_back(l);
         awaitingBalance = true;

@@ -16,7 +16,7 @@ constexpr int kLevels = 50;
 constexpr int kLayouts = 3;  // the level templates, played in a cycle
 
 struct Residents {
-    long long objects = 0, tweens = 0, sequences = 0, routines = 0, pooled = 0, rss = 0;
+    long long objects = 0, tweens = 0, sequences = 0, routines = 0, pooled = 0, inUse = 0, rss = 0;
 };
 
 std::map<int, Residents> ByLevel(const std::string& trace) {
@@ -25,8 +25,9 @@ std::map<int, Residents> ByLevel(const std::string& trace) {
     for (std::string line; std::getline(in, line);) {
         const auto rec = nlohmann::json::parse(line);
         if (rec["kind"] != "residents") continue;
-        out[rec["level"].get<int>()] = {rec["objects"],  rec["tweens"], rec["sequences"],
-                                        rec["routines"], rec["pooled"], rec["residentBytes"]};
+        out[rec["level"].get<int>()] = {rec["objects"],      rec["tweens"], rec["sequences"],
+                                        rec["routines"],     rec["pooled"], rec["pooledInUse"],
+                                        rec["residentBytes"]};
     }
     return out;
 }
@@ -62,6 +63,8 @@ TEST(SoakTest, FiftyLevelsHoldWhatTheTenthHeld) {
         // Pools grow to the most copies in use at once, which rises with the dragon's level; a copy
         // lost every level would add one per level.
         {"pooled copies", [](const Residents& x) { return x.pooled; }, 25},
+        // A copy handed out and never taken back would show here first.
+        {"pooled copies in use", [](const Residents& x) { return x.inUse; }, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
