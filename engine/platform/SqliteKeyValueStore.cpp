@@ -563,8 +563,8 @@ void SqliteKeyValueStore::CloseDatabase() {
 void SqliteKeyValueStore::WriteAgainAtPath() {
     // The open file still holds everything (removed files live on while open): read it all, let
     // it go (its journal beside the path goes with it), and write it into a new file.
+    // (After a wipe that could not be stored, that is only what the session wrote since.)
     std::vector<KeyValueEntry> all = Entries();
-    const bool hidden = storedHidden_;
     CloseDatabase();
     // The journal beside the path is this session's (the store holds the file's lock while it
     // runs) and everything in it has just been read: it must not be replayed into the new file.
@@ -588,16 +588,16 @@ void SqliteKeyValueStore::WriteAgainAtPath() {
     RememberFile();
     unsaved_.clear();
     storedHidden_ = false;
-    if (!hidden) {
-        std::string failure;
-        for (auto& e : all)
-            if (!Put(e.key, e.value, failure)) unsaved_.emplace(e.key, std::move(e.value));
-    }
+    std::string failure;
+    for (auto& e : all)
+        if (!Put(e.key, e.value, failure)) unsaved_.emplace(e.key, std::move(e.value));
     Log::Error("Save file " + path_.string() + " " + what + "; " +
                (db_ && unsaved_.empty()
                     ? "wrote the game's " + std::to_string(all.size()) + " entries into a new one"
                     : "could not write a new one (" +
-                          (db_ ? std::string(sqlite3_errmsg(db_)) : a.reason) +
+                          (db_                ? failure
+                           : a.reason.empty() ? "it cannot be prepared"
+                                              : a.reason) +
                           "), keeping this session's changes in memory"));
 }
 
