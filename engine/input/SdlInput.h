@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,9 +21,17 @@ public:
 
 private:
     int Finger(int64_t sdlFinger, bool allocate);
+    void Track(const InputEvent& e);
+    // The window lost the focus: whatever is held now may be let go where the window cannot see
+    // it, so it is let go here (pointers cancelled, keys released), with one log line.
+    void LetGoOfEverything();
 
     std::vector<InputEvent> queue_;
-    std::vector<int64_t> fingers_;  // SDL finger id by our finger index; -1 when free
+    std::vector<int64_t> fingers_;            // SDL finger id by our finger index; -1 when free
+    std::vector<glm::vec2> fingerPositions_;  // by our finger index
+    std::array<bool, 3> mouseHeld_{};         // by button: left, right, middle
+    glm::vec2 mousePosition_{0.f};
+    std::vector<KeyCode> keysHeld_;
     float scaleX_ = 1.f, scaleY_ = 1.f;
     float drawableWidth_ = 540.f, drawableHeight_ = 960.f;
 };
