@@ -1,5 +1,7 @@
 #include "app/ContentCheck.h"
 
+#include "app/ContentCheckLevels.h"
+
 #include <iostream>
 #include <set>
 #include <string>
@@ -75,8 +77,13 @@ int RunContentCheck(const std::string& dir) {
         return 2;
     }
     ec::Engine engine;
-    ec::ContentErrors errors;
-    if (engine.LoadContent(folder, errors)) CheckGameCanStart(engine.assets(), errors);
+    ec::ContentErrors errors, warnings;
+    if (engine.LoadContent(folder, errors)) {
+        CheckGameCanStart(engine.assets(), errors);
+        if (engine.assets().FindFirstOfType<Corvex::Constants::Const>())
+            CheckLevels(engine.assets(), errors, warnings);
+    }
+    for (const auto& w : warnings) std::cerr << "warning: " << w.ToString() << "\n";
     if (!errors.empty()) {
         for (const auto& e : errors) std::cerr << e.ToString() << "\n";
         std::cerr << errors.size() << (errors.size() == 1 ? " problem" : " problems") << " in "
@@ -84,6 +91,10 @@ int RunContentCheck(const std::string& dir) {
         return 2;
     }
     std::cout << "content OK: " << engine.assets().assets().size() << " assets in "
-              << folder.string() << "\n";
+              << folder.string();
+    if (!warnings.empty())
+        std::cout << " (" << warnings.size() << (warnings.size() == 1 ? " warning" : " warnings")
+                  << ")";
+    std::cout << "\n";
     return 0;
 }

@@ -152,8 +152,8 @@ TEST(MainSceneTest, LevelTemplatesCycleWithCompletedLevels) {
         const char* level;
         const char* label;
     };
-    for (const Case c : {Case{0, "Level_01", "LEVEL 1"}, Case{7, "Level_02", "LEVEL 8"},
-                         Case{5, "Level_03", "LEVEL 6"}}) {
+    for (const Case c : {Case{0, "Level_01", "LEVEL 1"}, Case{7, "Level_08", "LEVEL 8"},
+                         Case{12, "Level_03", "LEVEL 13"}}) {
         GameHarness game;
         ASSERT_TRUE(game.contentLoaded()) << game.contentErrors();
         Storage::LevelTotal().Set(c.levelTotal);
