@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kLevels = 50;
-constexpr int kLayouts = 3;  // the level templates, played in a cycle
+constexpr int kLayouts = 10;  // the level templates, played in a cycle
 
 struct Residents {
     long long objects = 0, tweens = 0, sequences = 0, routines = 0, pooled = 0, inUse = 0, rss = 0;
@@ -68,9 +68,10 @@ TEST(SoakTest, FiftyLevelsHoldWhatTheTenthHeld) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const long long early = CycleMax(levels, 12, c.field);
+        // The second cycle, once the pools have met every layout, against the last one.
+        const long long early = CycleMax(levels, 2 * kLayouts, c.field);
         const long long late = CycleMax(levels, kLevels, c.field);
-        EXPECT_LE(late, early + c.slack) << "levels 10-12: " << early << ", levels 48-50: " << late;
+        EXPECT_LE(late, early + c.slack) << "levels 11-20: " << early << ", levels 41-50: " << late;
     }
     EXPECT_EQ(levels.at(kLevels).routines, 0) << "no routine outlives the level at its landing";
 
