@@ -145,6 +145,7 @@ Animator::Binding* Animator::Bind(const std::string& path, AnimatorChannel::Prop
             break;
     }
     bindings_.push_back({target, property, rest});
+    bindings_.back().restRotation = math::Euler(rest);
     return &bindings_.back();
 }
 
@@ -221,7 +222,7 @@ void Animator::Step(float dt) {
                 t->SetLocalPosition(b.rest + delta);
                 break;
             case AnimatorChannel::Property::Rotation:
-                t->SetLocalRotation(math::Euler(b.rest) * math::Euler(delta));
+                t->SetLocalRotation(b.restRotation * math::Euler(delta));
                 break;
             case AnimatorChannel::Property::Scale:
                 t->SetLocalScale(b.rest + delta);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Asset.h"
@@ -84,6 +85,7 @@ private:
         AnimatorChannel::Property property;
         glm::vec3 rest;
         glm::vec3 from{0.f}, to{0.f};  // changes from rest of the outgoing and current states
+        glm::quat restRotation{1.f, 0.f, 0.f, 0.f};  // of `rest`, for a rotation
     };
     bool Begin(std::string_view state, Playing& out);
     Binding* Bind(const std::string& path, AnimatorChannel::Property property);
