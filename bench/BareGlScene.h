@@ -108,10 +108,11 @@ inline GLuint Program(const char* vs, const char* fs) {
     return p;
 }
 
-// The scene in the current GL context, drawn into a `w` x `h` drawable.
+// The scene in the current GL context, drawn into a `w` x `h` drawable, with `objects` primitives
+// and `particles` particles.
 class Scene {
 public:
-    Scene(int w, int h) {
+    Scene(int w, int h, int objects = kObjects, int particles = kParticles) {
         const GLuint lit = Program(kRefLitVs, kRefLitFs), sky = Program(kRefSkyVs, kRefSkyFs),
                      sprite = Program(kRefSpriteVs, kRefSpriteFs);
 
@@ -124,7 +125,7 @@ public:
              {ec::PrimitiveShape::Sphere, ec::PrimitiveShape::RoundedBox}) {
             const ec::Mesh& m = *ec::Mesh::Builtin(shape);
             std::vector<float> inst;
-            for (int i = 0; i < kObjects; ++i) {
+            for (int i = 0; i < objects; ++i) {
                 if (ShapeOf(i) != shape) continue;
                 const glm::vec3 p = PlaceOf(i);
                 const ec::Color c = ColorOf(i);
@@ -163,7 +164,7 @@ public:
         }
         // Particles: the same count and spread as the engine's, still.
         std::vector<float> centres;
-        for (int i = 0; i < kParticles; ++i)
+        for (int i = 0; i < particles; ++i)
             centres.insert(centres.end(), {std::cos(static_cast<float>(i)) * 4.f,
                                            1.f + static_cast<float>(i % 7) * 0.3f,
                                            10.f + std::sin(static_cast<float>(i)) * 4.f, 0.3f});
@@ -265,7 +266,7 @@ public:
             glUniform3fv(spriteRight, 1, glm::value_ptr(right));
             glUniform3fv(spriteUp, 1, glm::value_ptr(up));
             glBindVertexArray(pvao);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kParticles);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, particles);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
             glBindVertexArray(0);

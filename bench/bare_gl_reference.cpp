@@ -4,7 +4,8 @@
 // format of the game's --frame-times, for tools/measure-frames to set beside the game's. Run it
 // under a display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 tools/with-xvfb -s 1000x1300x24 build/default/bench/bare_gl_reference
-//       --frames 600 --size 540x960 --out FILE
+//       --frames 600 --size 540x960 --objects 300 --particles 500 --out FILE
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv) {
     int frames = 600, width = 540, height = 960;
+    int objects = bareref::kObjects, particles = bareref::kParticles;
     std::string out = "-";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i], value = argv[i + 1];
@@ -27,6 +29,10 @@ int main(int argc, char** argv) {
             frames = std::max(1, std::atoi(value.c_str()));
         else if (flag == "--size")
             std::sscanf(value.c_str(), "%dx%d", &width, &height);
+        else if (flag == "--objects")
+            objects = std::max(0, std::atoi(value.c_str()));
+        else if (flag == "--particles")
+            particles = std::max(0, std::atoi(value.c_str()));
         else if (flag == "--out")
             out = value;
     }
@@ -44,7 +50,8 @@ int main(int argc, char** argv) {
     if (out != "-") file.open(out);
     std::ostream& to = out == "-" ? std::cout : file;
     {
-        const bareref::Scene scene(window->drawableWidth(), window->drawableHeight());
+        const bareref::Scene scene(window->drawableWidth(), window->drawableHeight(), objects,
+                                   particles);
         // Paced as the game paces its frames without vertical sync: 60 a second; the time of a
         // frame is its work, from the first call to the buffer swap.
         using Clock = std::chrono::steady_clock;
@@ -54,7 +61,7 @@ int main(int argc, char** argv) {
             window->SwapBuffers();
             const auto end = Clock::now();
             to << i + 1 << ' ' << std::chrono::duration<float, std::milli>(end - start).count()
-               << '\n';
+               << ' ' << objects << '\n';
             if (!window->vsync())
                 std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
         }

@@ -61,11 +61,16 @@ void WriteCaptures(FrameCapture& capture, const GLRenderer& renderer, int w, int
 
 namespace {
 
-// One line per frame, "frame milliseconds", then "# peak_rss_kb N".
-void WriteFrameTimes(const std::string& path,
-                     const std::vector<std::pair<int64_t, float>>& frameTimes) {
+struct FrameTime {
+    int64_t frame;
+    float ms;
+    int objects;  // drawn
+};
+
+// One line per frame, "frame milliseconds objects", then "# peak_rss_kb N".
+void WriteFrameTimes(const std::string& path, const std::vector<FrameTime>& frameTimes) {
     std::ofstream out(path);
-    for (const auto& [frame, ms] : frameTimes) out << frame << ' ' << ms << '\n';
+    for (const FrameTime& f : frameTimes) out << f.frame << ' ' << f.ms << ' ' << f.objects << '\n';
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     out << "# peak_rss_kb " << usage.ru_maxrss << '\n';
@@ -155,9 +160,10 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     int appliedSleep =
         SDL_IsScreenSaverEnabled() ? Application::kSystemSetting : Application::kNeverSleep;
     auto last = Clock::now();
-    // Frame times when asked for: engine frame number and wall milliseconds, kept in a buffer
-    // made once (ten minutes at 60 frames a second before it grows) and written at the end.
-    std::vector<std::pair<int64_t, float>> frameTimes;
+    // Frame times when asked for: engine frame number, wall milliseconds and objects drawn, kept
+    // in a buffer made once (ten minutes at 60 frames a second before it grows) and written at
+    // the end.
+    std::vector<FrameTime> frameTimes;
     if (!options.frameTimesPath.empty()) frameTimes.reserve(36000);
     bool running = true;
     while (running && !engine.quitRequested()) {
@@ -198,9 +204,10 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
             engine.Frame(dt > 0.f ? dt : 1.f / 60.f);
         window.SwapBuffers();
         if (!options.frameTimesPath.empty())
-            frameTimes.emplace_back(
-                Time::frameCount(),
-                std::chrono::duration<float, std::milli>(Clock::now() - frameStart).count());
+            frameTimes.push_back(
+                {Time::frameCount(),
+                 std::chrono::duration<float, std::milli>(Clock::now() - frameStart).count(),
+                 state->renderer ? state->renderer->stats().objects : 0});
 
         if (options.seconds && Time::time() >= *options.seconds) break;
         // The game's display settings: vertical sync, else its target rate (60 by default), and
