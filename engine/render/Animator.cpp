@@ -165,14 +165,17 @@ void Animator::PrepareCache() {
 
 Animator::Binding* Animator::BindChannel(const AnimatorState& state, size_t index) {
     const AnimatorChannel& ch = state.channels[index];
-    if (cachedFor_ != controller) PrepareCache();
     if (!controller) return Bind(ch.path, ch.property);
     const std::vector<AnimatorState>& states = controller->states;
+    // Made again for another controller (content does not change while the game runs).
+    if (cachedFor_ != controller || stateOffset_.size() != states.size()) PrepareCache();
     const auto at = reinterpret_cast<std::uintptr_t>(&state);
     const auto first = reinterpret_cast<std::uintptr_t>(states.data());
     if (states.empty() || at < first || at >= first + states.size() * sizeof(AnimatorState))
         return Bind(ch.path, ch.property);  // a state of another controller
-    int& slot = channelBinding_[stateOffset_[(at - first) / sizeof(AnimatorState)] + index];
+    const size_t slotIndex = stateOffset_[(at - first) / sizeof(AnimatorState)] + index;
+    if (slotIndex >= channelBinding_.size()) return Bind(ch.path, ch.property);
+    int& slot = channelBinding_[slotIndex];
     if (slot >= 0 && bindings_[static_cast<size_t>(slot)].target)
         return &bindings_[static_cast<size_t>(slot)];
     Binding* b = Bind(ch.path, ch.property);
