@@ -97,6 +97,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, CommandLine& cl) {
     app.add_flag(
         "--startup-times", cl.startupTimes,
         "Say how long the first frame and the usable start button took from process start");
+    app.add_option("--frame-times", cl.frameTimesPath,
+                   "Windowed: write each frame's wall time and the peak memory to PATH");
 
     auto* saveCmd = app.add_subcommand(
         "save",

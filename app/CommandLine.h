@@ -30,6 +30,7 @@ struct CommandLine {
     std::string logPath;
     bool verbose = false;
     bool startupTimes = false;
+    std::string frameTimesPath;
 
     std::vector<std::string> saveArgs;  // after "save"
     std::string contentDir;             // after "content check"

@@ -59,6 +59,7 @@ int RunWindowedPlayer(const CommandLine& cl) {
     options.inputScript = cl.inputScript;
     options.recordPath = cl.recordPath;
     if (cl.dtGiven) options.fixedStep = cl.dt;
+    options.frameTimesPath = cl.frameTimesPath;
     // The bot plays beside the mouse: both reach the game through the same input layer.
     AutoplayBot bot;
     ec::InputSystem* input = engine.GetSubsystem<ec::InputSystem>();

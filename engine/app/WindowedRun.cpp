@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include <utility>
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include "engine/app/Engine.h"
 #include "engine/app/ScaledRenderTarget.h"
@@ -52,6 +55,26 @@ void WriteCaptures(FrameCapture& capture, const GLRenderer& renderer, int w, int
             Log::Error("emberclutch: " + error);
     }
     capture.pending.clear();
+}
+
+}  // namespace
+
+namespace {
+
+struct FrameTime {
+    int64_t frame;
+    float ms;
+    int objects;  // drawn
+};
+
+// One line per frame, "frame milliseconds objects", then "# peak_rss_kb N".
+void WriteFrameTimes(const std::string& path, const std::vector<FrameTime>& frameTimes) {
+    std::ofstream out(path);
+    for (const FrameTime& f : frameTimes) out << f.frame << ' ' << f.ms << ' ' << f.objects << '\n';
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << "# peak_rss_kb " << usage.ru_maxrss << '\n';
+    if (!out) Log::Error("emberclutch: could not write the frame times to " + path);
 }
 
 }  // namespace
@@ -137,8 +160,14 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     int appliedSleep =
         SDL_IsScreenSaverEnabled() ? Application::kSystemSetting : Application::kNeverSleep;
     auto last = Clock::now();
+    // Frame times when asked for: engine frame number, wall milliseconds and objects drawn, kept
+    // in a buffer made once (ten minutes at 60 frames a second before it grows) and written at
+    // the end.
+    std::vector<FrameTime> frameTimes;
+    if (!options.frameTimesPath.empty()) frameTimes.reserve(36000);
     bool running = true;
     while (running && !engine.quitRequested()) {
+        const auto frameStart = Clock::now();
         SDL_Event e;
         state->windowWidth = window.drawableWidth();
         state->windowHeight = window.drawableHeight();
@@ -174,6 +203,11 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         else
             engine.Frame(dt > 0.f ? dt : 1.f / 60.f);
         window.SwapBuffers();
+        if (!options.frameTimesPath.empty())
+            frameTimes.push_back(
+                {Time::frameCount(),
+                 std::chrono::duration<float, std::milli>(Clock::now() - frameStart).count(),
+                 state->renderer ? state->renderer->stats().objects : 0});
 
         if (options.seconds && Time::time() >= *options.seconds) break;
         // The game's display settings: vertical sync, else its target rate (60 by default), and
@@ -195,6 +229,7 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
             std::this_thread::sleep_until(now + std::chrono::microseconds(1000000 / fps));
         }
     }
+    if (!options.frameTimesPath.empty()) WriteFrameTimes(options.frameTimesPath, frameTimes);
     Application::SetResolutionHandler({});
     if (Haptics::backend() == &haptics) Haptics::SetBackend(previousHaptics);
     if (audio) audio->SetBackend(nullptr);

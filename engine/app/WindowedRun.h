@@ -20,6 +20,10 @@ struct WindowedRunOptions {
     // Advance the game by exactly this step every frame, however long the frame took: the same
     // game time shows the same picture on a fast and a slow machine (captures, smoke tests).
     std::optional<double> fixedStep;
+    // Write each frame's wall time (the work from input to the buffer swap, not the wait for the
+    // next frame) and the peak resident memory to this file when the run ends
+    // (tools/measure-frames).
+    std::string frameTimesPath;
 };
 
 // Plays `engine` in `window`: real-time frames at the display's rate (60 per second when vsync is

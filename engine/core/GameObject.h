@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,25 +49,50 @@ public:
         return raw;
     }
 
+    // Whether `c` is of exactly type T. The game is one linked image (no plug-in libraries), so
+    // each type has one type_info object and comparing addresses is exact; std::type_info's
+    // operator== would compare the names with strcmp for every component that is not a T.
+    template <class T>
+    static bool IsExactly(const Component& c) {
+        return &typeid(c) == &typeid(T);
+    }
+
+    // `c` as a T, or null. A final type is matched by its exact type; for any other component
+    // type, whether a dynamic type is a T is found by a cast once and remembered (a type's bases
+    // never change): a failing dynamic_cast searches the whole hierarchy and compares names.
+    template <class T>
+    static T* As(Component& c) {
+        if constexpr (std::is_final_v<T>) {
+            return IsExactly<T>(c) ? static_cast<T*>(&c) : nullptr;
+        } else if constexpr (std::is_base_of_v<Component, T>) {
+            struct Seen {
+                const std::type_info* type = nullptr;
+                bool is = false;
+            };
+            thread_local std::array<Seen, 16> seen{};
+            thread_local size_t next = 0;
+            const std::type_info* type = &typeid(c);
+            for (const Seen& s : seen)
+                if (s.type == type) return s.is ? static_cast<T*>(&c) : nullptr;
+            T* t = dynamic_cast<T*>(&c);
+            seen[next++ % seen.size()] = {type, t != nullptr};
+            return t;
+        } else {
+            return dynamic_cast<T*>(&c);  // an interface beside Component
+        }
+    }
+
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_) {
-            // A final type is matched by its exact type, far cheaper than a cast that searches.
-            if constexpr (std::is_final_v<T>) {
-                if (typeid(*c) == typeid(T) && !c->life_.pendingDestroy)
-                    return static_cast<T*>(c.get());
-            } else if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy) {
-                return t;
-            }
-        }
+        for (auto& c : components_)
+            if (T* t = As<T>(*c); t && !c->life_.pendingDestroy) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy)
-                out.push_back(t);
+            if (T* t = As<T>(*c); t && !c->life_.pendingDestroy) out.push_back(t);
         return out;
     }
     // This object first, then its descendants depth first in sibling order. Inactive objects are
@@ -104,8 +130,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->life_.pendingDestroy)
-                out.push_back(t);
+            if (T* t = As<T>(*c); t && !c->life_.pendingDestroy) out.push_back(t);
         for (Transform* child : transform_->children())
             child->gameObject().CollectInChildren(out, includeInactive);
     }

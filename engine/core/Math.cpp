@@ -13,7 +13,13 @@ glm::quat AngleAxis(float degrees, const glm::vec3& axis) {
 }
 
 glm::quat Euler(float x, float y, float z) {
-    return AngleAxis(y, kUp) * AngleAxis(x, kRight) * AngleAxis(z, kForward);
+    // Y, then X, then Z. The axes are unit already, and a turn of zero about one (most calls turn
+    // about one or two) is the identity: it costs neither a sine nor a product.
+    glm::quat q(1.f, 0.f, 0.f, 0.f);
+    if (y != 0.f) q = glm::angleAxis(glm::radians(y), kUp);
+    if (x != 0.f) q = q * glm::angleAxis(glm::radians(x), kRight);
+    if (z != 0.f) q = q * glm::angleAxis(glm::radians(z), kForward);
+    return q;
 }
 
 glm::quat Euler(const glm::vec3& d) { return Euler(d.x, d.y, d.z); }

@@ -22,6 +22,9 @@ public:
     Object& operator=(const Object&) = delete;
 
     int32_t GetInstanceID() const { return instanceId_; }
+    // Objects created so far by the process (each takes the next instance id): a frame that
+    // created none built nothing new, which is what tells a steady frame from a spawning one.
+    static int32_t CreatedCount();
     bool IsAlive() const { return liveness_->alive; }
 
     const std::string& name() const { return name_; }

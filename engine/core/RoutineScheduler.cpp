@@ -32,8 +32,9 @@ void RemoveId(std::unordered_map<const Component*, std::vector<uint64_t>>& index
               const Component* owner, uint64_t id) {
     auto it = index.find(owner);
     if (it == index.end()) return;
+    // An owner's entry stays (empty) until the owner goes (StopAll / CancelAllInvokes), so that a
+    // component that invokes or starts routines again and again does not allocate each time.
     std::erase(it->second, id);
-    if (it->second.empty()) index.erase(it);
 }
 
 template <class List>
@@ -258,9 +259,11 @@ void RoutineScheduler::Invoke(Component* owner, std::string name, float delay, f
 void RoutineScheduler::CancelInvoke(const Component* owner, std::string_view name) {
     auto it = invokesByOwner_.find(owner);
     if (it == invokesByOwner_.end()) return;
-    const std::vector<uint64_t> ids = it->second;
-    for (uint64_t id : ids)
-        if (PendingInvoke* inv = FindInvoke(id); inv && inv->name == name) MarkCancelled(*inv);
+    // Cancelling takes the id out of this same list (behind the position reached: the walk goes
+    // from the back).
+    std::vector<uint64_t>& ids = it->second;
+    for (size_t i = ids.size(); i-- > 0;)
+        if (PendingInvoke* inv = FindInvoke(ids[i]); inv && inv->name == name) MarkCancelled(*inv);
     Compact();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/render/Animator.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include <glm/gtc/constants.hpp>
 
@@ -11,9 +12,11 @@
 #include "engine/reflect/Codec.h"
 
 EC_ENUM(ec::AnimatorChannel::Property, {"Position", ec::AnimatorChannel::Property::Position},
-        {"Rotation", ec::AnimatorChannel::Property::Rotation}, {"Scale", ec::AnimatorChannel::Property::Scale});
+        {"Rotation", ec::AnimatorChannel::Property::Rotation},
+        {"Scale", ec::AnimatorChannel::Property::Scale});
 EC_ENUM(ec::AnimatorChannel::Wave, {"Sine", ec::AnimatorChannel::Wave::Sine},
-        {"Bounce", ec::AnimatorChannel::Wave::Bounce}, {"Constant", ec::AnimatorChannel::Wave::Constant});
+        {"Bounce", ec::AnimatorChannel::Wave::Bounce},
+        {"Constant", ec::AnimatorChannel::Wave::Constant});
 
 namespace ec {
 
@@ -49,9 +52,15 @@ glm::vec3 AnimatorChannel::Evaluate(float t) const {
     const float a = glm::two_pi<float>() * (t * cycles + phase);
     float w = 0.f;
     switch (wave) {
-        case Wave::Sine: w = std::sin(a); break;
-        case Wave::Bounce: w = std::abs(std::sin(a * 0.5f)); break;
-        case Wave::Constant: w = 1.f; break;
+        case Wave::Sine:
+            w = std::sin(a);
+            break;
+        case Wave::Bounce:
+            w = std::abs(std::sin(a * 0.5f));
+            break;
+        case Wave::Constant:
+            w = 1.f;
+            break;
     }
     return offset + amplitude * w;
 }
@@ -91,8 +100,13 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration) {
     if (fadeDuration_ <= 0.f) previous_ = {};
 }
 
+void Animator::Awake() {
+    PrepareCache();
+}
+
 void Animator::Start() {
-    if (!current_.state && controller && !controller->defaultState.empty()) Play(controller->defaultState);
+    if (!current_.state && controller && !controller->defaultState.empty())
+        Play(controller->defaultState);
 }
 
 Animator::Binding* Animator::Bind(const std::string& path, AnimatorChannel::Property property) {
@@ -102,7 +116,8 @@ Animator::Binding* Animator::Bind(const std::string& path, AnimatorChannel::Prop
         size_t start = 0;
         while (target && start <= path.size()) {
             const size_t slash = path.find('/', start);
-            const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            const std::string_view part = std::string_view(path).substr(
+                start, slash == std::string::npos ? std::string::npos : slash - start);
             Transform* found = nullptr;
             for (Transform* c : target->children())
                 if (c->gameObject().name() == part) {
@@ -119,18 +134,60 @@ Animator::Binding* Animator::Bind(const std::string& path, AnimatorChannel::Prop
         if (b.target.get() == target && b.property == property) return &b;
     glm::vec3 rest;
     switch (property) {
-        case AnimatorChannel::Property::Position: rest = target->localPosition(); break;
-        case AnimatorChannel::Property::Rotation: rest = target->localEulerAngles(); break;
-        case AnimatorChannel::Property::Scale: rest = target->localScale(); break;
+        case AnimatorChannel::Property::Position:
+            rest = target->localPosition();
+            break;
+        case AnimatorChannel::Property::Rotation:
+            rest = target->localEulerAngles();
+            break;
+        case AnimatorChannel::Property::Scale:
+            rest = target->localScale();
+            break;
     }
     bindings_.push_back({target, property, rest});
+    bindings_.back().restRotation = math::Euler(rest);
     return &bindings_.back();
+}
+
+void Animator::PrepareCache() {
+    cachedFor_ = controller;
+    stateOffset_.clear();
+    channelBinding_.clear();
+    if (!controller) return;
+    size_t slots = 0;
+    for (const AnimatorState& s : controller->states) {
+        stateOffset_.push_back(slots);
+        slots += s.channels.size();
+    }
+    channelBinding_.assign(slots, -1);
+    bindings_.reserve(slots);
+}
+
+Animator::Binding* Animator::BindChannel(const AnimatorState& state, size_t index) {
+    const AnimatorChannel& ch = state.channels[index];
+    if (!controller) return Bind(ch.path, ch.property);
+    const std::vector<AnimatorState>& states = controller->states;
+    // Made again for another controller (content does not change while the game runs).
+    if (cachedFor_ != controller || stateOffset_.size() != states.size()) PrepareCache();
+    const auto at = reinterpret_cast<std::uintptr_t>(&state);
+    const auto first = reinterpret_cast<std::uintptr_t>(states.data());
+    if (states.empty() || at < first || at >= first + states.size() * sizeof(AnimatorState))
+        return Bind(ch.path, ch.property);  // a state of another controller
+    const size_t slotIndex = stateOffset_[(at - first) / sizeof(AnimatorState)] + index;
+    if (slotIndex >= channelBinding_.size()) return Bind(ch.path, ch.property);
+    int& slot = channelBinding_[slotIndex];
+    if (slot >= 0 && bindings_[static_cast<size_t>(slot)].target)
+        return &bindings_[static_cast<size_t>(slot)];
+    Binding* b = Bind(ch.path, ch.property);
+    slot = b ? static_cast<int>(b - bindings_.data()) : -1;
+    return b;
 }
 
 void Animator::Accumulate(const Playing& p, bool outgoing) {
     if (!p.state) return;
-    for (const auto& ch : p.state->channels) {
-        Binding* b = Bind(ch.path, ch.property);
+    for (size_t i = 0; i < p.state->channels.size(); ++i) {
+        const AnimatorChannel& ch = p.state->channels[i];
+        Binding* b = BindChannel(*p.state, i);
         if (!b) continue;
         const float t = p.state->loop ? p.time - std::floor(p.time) : std::min(p.time, 1.f);
         (outgoing ? b->from : b->to) += ch.Evaluate(t);
@@ -141,7 +198,9 @@ void Animator::Advance(Playing& p, float dt) {
     if (p.state) p.time += dt * p.state->speed / std::max(p.state->length, 1e-3f);
 }
 
-void Animator::Update() { Step(Time::deltaTime()); }
+void Animator::Update() {
+    Step(Time::deltaTime());
+}
 
 void Animator::Step(float dt) {
     if (!current_.state) return;
@@ -162,9 +221,15 @@ void Animator::Step(float dt) {
         if (!t) continue;
         const glm::vec3 delta = previous_.state ? b.from + (b.to - b.from) * w : b.to;
         switch (b.property) {
-            case AnimatorChannel::Property::Position: t->SetLocalPosition(b.rest + delta); break;
-            case AnimatorChannel::Property::Rotation: t->SetLocalRotation(math::Euler(b.rest) * math::Euler(delta)); break;
-            case AnimatorChannel::Property::Scale: t->SetLocalScale(b.rest + delta); break;
+            case AnimatorChannel::Property::Position:
+                t->SetLocalPosition(b.rest + delta);
+                break;
+            case AnimatorChannel::Property::Rotation:
+                t->SetLocalRotation(b.restRotation * math::Euler(delta));
+                break;
+            case AnimatorChannel::Property::Scale:
+                t->SetLocalScale(b.rest + delta);
+                break;
         }
     }
 }

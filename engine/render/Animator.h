@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Asset.h"
@@ -57,7 +58,8 @@ public:
 
     // Starts a state at once. Unknown names are logged and ignored.
     void Play(std::string_view state);
-    // Blends from the current pose into `state` over `normalizedDuration` of the new state's length.
+    // Blends from the current pose into `state` over `normalizedDuration` of the new state's
+    // length.
     void CrossFade(std::string_view state, float normalizedDuration);
 
     const std::string& currentState() const { return current_.name; }
@@ -66,6 +68,7 @@ public:
     float normalizedTime() const { return current_.time; }
     bool isBlending() const { return fadeDuration_ > 0.f && fade_ < fadeDuration_; }
 
+    void Awake() override;
     void Start() override;
     void Update() override;
     // Advances by `dt` seconds and poses the hierarchy (what Update does).
@@ -82,15 +85,24 @@ private:
         AnimatorChannel::Property property;
         glm::vec3 rest;
         glm::vec3 from{0.f}, to{0.f};  // changes from rest of the outgoing and current states
+        glm::quat restRotation{1.f, 0.f, 0.f, 0.f};  // of `rest`, for a rotation
     };
     bool Begin(std::string_view state, Playing& out);
     Binding* Bind(const std::string& path, AnimatorChannel::Property property);
+    // The binding of the channel at `index` of `state`, resolved by path once and then kept
+    // until its target is destroyed (a replaced part is looked up again by name).
+    Binding* BindChannel(const AnimatorState& state, size_t index);
+    // Sizes the channel cache for `controller` and makes room for every binding it can need.
+    void PrepareCache();
     void Accumulate(const Playing& p, bool outgoing);
     static void Advance(Playing& p, float dt);
 
     Playing current_, previous_;
     float fade_ = 0.f, fadeDuration_ = 0.f;
     std::vector<Binding> bindings_;
+    const AnimatorController* cachedFor_ = nullptr;
+    std::vector<size_t> stateOffset_;  // first slot of each state's channels
+    std::vector<int> channelBinding_;  // binding index per channel slot, -1 while unresolved
 };
 
 }  // namespace ec

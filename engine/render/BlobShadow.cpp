@@ -20,12 +20,24 @@ std::vector<BlobShadow*>& List() {
 }
 }  // namespace
 
-const std::vector<BlobShadow*>& BlobShadow::EnabledShadows() { return List(); }
-
-void BlobShadow::OnEnable() {
-    if (std::find(List().begin(), List().end(), this) == List().end()) List().push_back(this);
+const std::vector<BlobShadow*>& BlobShadow::EnabledShadows() {
+    return List();
 }
 
-void BlobShadow::OnDisable() { std::erase(List(), this); }
+void BlobShadow::OnEnable() {
+    if (listIndex_ >= 0) return;
+    listIndex_ = static_cast<int>(List().size());
+    List().push_back(this);
+}
+
+void BlobShadow::OnDisable() {
+    if (listIndex_ < 0) return;
+    std::vector<BlobShadow*>& list = List();
+    BlobShadow* last = list.back();
+    list[static_cast<size_t>(listIndex_)] = last;
+    last->listIndex_ = listIndex_;
+    list.pop_back();
+    listIndex_ = -1;
+}
 
 }  // namespace ec

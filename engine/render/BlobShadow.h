@@ -19,6 +19,12 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Where it stands in the list of enabled shadows, or -1: enabling and disabling cost the same
+    // however many shadows there are (a flight zone recycles thousands). The list's order is not
+    // kept; shadows only darken what is under them, which comes out the same in any order.
+    int listIndex_ = -1;
 };
 
 }  // namespace ec

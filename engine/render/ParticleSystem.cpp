@@ -9,7 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Codec.h"
 
-EC_ENUM(ec::SimulationSpace, {"Local", ec::SimulationSpace::Local}, {"World", ec::SimulationSpace::World});
+EC_ENUM(ec::SimulationSpace, {"Local", ec::SimulationSpace::Local},
+        {"World", ec::SimulationSpace::World});
 
 namespace ec {
 
@@ -41,12 +42,22 @@ std::vector<ParticleSystem*>& List() {
 }
 }  // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::EnabledSystems() { return List(); }
+const std::vector<ParticleSystem*>& ParticleSystem::EnabledSystems() {
+    return List();
+}
 
 void ParticleSystem::Awake() {
     // Each effect gets its own sequence, fixed by its identity so runs repeat.
     rng_ ^= static_cast<uint32_t>(GetInstanceID()) * 2654435761u;
     if (!rng_) rng_ = 1;
+    // Room for as many particles as the effect can have alive at once (a burst each cycle plus the
+    // steady rate over the longest lifetime), made here so that playing a pooled effect again
+    // allocates nothing.
+    const float alive =
+        static_cast<float>(burstCount) * (1.f + 1.2f * startLifetime / std::max(duration, 1e-3f)) +
+        rateOverTime * startLifetime * 1.2f + 2.f;
+    particles_.reserve(
+        static_cast<size_t>(std::clamp(alive, 0.f, static_cast<float>(std::max(maxParticles, 0)))));
 }
 
 void ParticleSystem::OnEnable() {
@@ -81,7 +92,8 @@ void ParticleSystem::Play(bool withChildren) {
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
     if (withChildren) {
-        for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>(true)) p->Stop(false, clear);
+        for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>(true))
+            p->Stop(false, clear);
         return;
     }
     playing_ = false;
@@ -90,7 +102,8 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
 
 void ParticleSystem::Clear(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>(true)) p->particles_.clear();
+        for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>(true))
+            p->particles_.clear();
         return;
     }
     particles_.clear();
@@ -123,7 +136,8 @@ void ParticleSystem::EmitOne() {
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.f) return;
     glm::vec3 gravity{0.f, -9.81f * gravityModifier, 0.f};
-    if (simulationSpace == SimulationSpace::Local) gravity = glm::inverse(transform().rotation()) * gravity;
+    if (simulationSpace == SimulationSpace::Local)
+        gravity = glm::inverse(transform().rotation()) * gravity;
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -152,7 +166,9 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 glm::vec3 ParticleSystem::WorldPosition(const Particle& p) const {
     if (simulationSpace == SimulationSpace::World) return p.position;

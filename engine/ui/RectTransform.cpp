@@ -23,7 +23,7 @@ RectTransform* RectTransform::Of(const GameObject& go) {
     const auto& components = go.components();
     for (size_t i = 1; i < components.size(); ++i) {
         Component* c = components[i].get();
-        if (typeid(*c) == typeid(RectTransform) && !c->life().pendingDestroy)
+        if (GameObject::IsExactly<RectTransform>(*c) && !c->life().pendingDestroy)
             return static_cast<RectTransform*>(c);
     }
     return nullptr;

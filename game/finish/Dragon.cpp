@@ -186,7 +186,10 @@ void Dragon::Land() {
                              .SetEase(ec::Ease::OutSine));
     landing_.Insert(kLandStepTime, ec::Tweens::LocalMoveY(tr, 0.f, kLandStepTime));
     if (ec::Animator* a = animator.get()) a->CrossFade("Fly Land", 0.5f);
-    landing_.InsertCallback(kLandTime, [this] {
+    // The two steps end at kLandTime: the sequence's own completion is the landing (a completion
+    // handler costs no allocation, a timeline callback does).
+    static_assert(2.f * kLandStepTime == kLandTime);
+    landing_.OnComplete([this] {
         if (ec::Animator* a = animator.get()) a->CrossFade("Idle", 0.1f);
         landed_ = true;
         if (GMgr* gm = GMgr::Instance()) gm->OnDragonLanded();

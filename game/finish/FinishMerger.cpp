@@ -126,8 +126,9 @@ void FinishMerger::OnFinishLine() {
     if (ec::CanvasGroup* group = canvasGroup.get()) group->SetAlpha(1.f);
     dragonIndex = RoundHalfEven(finishEggCountedValue);
     // The eggs merged are those handed over by now; later arrivals keep circling.
-    const std::vector<ec::Ref<Egg>> merging = eggsReachedFinish;
-    const int n = static_cast<int>(merging.size());
+    merging_ = eggsReachedFinish;
+    const uint32_t merge = ++merge_;
+    const int n = static_cast<int>(merging_.size());
     if (GMgr* gm = GMgr::Instance()) gm->SetEggsMerged(n);
     const float share = dragonIndex < 1.f ? dragonIndex + 1.f : dragonIndex;
     fillIndex = n > 0 ? share / static_cast<float>(n) : std::numeric_limits<float>::infinity();
@@ -138,25 +139,27 @@ void FinishMerger::OnFinishLine() {
     mergeTimeline_ = ec::Tweens::NewSequence();
     mergeTimeline_.SetLink(*this);
     for (int k = 1; k <= n; ++k) {
-        ec::Ref<Egg> egg = merging[static_cast<size_t>(k - 1)];
+        const auto index = static_cast<uint32_t>(k - 1);
         mergeTimeline_.InsertCallback(static_cast<float>(k) * kMergeInterval,
-                                      [this, egg] { MergeEgg(egg); });
+                                      [this, merge, index] { MergeEgg(merge, index); });
     }
     mergeTimeline_.InsertCallback(static_cast<float>(n + 1) * kMergeInterval + kHatchDelay,
                                   [this] { Hatch(); });
 }
 
-void FinishMerger::MergeEgg(const ec::Ref<Egg>& ref) {
-    Egg* egg = ref.get();
+void FinishMerger::MergeEgg(uint32_t merge, uint32_t index) {
+    if (merge != merge_ || index >= merging_.size()) return;
+    Egg* egg = merging_[index].get();
     if (!egg) return;
     egg->StopRotating();
     const ec::Transform* nest = nestTransform.get();
     const glm::vec3 to = nest ? nest->position() : transform().position();
     ec::Tweens::Jump(egg->transform(), to, kEggJumpPower, 1, kEggJumpTime)
         .SetLink(*this)
-        .OnComplete([this, ref] {
+        .OnComplete([this, merge, index] {
             if (ec::ParticleSystem* ps = eggInPS.get()) ps->Emit(kEggInParticles);
-            if (Egg* e = ref.get()) e->gameObject().SetActive(false);
+            if (Egg* e = merge == merge_ ? merging_[index].get() : nullptr)
+                e->gameObject().SetActive(false);
             UpdateFillValue(fillIndex);
             VibrationMgr::VibrateTransient(0.6f, 0.6f);
         });

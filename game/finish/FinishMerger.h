@@ -70,9 +70,16 @@ private:
     void OnLevelLoaded();
     void OnFinishLine();
     void OnDragonLaunch();
-    void MergeEgg(const ec::Ref<Egg>& egg);
+    // The egg at `index` of the merge that `merge` numbers (an older merge's late jump finds
+    // nothing to do).
+    void MergeEgg(uint32_t merge, uint32_t index);
     void LevelUp();
     void Hatch();
 
     ec::Sequence mergeTimeline_;
+    // The eggs of the current merge, and its number. The callbacks carry a number and an index,
+    // not a handle: a callable of that size is kept inside its std::function, a handle's copy
+    // would go to the heap for every egg.
+    std::vector<ec::Ref<Egg>> merging_;
+    uint32_t merge_ = 0;
 };

@@ -2,6 +2,7 @@
 // deferred destruction and what handles read afterwards.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -477,6 +478,33 @@ TEST_F(Queries, GetComponentOfAFinalTypeFindsOnlyThatTypeAndSkipsWhatIsBeingDest
     EXPECT_EQ(go->GetComponent<LastMarker>()->id, 4);
     EXPECT_EQ(Make("other", 5)->GetComponent<LastMarker>(), nullptr);
     EXPECT_EQ(go->GetComponent<Marker>()->id, 1);
+}
+
+// Whether a type is a Marker is remembered per type: asked again and again over more types than
+// are remembered at once (so answers are forgotten and found again), every answer stays right.
+template <int N>
+class NumberedMarker final : public Marker {};
+template <int N>
+class NumberedOther final : public ec::Component {};
+
+template <int... N>
+void AddNumbered(ec::GameObject& markers, ec::GameObject& others,
+                 std::integer_sequence<int, N...>) {
+    ((markers.AddComponent<NumberedMarker<N>>()->id = 100 + N), ...);
+    (others.AddComponent<NumberedOther<N>>(), ...);
+}
+
+TEST_F(Queries, WhetherATypeIsABaseIsRememberedAndStaysRight) {
+    ec::GameObject* markers = engine.world().CreateGameObject("markers");
+    ec::GameObject* others = engine.world().CreateGameObject("others");
+    AddNumbered(*markers, *others, std::make_integer_sequence<int, 24>{});
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(others->GetComponent<Marker>(), nullptr) << "round " << round;
+        std::vector<int> expected;
+        for (int n = 0; n < 24; ++n) expected.push_back(100 + n);
+        EXPECT_EQ(Ids(markers->GetComponents<Marker>()), expected) << "round " << round;
+        EXPECT_EQ(others->GetComponents<Marker>().size(), 0u) << "round " << round;
+    }
 }
 
 TEST_F(Queries, InstanceIdsAreUniqueAndHandlesCompare) {

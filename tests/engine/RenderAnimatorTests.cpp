@@ -174,4 +174,30 @@ TEST_F(AnimatorTest, UnknownStatesAndMissingTargetsAreHarmless) {
     EXPECT_EQ(animator->currentState(), "Running");
 }
 
+// Each channel finds its part once; a part replaced by a new one of the same name, or one that
+// appears only later, is found by name again.
+TEST_F(AnimatorTest, APartReplacedOrAddedLaterIsAnimatedByName) {
+    animator->Play("Fly Idle");
+    animator->Step(0.25f);
+    ASSERT_NEAR(WingZ(), 45.f, 1e-3f);
+    ec::Transform* body = wing->transform().parent();
+    ec::Destroy(wing);
+    engine.Frame(0.f);  // the destroy takes effect at the end of the frame
+    wing = engine.world().CreateGameObject("WingL");
+    wing->transform().SetParent(body, false);
+    wing->transform().SetLocalEulerAngles({0.f, 0.f, 5.f});
+    animator->Play("Fly Idle");
+    animator->Step(0.25f);
+    EXPECT_NEAR(WingZ(), 45.f, 1e-3f) << "the new wing is not animated";
+
+    animator->Play("Running");
+    animator->Step(0.1f);  // "Missing/Leg" is not there yet
+    auto* missing = engine.world().CreateGameObject("Missing");
+    missing->transform().SetParent(&root->transform(), false);
+    auto* leg = engine.world().CreateGameObject("Leg");
+    leg->transform().SetParent(&missing->transform(), false);
+    animator->Step(0.15f);
+    EXPECT_GT(leg->transform().localEulerAngles().x, 1.f) << "the leg that came later stays still";
+}
+
 }  // namespace
