@@ -145,6 +145,7 @@ glm::mat4 Transform::worldToLocalMatrix() const {
 
 glm::vec4 Transform::worldTranslationColumn() const {
     if (!dirty_) return world_[3];
+    if (!parent_) return glm::vec4(localPosition_ + 0.f, 1.f);
     const glm::mat4& pm = parent_->localToWorldMatrix();
     const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
     return Column(cols, glm::vec4(localPosition_ + 0.f, 1.f));

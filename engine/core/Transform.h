@@ -47,8 +47,11 @@ public:
     // scale): then the first three columns of the world matrix are a function of the parent's
     // matrix alone, the same for as long as the parent's change count stays the same.
     bool onlyMovedAgainstParent() const { return parent_ && LocalIsTranslation(); }
-    // For a transform that onlyMovedAgainstParent(): the world matrix's last column, to the bit,
-    // without working out or caching the rest of the matrix.
+    // Whether the local matrix is a translation alone (no rotation, unit scale, a finite
+    // position). Under no parent the world matrix's first three columns are then the identity's.
+    bool onlyTranslated() const { return LocalIsTranslation(); }
+    // For a transform that onlyTranslated(): the world matrix's last column, to the bit, without
+    // working out or caching the rest of the matrix.
     glm::vec4 worldTranslationColumn() const;
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;

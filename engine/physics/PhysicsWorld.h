@@ -93,8 +93,9 @@ private:
         bool shared;  // its object has other registered colliders
         uint32_t layerBit, layerMeets;  // its layer and the layers it meets
         uint32_t transformChanges;      // the transform's change count as last read
-        // Whether the transform was only moved against its parent at the last full read, and
-        // that parent (by instance id, never reused) with its change count then.
+        // Whether the transform was only moved against its parent (or, with none, against the
+        // world) at the last full read, and that parent (by instance id, never reused; 0 for
+        // none) with its change count then.
         bool onlyMoved;
         int32_t parentId;
         uint32_t parentChanges;

@@ -61,6 +61,18 @@ inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center
     box.center = {c[0], c[1], c[2]};
     box.bounds = {box.center - extent, box.center + extent};
 }
+// A sphere made by MakeSphere moved to `m`, whose first three columns are those of the matrix it
+// was made from: the same shape MakeSphere(m, center, radius) gives, for less work.
+inline void MoveSphere(WorldShape& sphere, const glm::mat4& m, const glm::vec3& center) {
+    typedef float Lanes __attribute__((vector_size(16)));
+    Lanes col[4];
+    std::memcpy(col, &m, sizeof col);
+    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    sphere.center = {c[0], c[1], c[2]};
+    sphere.p0 = sphere.p1 = sphere.center;
+    sphere.bounds = {sphere.center - glm::vec3(sphere.radius),
+                     sphere.center + glm::vec3(sphere.radius)};
+}
 // Half the size of a box's bounds along each world axis.
 glm::vec3 BoxExtent(const WorldShape& box);
 WorldShape MakeSphere(const glm::mat4& m, const glm::vec3& center, float radius);

@@ -147,6 +147,7 @@ void TweenSystem::MarkKilled(TweenNode& n) {
     if (n.state != TweenNode::State::Alive) return;
     n.state = TweenNode::State::Killed;
     rootsChanged_ = true;
+    if (!n.nested) ++rootChanges_;
     for (const SequenceItem& item : n.items)
         if (item.child != SequenceItem::kCallback) MarkKilled(Node(item.child));
 }
@@ -249,6 +250,7 @@ bool TweenSystem::AddToSequence(TweenId sequence, TweenId child, double at) {
     }
     c->nested = true;
     rootsChanged_ = true;
+    ++rootChanges_;
     c->delayDone = true;  // the sequence handles the delay as part of the child's span
     if (c->isSequence) c->elapsed = -1.0;
     at = std::max(at, 0.0);
@@ -425,14 +427,26 @@ void TweenSystem::Tick() {
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();
     ticking_ = true;
-    for (size_t i = 0; i < roots_.size(); ++i) {
-        const uint32_t index = roots_[i];
+    // The walk over the roots also drops the killed and nested ones, as Compact would, so that a
+    // frame in which some tween ended (most frames) needs no second pass over every root. Killed
+    // nodes are freed after the walk: a slot freed during it could be handed out again by a
+    // callback while a stale entry of it is still ahead.
+    rootsChanged_ = false;
+    bool stale = false;  // a root already walked past was killed or nested during the walk
+    keptRoots_ = 0;
+    nextRoot_ = 0;
+    toFree_.clear();
+    while (nextRoot_ < roots_.size()) {
+        const uint32_t index = roots_[nextRoot_++];
         TweenNode& n = Node(index);
-        if (!n.alive() || n.nested) continue;
-        if (!n.linksAlive()) {
+        if (n.nested || n.state == TweenNode::State::Free) continue;
+        if (n.state == TweenNode::State::Killed || !n.linksAlive()) {
             MarkKilled(n);
+            toFree_.push_back(index);
             continue;
         }
+        // Kept before it steps, so that a control call made by its own callbacks still sees it.
+        roots_[keptRoots_++] = index;
         if (n.paused || n.complete) continue;
         double dt = n.ignoreTimeScale ? unscaled : scaled;
         if (!n.delayDone) {
@@ -441,14 +455,22 @@ void TweenSystem::Tick() {
             dt = n.delayElapsed - n.delay;
             n.delayDone = true;
         }
+        const uint32_t changesBefore = rootChanges_;
         const double to = std::max(n.elapsed, 0.0) + dt;
-        if (IsPlain(n) && StepPlain(index, to)) continue;
-        Advance(index, to, true);
+        if (!(IsPlain(n) && StepPlain(index, to))) Advance(index, to, true);
+        const bool gone = n.state == TweenNode::State::Killed;
+        if (rootChanges_ - changesBefore > (gone ? 1u : 0u)) stale = true;
+        if (gone) {
+            --keptRoots_;
+            toFree_.push_back(index);
+        }
     }
+    roots_.resize(keptRoots_);
     ticking_ = false;
+    for (uint32_t index : toFree_) Free(index);
     roots_.insert(roots_.end(), pending_.begin(), pending_.end());
     pending_.clear();
-    if (rootsChanged_) Compact();
+    if (stale) Compact();
 }
 
 void TweenSystem::Compact() {

@@ -130,7 +130,9 @@ private:
     // room between uses.
     static constexpr size_t kTargetBuckets = 256;
     std::vector<std::vector<uint32_t>> byTarget_;
-    bool rootsChanged_ = false;  // a root was killed or nested since the last Compact
+    bool rootsChanged_ = false;     // a root was killed or nested since the last Compact
+    uint32_t rootChanges_ = 0;      // counts roots killed or nested, to tell whose step did it
+    std::vector<uint32_t> toFree_;  // killed roots found by the frame's walk
     int tweenCapacity_ = 500;
     int sequenceCapacity_ = 300;
     int liveTweens_ = 0;
