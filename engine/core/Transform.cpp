@@ -54,19 +54,9 @@ void Transform::MarkDirty() {
     MarkSubtreeDirty();
 }
 
-void Transform::MarkSubtreeDirty() {
-    dirty_ = true;
-    // Every change passes here: a clean transform becomes dirty (the walk reaches every clean
-    // one below), or a dirty one is set again.
-    ++changes_;
-    if (!cleanChild_) return;
+void Transform::MarkChildrenDirty() {
     cleanChild_ = false;
     for (Transform* c : children_) c->MarkDirty();
-}
-
-void Transform::SetLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    MarkSubtreeDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {

@@ -19,7 +19,11 @@ public:
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
     glm::vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
-    void SetLocalPosition(const glm::vec3& p);
+    // Inline: the code placing many objects a frame (tweens, the egg train) calls it per object.
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        MarkSubtreeDirty();
+    }
     void SetLocalRotation(const glm::quat& q);
     void SetLocalScale(const glm::vec3& s);
     void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
@@ -90,7 +94,14 @@ private:
     glm::mat4 LocalMatrix() const;
     void MarkDirty();
     // Marks this transform dirty even when it already is, and its descendants where needed.
-    void MarkSubtreeDirty();
+    void MarkSubtreeDirty() {
+        dirty_ = true;
+        // Every change passes here: a clean transform becomes dirty (the walk reaches every
+        // clean one below), or a dirty one is set again.
+        ++changes_;
+        if (cleanChild_) MarkChildrenDirty();
+    }
+    void MarkChildrenDirty();
     void DetachFromParent();
 
     glm::vec3 localPosition_{0.f};

@@ -66,6 +66,11 @@ void TweenSystem::SetCapacity(int tweens, int sequences) {
 void TweenSystem::Reserve(size_t nodes) {
     while (chunks_.size() * kChunkSize < nodes)
         chunks_.push_back(std::make_unique<TweenNode[]>(kChunkSize));
+    // Room in every target bucket for well over its share of the nodes: targets come and go
+    // (pop-ups, pulses, eggs), and a bucket that grew past its largest size so far would
+    // allocate in the middle of a frame.
+    const size_t perBucket = 2 * (nodes / kTargetBuckets) + 8;
+    for (std::vector<uint32_t>& bucket : byTarget_) bucket.reserve(perBucket);
 }
 
 void TweenSystem::GrowIfFull(bool sequence) {
