@@ -64,11 +64,21 @@ void TweenSystem::SetCapacity(int tweens, int sequences) {
 }
 
 void TweenSystem::Reserve(size_t nodes) {
-    while (chunks_.size() * kChunkSize < nodes)
+    while (chunks_.size() * kChunkSize < nodes) {
         chunks_.push_back(std::make_unique<TweenNode[]>(kChunkSize));
+        // Room for a short timeline in every slot (a pulse, a pop-up's rise and fade), so that
+        // the first sequence made in a slot allocates nothing either; a slot keeps whatever
+        // room its timelines grew to.
+        for (uint32_t i = 0; i < kChunkSize; ++i) chunks_.back()[i].items.reserve(kShortTimeline);
+    }
     // Room in every target bucket for well over its share of the nodes: targets come and go
     // (pop-ups, pulses, eggs), and a bucket that grew past its largest size so far would
     // allocate in the middle of a frame.
+    const size_t slots = chunks_.size() * kChunkSize;
+    free_.reserve(slots);
+    roots_.reserve(slots);
+    pending_.reserve(slots);
+    toFree_.reserve(slots);
     const size_t perBucket = 2 * (nodes / kTargetBuckets) + 8;
     for (std::vector<uint32_t>& bucket : byTarget_) bucket.reserve(perBucket);
 }

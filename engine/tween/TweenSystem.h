@@ -81,6 +81,7 @@ public:
 private:
     static constexpr uint32_t kChunkBits = 8;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr size_t kShortTimeline = 4;
 
     TweenNode& Node(uint32_t index) const {
         return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
