@@ -104,19 +104,24 @@ private:
     void MarkChildrenDirty();
     void DetachFromParent();
 
+    // What moving an object and reading where it went touch comes first, together: the
+    // position, the change count, the flags and the parent fill the end of the line the
+    // component's own fields leave and the start of the next, so that placing many objects a
+    // frame (tweens, the egg train, the physics step reading them back) costs one or two cache
+    // lines per object instead of four.
     glm::vec3 localPosition_{0.f};
-    glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
-    glm::vec3 localScale_{1.f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable glm::mat4 world_{1.f};
     uint32_t changes_ = 0;
+    Transform* parent_ = nullptr;
     mutable bool dirty_ = true;
     mutable bool cleanChild_ = false;  // some child may have a clean world matrix
     // Whether the rotation is the identity (no negative zeros) and the scale is one; worked out
     // when first needed after either changes.
     mutable bool unturnedUnscaled_ = true;
     mutable bool unturnedUnscaledKnown_ = true;
+    glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 localScale_{1.f};
+    std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.f};
 };
 
 // m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,
