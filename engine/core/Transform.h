@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +44,7 @@ public:
     glm::vec3 right() const { return rotation() * math::kRight; }
     glm::vec3 up() const { return rotation() * math::kUp; }
 
-    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& localToWorldMatrix() const { return dirty_ ? WorkOutWorld() : world_; }
     // Changes whenever the world matrix may have changed (this transform's values, a parent's,
     // the parent itself): equal counts between two reads mean the same matrix. For systems that
     // look at many objects every frame and act only on those that moved.
@@ -56,7 +58,22 @@ public:
     bool onlyTranslated() const { return LocalIsTranslation(); }
     // For a transform that onlyTranslated(): the world matrix's last column, to the bit, without
     // working out or caching the rest of the matrix.
-    glm::vec4 worldTranslationColumn() const;
+    // Inline: the physics step reads it for every object moved against its parent.
+    glm::vec4 worldTranslationColumn() const {
+        if (!dirty_) return world_[3];
+        if (!parent_) return glm::vec4(localPosition_ + 0.f, 1.f);
+        // Column 3 of the parent's matrix times (position, 1) with the operations of glm's
+        // product, ((m0 x + m1 y) + m2 z) + m3, four lanes at a time.
+        typedef float Lanes __attribute__((vector_size(16)));
+        const glm::mat4& pm = parent_->localToWorldMatrix();
+        Lanes m[4];
+        std::memcpy(m, &pm, sizeof m);
+        const glm::vec3 p = localPosition_ + 0.f;
+        const Lanes r = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * 1.f;
+        glm::vec4 out;
+        std::memcpy(&out, &r, sizeof out);
+        return out;
+    }
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -90,7 +107,17 @@ private:
     friend class World;
     friend class GameObject;
     void ForgetUnturnedUnscaled() { unturnedUnscaledKnown_ = false; }
-    bool LocalIsTranslation() const;
+    // Inline: the physics step and the code placing objects ask it of every moving object.
+    bool LocalIsTranslation() const {
+        // Most objects are neither rotated nor scaled against their parent: then their local
+        // matrix is the translation alone, to the bit (the product's only arithmetic on the
+        // position is adding zeros, which turns -0 into +0).
+        if (!unturnedUnscaledKnown_) WorkOutUnturnedUnscaled();
+        return unturnedUnscaled_ && std::isfinite(localPosition_.x) &&
+               std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z);
+    }
+    void WorkOutUnturnedUnscaled() const;
+    const glm::mat4& WorkOutWorld() const;
     glm::mat4 LocalMatrix() const;
     void MarkDirty();
     // Marks this transform dirty even when it already is, and its descendants where needed.
