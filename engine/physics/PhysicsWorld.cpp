@@ -186,6 +186,7 @@ void PhysicsWorld::Register(Collider& c) {
         const size_t grown = std::max(room, 2 * contacts_.capacity());
         contacts_.reserve(grown);
         enteredKeys_.reserve(grown);
+        queue_.reserve(2 * grown);  // an end and an enter per contact at most
         scratchKeys_.reserve(grown);
         contactIndex_.Reserve(grown);
     }
