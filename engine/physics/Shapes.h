@@ -31,13 +31,14 @@ enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
 // A collider's volume resolved into world space. Boxes are oriented boxes (centre, unit axes, half
 // extents); spheres a centre and radius; capsules a segment p0-p1 swept by a radius.
 struct WorldShape {
+    // What moving a shape writes and the broadphase reads comes first.
     ShapeKind kind = ShapeKind::Sphere;
     glm::vec3 center{0.f};
+    Bounds bounds;
     glm::vec3 axis[3] = {math::kRight, math::kUp, math::kForward};
     glm::vec3 half{0.f};
     glm::vec3 p0{0.f}, p1{0.f};
     float radius = 0.f;
-    Bounds bounds;
 };
 
 // World shapes from local descriptions and the owner's local-to-world matrix. Rotation and scale
