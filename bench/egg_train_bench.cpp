@@ -23,7 +23,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/tween/TweenSystem.h"
 #include "game/core/GMgr.h"
 #include "game/pools/GamePool.h"
 #include "game/runner/Egg.h"
@@ -148,6 +150,13 @@ void BM_EggTrain(benchmark::State& state) {
         wall > 0.0 ? static_cast<double>(frames) * kDt / wall : 0.0;
     state.counters["allocs/frame"] = tally.AllocationsPerFrame();
     state.counters["train_at_end"] = world.train->EggCount();
+    // What the physics and tween phases had to look at in the last frame.
+    if (const auto* physics = world.engine.GetSubsystem<ec::PhysicsWorld>()) {
+        state.counters["colliders"] = static_cast<double>(physics->colliderCount());
+        state.counters["contacts"] = static_cast<double>(physics->contactCount());
+    }
+    if (const auto* tweens = world.engine.GetSubsystem<ec::TweenSystem>())
+        state.counters["tweens"] = tweens->liveTweens() + tweens->liveSequences();
     state.counters["gate_pays/s"] =
         wall > 0.0 ? (levels() - levelsBefore) / 0.04 / (static_cast<double>(frames) * kDt) : 0.0;
 }

@@ -30,6 +30,19 @@ public:
     void OnTriggerExit(Collider&) override { ++*events; }
 };
 
+// One measured step, kept out of line so that a profiler can be told to count this alone
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredStep*').
+[[gnu::noinline]] void MeasuredStep(PhysicsWorld& physics, const std::vector<Transform*>& movers) {
+    const float dz = 8.f / 60.f;  // the runner's speed at 60 frames a second
+    for (Transform* t : movers) {
+        glm::vec3 p = t->localPosition();
+        p.z += dz;
+        if (p.z > kTrackLength) p.z -= kTrackLength;
+        t->SetLocalPosition(p);
+    }
+    physics.UpdateTriggers();
+}
+
 void BM_PhysicsStep(benchmark::State& state) {
     Log::SetStderr(false);
     const int count = static_cast<int>(state.range(0));
@@ -64,17 +77,8 @@ void BM_PhysicsStep(benchmark::State& state) {
     }
     physics->UpdateTriggers();
 
-    const float dz = 8.f / 60.f;  // the runner's speed at 60 frames a second
     const ectest::AllocationScope allocations;
-    for (auto _ : state) {
-        for (Transform* t : movers) {
-            glm::vec3 p = t->localPosition();
-            p.z += dz;
-            if (p.z > kTrackLength) p.z -= kTrackLength;
-            t->SetLocalPosition(p);
-        }
-        physics->UpdateTriggers();
-    }
+    for (auto _ : state) MeasuredStep(*physics, movers);
     // Heap allocations per step (the goal is none once the buffers have grown).
     state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(allocations.count()),
                                                        benchmark::Counter::kAvgIterations);

@@ -54,19 +54,9 @@ void Transform::MarkDirty() {
     MarkSubtreeDirty();
 }
 
-void Transform::MarkSubtreeDirty() {
-    dirty_ = true;
-    // Every change passes here: a clean transform becomes dirty (the walk reaches every clean
-    // one below), or a dirty one is set again.
-    ++changes_;
-    if (!cleanChild_) return;
+void Transform::MarkChildrenDirty() {
     cleanChild_ = false;
     for (Transform* c : children_) c->MarkDirty();
-}
-
-void Transform::SetLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    MarkSubtreeDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
@@ -81,22 +71,14 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     MarkSubtreeDirty();
 }
 
-bool Transform::LocalIsTranslation() const {
-    // Most objects are neither rotated nor scaled against their parent: then their local matrix
-    // is the translation alone, to the bit (the product's only arithmetic on the position is
-    // adding zeros, which turns -0 into +0).
-    if (!unturnedUnscaledKnown_) {
-        unturnedUnscaled_ = localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) &&
-                            !std::signbit(localRotation_.x) && !std::signbit(localRotation_.y) &&
-                            !std::signbit(localRotation_.z) && localScale_ == glm::vec3(1.f);
-        unturnedUnscaledKnown_ = true;
-    }
-    return unturnedUnscaled_ && std::isfinite(localPosition_.x) &&
-           std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z);
+void Transform::WorkOutUnturnedUnscaled() const {
+    unturnedUnscaled_ = localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) &&
+                        !std::signbit(localRotation_.x) && !std::signbit(localRotation_.y) &&
+                        !std::signbit(localRotation_.z) && localScale_ == glm::vec3(1.f);
+    unturnedUnscaledKnown_ = true;
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-    if (!dirty_) return world_;
+const glm::mat4& Transform::WorkOutWorld() const {
     if (!parent_) {
         if (LocalIsTranslation()) {
             world_ = glm::mat4(1.f);
@@ -141,13 +123,6 @@ glm::mat4 Transform::LocalMatrix() const {
 
 glm::mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
-}
-
-glm::vec4 Transform::worldTranslationColumn() const {
-    if (!dirty_) return world_[3];
-    const glm::mat4& pm = parent_->localToWorldMatrix();
-    const Lanes cols[4] = {Load(pm[0]), Load(pm[1]), Load(pm[2]), Load(pm[3])};
-    return Column(cols, glm::vec4(localPosition_ + 0.f, 1.f));
 }
 
 glm::vec3 Transform::position() const {

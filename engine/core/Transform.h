@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -19,7 +21,11 @@ public:
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
     glm::vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
-    void SetLocalPosition(const glm::vec3& p);
+    // Inline: the code placing many objects a frame (tweens, the egg train) calls it per object.
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        MarkSubtreeDirty();
+    }
     void SetLocalRotation(const glm::quat& q);
     void SetLocalScale(const glm::vec3& s);
     void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(math::Euler(degrees)); }
@@ -38,7 +44,7 @@ public:
     glm::vec3 right() const { return rotation() * math::kRight; }
     glm::vec3 up() const { return rotation() * math::kUp; }
 
-    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& localToWorldMatrix() const { return dirty_ ? WorkOutWorld() : world_; }
     // Changes whenever the world matrix may have changed (this transform's values, a parent's,
     // the parent itself): equal counts between two reads mean the same matrix. For systems that
     // look at many objects every frame and act only on those that moved.
@@ -47,9 +53,27 @@ public:
     // scale): then the first three columns of the world matrix are a function of the parent's
     // matrix alone, the same for as long as the parent's change count stays the same.
     bool onlyMovedAgainstParent() const { return parent_ && LocalIsTranslation(); }
-    // For a transform that onlyMovedAgainstParent(): the world matrix's last column, to the bit,
-    // without working out or caching the rest of the matrix.
-    glm::vec4 worldTranslationColumn() const;
+    // Whether the local matrix is a translation alone (no rotation, unit scale, a finite
+    // position). Under no parent the world matrix's first three columns are then the identity's.
+    bool onlyTranslated() const { return LocalIsTranslation(); }
+    // For a transform that onlyTranslated(): the world matrix's last column, to the bit, without
+    // working out or caching the rest of the matrix.
+    // Inline: the physics step reads it for every object moved against its parent.
+    glm::vec4 worldTranslationColumn() const {
+        if (!dirty_) return world_[3];
+        if (!parent_) return glm::vec4(localPosition_ + 0.f, 1.f);
+        // Column 3 of the parent's matrix times (position, 1) with the operations of glm's
+        // product, ((m0 x + m1 y) + m2 z) + m3, four lanes at a time.
+        typedef float Lanes __attribute__((vector_size(16)));
+        const glm::mat4& pm = parent_->localToWorldMatrix();
+        Lanes m[4];
+        std::memcpy(m, &pm, sizeof m);
+        const glm::vec3 p = localPosition_ + 0.f;
+        const Lanes r = m[0] * p.x + m[1] * p.y + m[2] * p.z + m[3] * 1.f;
+        glm::vec4 out;
+        std::memcpy(&out, &r, sizeof out);
+        return out;
+    }
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
@@ -83,26 +107,48 @@ private:
     friend class World;
     friend class GameObject;
     void ForgetUnturnedUnscaled() { unturnedUnscaledKnown_ = false; }
-    bool LocalIsTranslation() const;
+    // Inline: the physics step and the code placing objects ask it of every moving object.
+    bool LocalIsTranslation() const {
+        // Most objects are neither rotated nor scaled against their parent: then their local
+        // matrix is the translation alone, to the bit (the product's only arithmetic on the
+        // position is adding zeros, which turns -0 into +0).
+        if (!unturnedUnscaledKnown_) WorkOutUnturnedUnscaled();
+        return unturnedUnscaled_ && std::isfinite(localPosition_.x) &&
+               std::isfinite(localPosition_.y) && std::isfinite(localPosition_.z);
+    }
+    void WorkOutUnturnedUnscaled() const;
+    const glm::mat4& WorkOutWorld() const;
     glm::mat4 LocalMatrix() const;
     void MarkDirty();
     // Marks this transform dirty even when it already is, and its descendants where needed.
-    void MarkSubtreeDirty();
+    void MarkSubtreeDirty() {
+        dirty_ = true;
+        // Every change passes here: a clean transform becomes dirty (the walk reaches every
+        // clean one below), or a dirty one is set again.
+        ++changes_;
+        if (cleanChild_) MarkChildrenDirty();
+    }
+    void MarkChildrenDirty();
     void DetachFromParent();
 
+    // What moving an object and reading where it went touch comes first, together: the
+    // position, the change count, the flags and the parent fill the end of the line the
+    // component's own fields leave and the start of the next, so that placing many objects a
+    // frame (tweens, the egg train, the physics step reading them back) costs one or two cache
+    // lines per object instead of four.
     glm::vec3 localPosition_{0.f};
-    glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
-    glm::vec3 localScale_{1.f};
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    mutable glm::mat4 world_{1.f};
     uint32_t changes_ = 0;
+    Transform* parent_ = nullptr;
     mutable bool dirty_ = true;
     mutable bool cleanChild_ = false;  // some child may have a clean world matrix
     // Whether the rotation is the identity (no negative zeros) and the scale is one; worked out
     // when first needed after either changes.
     mutable bool unturnedUnscaled_ = true;
     mutable bool unturnedUnscaledKnown_ = true;
+    glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 localScale_{1.f};
+    std::vector<Transform*> children_;
+    mutable glm::mat4 world_{1.f};
 };
 
 // m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,

@@ -97,19 +97,27 @@ Collider* LiveCollider(Component* component) {
         return;
     }
     p.transformChanges = changes;
-    // A box only moved against a parent that has not changed since the last read (a carried or
-    // hovering egg, a tweened child) keeps the first three columns of its matrix, so its axes
-    // and extent: the last column alone tells where it went, and the rest is not worked out.
-    // (The shape's kind is the collider's: every shape is made by its own collider.)
+    // A box or sphere only moved against a parent that has not changed since the last read (a
+    // carried or hovering egg, a tweened child), or only moved with no parent at all (the runner,
+    // a free egg), keeps the first three columns of its matrix, so its axes, radius and extent:
+    // the last column alone tells where it went, and the rest is not worked out. (The shape's
+    // kind is the collider's: every shape is made by its own collider.)
     if (!fresh && p.onlyMoved && sameSize && c.isTrigger == p.trigger &&
-        p.shape.kind == physics::ShapeKind::Box && t.onlyMovedAgainstParent() &&
-        t.parent()->GetInstanceID() == p.parentId && t.parent()->changeCount() == p.parentChanges) {
-        const glm::vec4 column = t.worldTranslationColumn();
-        p.moved = !SameBits(column, p.matrix[3]);
-        if (!p.moved) return;
-        p.matrix[3] = column;
-        physics::MoveBox(p.shape, p.matrix, c.center, p.extent);
-        return;
+        p.shape.kind != physics::ShapeKind::Capsule && t.onlyTranslated()) {
+        const Transform* parent = t.parent();
+        if (parent
+                ? parent->GetInstanceID() == p.parentId && parent->changeCount() == p.parentChanges
+                : p.parentId == 0) {
+            const glm::vec4 column = t.worldTranslationColumn();
+            p.moved = !SameBits(column, p.matrix[3]);
+            if (!p.moved) return;
+            p.matrix[3] = column;
+            if (p.shape.kind == physics::ShapeKind::Box)
+                physics::MoveBox(p.shape, p.matrix, c.center, p.extent);
+            else
+                physics::MoveSphere(p.shape, p.matrix, c.center);
+            return;
+        }
     }
     RefreshFromMatrix(p, params, sameSize);
 }
@@ -178,6 +186,7 @@ void PhysicsWorld::Register(Collider& c) {
         const size_t grown = std::max(room, 2 * contacts_.capacity());
         contacts_.reserve(grown);
         enteredKeys_.reserve(grown);
+        queue_.reserve(2 * grown);  // an end and an enter per contact at most
         scratchKeys_.reserve(grown);
         contactIndex_.Reserve(grown);
     }
@@ -426,7 +435,7 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
     const glm::mat4& m = t.localToWorldMatrix();
     // Read after the matrix: working it out leaves the parent clean, so that any later change
     // above this transform shows in the parent's count.
-    p.onlyMoved = t.onlyMovedAgainstParent();
+    p.onlyMoved = t.onlyTranslated();
     p.parentId = t.parent() ? t.parent()->GetInstanceID() : 0;
     p.parentChanges = t.parent() ? t.parent()->changeCount() : 0;
     // Bitwise: cheaper than element compares, and a difference in sign of zero merely costs a
@@ -443,8 +452,12 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
     p.params = params;
     p.center = c.center;
     p.trigger = c.isTrigger;
+    const bool translatedSphere = p.shape.kind == physics::ShapeKind::Sphere &&
+                                  c.kind() == physics::ShapeKind::Sphere && sameFrame && sameSize;
     if (translatedBox) {
         physics::MoveBox(p.shape, m, c.center, p.extent);
+    } else if (translatedSphere) {
+        physics::MoveSphere(p.shape, m, c.center);
     } else {
         p.shape = c.MakeShape(m);
         if (p.shape.kind == physics::ShapeKind::Box) p.extent = physics::BoxExtent(p.shape);

@@ -83,25 +83,28 @@ public:
     void Unregister(NavigationArea& a);
 
 private:
+    // Ordered by use: the per-step read of every collider touches the first line (and the
+    // centre), a collider that only moved the first three, the rest only a full refresh.
     struct Proxy {
         Collider* collider;
         const Transform* transform;
+        uint32_t transformChanges;  // the transform's change count as last read
+        // Whether the transform was only moved against its parent (or, with none, against the
+        // world) at the last full read, and that parent (by instance id, never reused; 0 for
+        // none) with its change count then.
+        int32_t parentId;
+        uint32_t parentChanges;
         int32_t objectId;
         bool trigger;
         bool moved;   // anything about it changed since the last step (new proxies count too)
         bool fresh;   // registered since the last step
         bool shared;  // its object has other registered colliders
-        uint32_t layerBit, layerMeets;  // its layer and the layers it meets
-        uint32_t transformChanges;      // the transform's change count as last read
-        // Whether the transform was only moved against its parent at the last full read, and
-        // that parent (by instance id, never reused) with its change count then.
         bool onlyMoved;
-        int32_t parentId;
-        uint32_t parentChanges;
-        glm::mat4 matrix;
+        uint32_t layerBit, layerMeets;  // its layer and the layers it meets
         glm::vec4 params;
         glm::vec3 center;
         glm::vec3 extent;  // boxes: physics::BoxExtent(shape)
+        glm::mat4 matrix;
         physics::WorldShape shape;
     };
     // The broadphase's compact copy of a proxy's bounds, kept in sweep order (by minZ).

@@ -31,13 +31,14 @@ enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
 // A collider's volume resolved into world space. Boxes are oriented boxes (centre, unit axes, half
 // extents); spheres a centre and radius; capsules a segment p0-p1 swept by a radius.
 struct WorldShape {
+    // What moving a shape writes and the broadphase reads comes first.
     ShapeKind kind = ShapeKind::Sphere;
     glm::vec3 center{0.f};
+    Bounds bounds;
     glm::vec3 axis[3] = {math::kRight, math::kUp, math::kForward};
     glm::vec3 half{0.f};
     glm::vec3 p0{0.f}, p1{0.f};
     float radius = 0.f;
-    Bounds bounds;
 };
 
 // World shapes from local descriptions and the owner's local-to-world matrix. Rotation and scale
@@ -60,6 +61,18 @@ inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center
     const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
     box.center = {c[0], c[1], c[2]};
     box.bounds = {box.center - extent, box.center + extent};
+}
+// A sphere made by MakeSphere moved to `m`, whose first three columns are those of the matrix it
+// was made from: the same shape MakeSphere(m, center, radius) gives, for less work.
+inline void MoveSphere(WorldShape& sphere, const glm::mat4& m, const glm::vec3& center) {
+    typedef float Lanes __attribute__((vector_size(16)));
+    Lanes col[4];
+    std::memcpy(col, &m, sizeof col);
+    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    sphere.center = {c[0], c[1], c[2]};
+    sphere.p0 = sphere.p1 = sphere.center;
+    sphere.bounds = {sphere.center - glm::vec3(sphere.radius),
+                     sphere.center + glm::vec3(sphere.radius)};
 }
 // Half the size of a box's bounds along each world axis.
 glm::vec3 BoxExtent(const WorldShape& box);

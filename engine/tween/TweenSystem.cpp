@@ -64,8 +64,23 @@ void TweenSystem::SetCapacity(int tweens, int sequences) {
 }
 
 void TweenSystem::Reserve(size_t nodes) {
-    while (chunks_.size() * kChunkSize < nodes)
+    while (chunks_.size() * kChunkSize < nodes) {
         chunks_.push_back(std::make_unique<TweenNode[]>(kChunkSize));
+        // Room for a short timeline in every slot (a pulse, a pop-up's rise and fade), so that
+        // the first sequence made in a slot allocates nothing either; a slot keeps whatever
+        // room its timelines grew to.
+        for (uint32_t i = 0; i < kChunkSize; ++i) chunks_.back()[i].items.reserve(kShortTimeline);
+    }
+    // Room in every target bucket for well over its share of the nodes: targets come and go
+    // (pop-ups, pulses, eggs), and a bucket that grew past its largest size so far would
+    // allocate in the middle of a frame.
+    const size_t slots = chunks_.size() * kChunkSize;
+    free_.reserve(slots);
+    roots_.reserve(slots);
+    pending_.reserve(slots);
+    toFree_.reserve(slots);
+    const size_t perBucket = 2 * (nodes / kTargetBuckets) + 8;
+    for (std::vector<uint32_t>& bucket : byTarget_) bucket.reserve(perBucket);
 }
 
 void TweenSystem::GrowIfFull(bool sequence) {
@@ -147,6 +162,7 @@ void TweenSystem::MarkKilled(TweenNode& n) {
     if (n.state != TweenNode::State::Alive) return;
     n.state = TweenNode::State::Killed;
     rootsChanged_ = true;
+    if (!n.nested) ++rootChanges_;
     for (const SequenceItem& item : n.items)
         if (item.child != SequenceItem::kCallback) MarkKilled(Node(item.child));
 }
@@ -249,6 +265,7 @@ bool TweenSystem::AddToSequence(TweenId sequence, TweenId child, double at) {
     }
     c->nested = true;
     rootsChanged_ = true;
+    ++rootChanges_;
     c->delayDone = true;  // the sequence handles the delay as part of the child's span
     if (c->isSequence) c->elapsed = -1.0;
     at = std::max(at, 0.0);
@@ -425,14 +442,26 @@ void TweenSystem::Tick() {
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();
     ticking_ = true;
-    for (size_t i = 0; i < roots_.size(); ++i) {
-        const uint32_t index = roots_[i];
+    // The walk over the roots also drops the killed and nested ones, as Compact would, so that a
+    // frame in which some tween ended (most frames) needs no second pass over every root. Killed
+    // nodes are freed after the walk: a slot freed during it could be handed out again by a
+    // callback while a stale entry of it is still ahead.
+    rootsChanged_ = false;
+    bool stale = false;  // a root already walked past was killed or nested during the walk
+    keptRoots_ = 0;
+    nextRoot_ = 0;
+    toFree_.clear();
+    while (nextRoot_ < roots_.size()) {
+        const uint32_t index = roots_[nextRoot_++];
         TweenNode& n = Node(index);
-        if (!n.alive() || n.nested) continue;
-        if (!n.linksAlive()) {
+        if (n.nested || n.state == TweenNode::State::Free) continue;
+        if (n.state == TweenNode::State::Killed || !n.linksAlive()) {
             MarkKilled(n);
+            toFree_.push_back(index);
             continue;
         }
+        // Kept before it steps, so that a control call made by its own callbacks still sees it.
+        roots_[keptRoots_++] = index;
         if (n.paused || n.complete) continue;
         double dt = n.ignoreTimeScale ? unscaled : scaled;
         if (!n.delayDone) {
@@ -441,14 +470,22 @@ void TweenSystem::Tick() {
             dt = n.delayElapsed - n.delay;
             n.delayDone = true;
         }
+        const uint32_t changesBefore = rootChanges_;
         const double to = std::max(n.elapsed, 0.0) + dt;
-        if (IsPlain(n) && StepPlain(index, to)) continue;
-        Advance(index, to, true);
+        if (!(IsPlain(n) && StepPlain(index, to))) Advance(index, to, true);
+        const bool gone = n.state == TweenNode::State::Killed;
+        if (rootChanges_ - changesBefore > (gone ? 1u : 0u)) stale = true;
+        if (gone) {
+            --keptRoots_;
+            toFree_.push_back(index);
+        }
     }
+    roots_.resize(keptRoots_);
     ticking_ = false;
+    for (uint32_t index : toFree_) Free(index);
     roots_.insert(roots_.end(), pending_.begin(), pending_.end());
     pending_.clear();
-    if (rootsChanged_) Compact();
+    if (stale) Compact();
 }
 
 void TweenSystem::Compact() {

@@ -81,6 +81,7 @@ public:
 private:
     static constexpr uint32_t kChunkBits = 8;
     static constexpr uint32_t kChunkSize = 1u << kChunkBits;
+    static constexpr size_t kShortTimeline = 4;
 
     TweenNode& Node(uint32_t index) const {
         return chunks_[index >> kChunkBits][index & (kChunkSize - 1)];
@@ -130,7 +131,9 @@ private:
     // room between uses.
     static constexpr size_t kTargetBuckets = 256;
     std::vector<std::vector<uint32_t>> byTarget_;
-    bool rootsChanged_ = false;  // a root was killed or nested since the last Compact
+    bool rootsChanged_ = false;     // a root was killed or nested since the last Compact
+    uint32_t rootChanges_ = 0;      // counts roots killed or nested, to tell whose step did it
+    std::vector<uint32_t> toFree_;  // killed roots found by the frame's walk
     int tweenCapacity_ = 500;
     int sequenceCapacity_ = 300;
     int liveTweens_ = 0;

@@ -75,10 +75,14 @@ void EggController::LateUpdate() {
     // The leader is the egg at i - 1 as placed this frame, whether or not the train placed it.
     float leaderX = runnerPos.x;
     const float rate = dt * LerpXSpeed;
+    if (placed_.size() != eggs.size()) placed_.resize(eggs.size());
     for (size_t i = 0; i < eggs.size(); ++i) {
         Egg* egg = eggs[i].get();
         if (!egg) continue;
-        ec::Transform& t = egg->gameObject().transform();
+        PlacedEgg& entry = placed_[i];
+        if (entry.egg != egg || entry.id != egg->GetInstanceID())
+            entry = {egg, egg->GetInstanceID(), &egg->gameObject().transform()};
+        ec::Transform& t = *entry.transform;
         const bool inTrain = t.parent() == trainTransform;
         const glm::vec3 local = t.localPosition();
         // (The product with the identity would spread an infinity of one axis as NaNs. A finite

@@ -58,4 +58,15 @@ private:
     static void TraceEgg(const char* what, int index, const Egg& egg);
 
     float RowIndexMultiplier = 0.f;  // follow factor of the egg being placed
+
+    // What placement needs of each listed egg beyond its handle, kept between frames in list
+    // order so that a frame reads one array instead of chasing each egg's object for its
+    // transform. An entry is trusted only while it names the same live egg (pointer and instance
+    // id, which are never reused): the list is public and others change it.
+    struct PlacedEgg {
+        const Egg* egg = nullptr;
+        int32_t id = 0;
+        ec::Transform* transform = nullptr;
+    };
+    std::vector<PlacedEgg> placed_;
 };

@@ -1,8 +1,9 @@
-// The shortcuts of the physics step must answer as the long way does: a box only moved against
-// an unchanged parent is refreshed from its last column, and two unturned boxes skip the axis
-// products of the separating axis test.
+// The shortcuts of the physics step must answer as the long way does: a box or sphere only moved
+// against an unchanged parent (or against the world, with no parent) is refreshed from its last
+// column, and two unturned boxes skip the axis products of the separating axis test.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/core/Ref.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Shapes.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace {
 
@@ -39,17 +41,27 @@ struct Rig {
     GameObject* child = nullptr;  // the moving box
     GameObject* other = nullptr;  // a second, turned parent to move the child to
     Ref<BoxCollider> box;
+    Ref<SphereCollider> sphere;
+    Ref<Collider> moving;  // whichever of the two the child has
     std::vector<GameObject*> probes;
 
-    Rig() {
+    enum class Kind { Box, Sphere };
+    explicit Rig(Kind kind = Kind::Box, bool parented = true) {
         grandparent = Make("Grandparent", {0.5f, 0.f, 1.f});
         parent = Make("Parent", {1.f, 0.f, 0.f});
         parent->transform().SetParent(&grandparent->transform(), false);
         child = Make("Child", {1.5f, 0.f, 0.f});
-        child->transform().SetParent(&parent->transform(), false);
-        box = child->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {0.8f, 0.8f, 1.6f};
+        if (parented) child->transform().SetParent(&parent->transform(), false);
+        if (kind == Kind::Box) {
+            box = child->AddComponent<BoxCollider>();
+            box->size = {0.8f, 0.8f, 1.6f};
+            moving = box.get();
+        } else {
+            sphere = child->AddComponent<SphereCollider>();
+            sphere->radius = 0.7f;
+            moving = sphere.get();
+        }
+        moving->isTrigger = true;
         other = Make("Other", {-1.f, 0.f, 2.f});
         other->transform().SetLocalEulerAngles({0.f, 90.f, 0.f});
         // Small static triggers all around: wherever the box really is, some of them say so.
@@ -71,11 +83,11 @@ struct Rig {
     // Every probe's contact state against the box made afresh from its transform now; returns
     // how many probes the box holds.
     int ExpectContactsAsMadeAfresh(const std::string& when) {
-        const BoxCollider* b = box.get();
+        const Collider* b = moving.get();
         int mismatches = 0, inside = 0;
         for (GameObject* probe : probes) {
             const bool expected =
-                b &&
+                b && b->registered() &&
                 physics::Overlap(b->worldShape(), probe->GetComponent<BoxCollider>()->worldShape());
             const bool got = probe->GetComponent<Inside>()->inside;
             mismatches += expected != got;
@@ -162,6 +174,87 @@ TEST(PhysicsFastPathTest, AMovedChildsContactsFollowEveryEditAboveAndOnIt) {
         }
         // The box stayed among the probes: the comparison meant something.
         EXPECT_GT(held, 8) << c.name;
+    }
+}
+
+TEST(PhysicsFastPathTest, AnUnparentedBoxOrSphereFollowsEveryEditOnIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> edit;
+    };
+    const Case cases[] = {
+        {"turned itself",
+         [](Rig& r) {
+             r.child->transform().SetLocalEulerAngles({0.f, 45.f, 0.f});
+         }},
+        {"scaled itself",
+         [](Rig& r) {
+             r.child->transform().SetLocalScale({1.f, 1.f, 3.f});
+         }},
+        {"given a parent, local values kept",
+         [](Rig& r) { r.child->transform().SetParent(&r.other->transform(), false); }},
+        {"given a parent, world place kept",
+         [](Rig& r) { r.child->transform().SetParent(&r.other->transform(), true); }},
+        {"resized",
+         [](Rig& r) {
+             if (r.box) r.box->size = {2.f, 0.8f, 0.4f};
+             if (r.sphere) r.sphere->radius = 1.6f;
+             r.moving->center = {0.f, 0.4f, 0.f};
+         }},
+        {"disabled", [](Rig& r) { r.moving->SetEnabled(false); }},
+        {"disabled and enabled again",
+         [](Rig& r) {
+             r.moving->SetEnabled(false);
+             r.moving->SetEnabled(true);
+         }},
+        {"destroyed by the first probe it enters",
+         [](Rig& r) {
+             for (GameObject* probe : r.probes)
+                 probe->GetComponent<Inside>()->onEnter = [&r] {
+                     if (r.child) Destroy(r.child);
+                     r.child = nullptr;
+                 };
+             r.child->transform().SetLocalPosition({-3.f, 0.f, -2.f});
+         }},
+    };
+    for (const Rig::Kind kind : {Rig::Kind::Box, Rig::Kind::Sphere}) {
+        for (const Case& c : cases) {
+            Rig rig(kind, false);
+            const std::string name =
+                std::string(kind == Rig::Kind::Box ? "box " : "sphere ") + c.name;
+            // Moves against the world alone (the shortcut's case) before and after the edit.
+            int held = 0;
+            for (int frame = 0; frame < 8; ++frame) {
+                if (frame == 4) c.edit(rig);
+                if (rig.child)
+                    rig.child->transform().SetLocalPosition(
+                        {1.5f - 0.45f * frame, 0.f, 0.3f * frame});
+                rig.engine.Frame(1.f / 60.f);
+                held += rig.ExpectContactsAsMadeAfresh(name + ", frame " + std::to_string(frame));
+            }
+            EXPECT_GT(held, 4) << name;
+        }
+    }
+}
+
+TEST(PhysicsFastPathTest, AMovedSphereIsTheSphereMadeAfresh) {
+    const glm::vec3 center{0.f, 1.f, -0.25f};
+    glm::mat4 turned = glm::translate(glm::mat4(1.f), glm::vec3(1.f, 2.f, 3.f)) *
+                       glm::mat4_cast(glm::angleAxis(0.7f, glm::vec3(0, 1, 0)));
+    turned = glm::scale(turned, glm::vec3(1.2f, 0.8f, 1.f));
+    glm::mat4 flat(1.f);
+    flat[3] = glm::vec4(-4.f, 0.f, 10.f, 1.f);
+    for (const glm::mat4& from : {turned, flat}) {
+        physics::WorldShape sphere = physics::MakeSphere(from, center, 0.45f);
+        glm::mat4 to = from;
+        to[3] = glm::vec4(-3.5f, 0.125f, 812.f, 1.f);
+        physics::MoveSphere(sphere, to, center);
+        const physics::WorldShape fresh = physics::MakeSphere(to, center, 0.45f);
+        EXPECT_EQ(std::memcmp(&sphere.center, &fresh.center, sizeof sphere.center), 0);
+        EXPECT_EQ(std::memcmp(&sphere.p0, &fresh.p0, sizeof sphere.p0), 0);
+        EXPECT_EQ(std::memcmp(&sphere.p1, &fresh.p1, sizeof sphere.p1), 0);
+        EXPECT_EQ(std::memcmp(&sphere.bounds, &fresh.bounds, sizeof sphere.bounds), 0);
+        EXPECT_EQ(std::memcmp(&sphere.radius, &fresh.radius, sizeof sphere.radius), 0);
     }
 }
 

@@ -2,6 +2,7 @@
 // wave after a burst of pick-ups, and the sideways follow that makes the file swing.
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,63 @@ TEST_F(EggTrainTest, AtTheEndOfTheRunnerEveryEggHeadsStraightForTheRunner) {
     EXPECT_NEAR(glm::length(eggs[3]->transform().position() - glm::vec3(-4.f, 0.f, 50.f)), 0.f,
                 1e-5f)
         << "an egg at the finish is no longer placed";
+}
+
+TEST_F(EggTrainTest, PlacementFollowsTheListAsOthersEditIt) {
+    // The train remembers each listed egg's transform between frames; whatever others do to the
+    // public list, every listed egg is placed at its own index, and nothing else is moved.
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<Egg*>&)> edit;
+    };
+    const Case cases[] = {
+        {"two eggs swapped in place",
+         [this](std::vector<Egg*>& eggs) {
+             std::swap(train->eggs[1], train->eggs[3]);
+             std::swap(eggs[1], eggs[3]);
+         }},
+        {"an egg taken out of the middle by hand",
+         [this](std::vector<Egg*>& eggs) {
+             train->eggs.erase(train->eggs.begin() + 2);
+             eggs.erase(eggs.begin() + 2);
+         }},
+        {"the list emptied and refilled in another order",
+         [this](std::vector<Egg*>& eggs) {
+             std::reverse(eggs.begin() + 1, eggs.end());
+             train->eggs.clear();
+             for (Egg* e : eggs) train->eggs.emplace_back(e);
+         }},
+        {"an egg destroyed and a new one listed in its place",
+         [this](std::vector<Egg*>& eggs) {
+             ec::Destroy(&eggs[2]->gameObject());
+             Step();  // the destruction takes effect at the end of the frame
+             Egg* fresh = FreeEgg({0.f, 0.f, 5.f});
+             fresh->transform().SetParent(&train->transform());
+             fresh->attachedToPlayer = true;
+             train->eggs[2] = fresh;
+             eggs[2] = fresh;
+         }},
+    };
+    std::vector<Egg*> previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh train of the main egg and four picked up for each case.
+        train->eggs.resize(1);
+        for (Egg* e : previous)
+            if (e != mainEgg) ec::Destroy(&e->gameObject());
+        Step();
+        std::vector<Egg*> eggs = Train(4);
+        runnerObject->transform().SetPosition({0.f, 0.f, 10.f});
+        for (int frame = 0; frame < 3; ++frame) Step();
+        c.edit(eggs);
+        runnerObject->transform().SetPosition({0.f, 0.f, 20.f});
+        Step();
+        ASSERT_EQ(train->EggCount(), static_cast<int>(eggs.size()));
+        for (size_t i = 0; i < eggs.size(); ++i)
+            EXPECT_NEAR(eggs[i]->transform().position().z, 20.f - static_cast<float>(i), 1e-4f)
+                << "egg " << i;
+        previous = eggs;
+    }
 }
 
 }  // namespace
