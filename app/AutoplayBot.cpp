@@ -89,15 +89,18 @@ constexpr float kEggHalf = 0.45f;
 constexpr float kPickReach = 0.9f;
 // Room kept from an obstacle's edge beyond touching, and more from a moving bar's.
 constexpr float kObstacleMargin = 0.1f;
-constexpr float kBarMargin = 0.2f;
+constexpr float kBarMargin = 0.1f;
 // An egg is counted through a gate only well inside its posts.
 constexpr float kGateInset = 0.15f;
 // Lanes the bot weighs across the steering range, and where each segment of a planned line ends
 // (s from now): short segments first, where the plan is surest.
 constexpr int kLanes = 11;
-constexpr float kSegmentEnds[] = {0.4f, 0.9f, 1.5f, 2.3f, 3.4f, 5.f};
+constexpr float kSegmentEnds[] = {0.4f, 0.8f, 1.2f, 1.6f, 2.f, 2.5f, 3.f, 4.f, 5.5f, 7.f};
 
 constexpr float kPlanStep = 0.1f;  // s of one step of the train played forward
+// An egg knocked off counts for more than one gathered: a player would rather keep the file whole
+// than chase eggs into a wall.
+constexpr float kLossWeight = 1.5f;
 // What a change of lane costs a line (per world unit): a calm line over a busy one of equal worth.
 constexpr float kLaneChangeCost = 0.3f;
 
@@ -190,6 +193,7 @@ void AutoplayBot::Attach(ec::InputSystem& input) {
     items_.reserve(512);
     itemDone_.reserve(512);
     bars_.reserve(128);
+    eggSeen_.reserve(1024);
 }
 
 void AutoplayBot::Detach() {
@@ -289,8 +293,8 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
     const std::optional<Runner> runner = LookAtRunner();
     if (runner) {
         Observe(*runner);
-        const bool counting =
-            (state_ == State::Steer || state_ == State::Lifted) && runner->steerable;
+        // Until the step that ends the stretch, whose comings and goings still count.
+        const bool counting = state_ == State::Steer || state_ == State::Lifted;
         LookAtTrack(*runner, counting);
     }
 
@@ -966,15 +970,55 @@ void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
             }
         }
     }
+    // The train's comings and goings since the last look. Eggs leave the file from anywhere and
+    // join it at its end: the file as it was, less the eggs that left, then the ones that joined.
+    // Between two looks an egg may also be caught and thrown off again, more than once: every
+    // catch shows as the egg's money rising by the egg worth (the pop-up a player sees), and free
+    // eggs earn nothing else.
+    const GMgr* gm = GMgr::Instance();
+    const size_t levelEggs = gm ? gm->eggsOnLevel.size() : 0;
+    if (eggSeen_.size() != levelEggs && eggSeen_.capacity() >= levelEggs) {
+        eggSeen_.assign(levelEggs, EggSeen{});
+        counting = false;  // a new level's eggs: nothing to compare with yet
+    }
+    const auto catches = [&](const EggSeen& before, int32_t money) {
+        return eggWorth_ > 0 ? std::max(0, (money - before.money) / eggWorth_) : 0;
+    };
     if (counting) {
-        for (int32_t id : train_)
-            if (std::find(lastTrain_.begin(), lastTrain_.end(), id) == lastTrain_.end())
-                ++report_.eggsPickedUp;
-        for (int32_t id : lastTrain_)
-            if (std::find(train_.begin(), train_.end(), id) == train_.end()) ++report_.eggsLost;
+        size_t matched = 0, at = 0;
+        for (; matched < train_.size(); ++matched) {
+            while (at < lastTrain_.size() && lastTrain_[at] != train_[matched]) ++at;
+            if (at == lastTrain_.size()) break;
+            ++at;
+        }
+        report_.eggsLost += static_cast<int>(lastTrain_.size()) - static_cast<int>(matched);
+        for (size_t i = 0; i < levelEggs && i < eggSeen_.size(); ++i) {
+            const Egg* egg = gm->eggsOnLevel[i].get();
+            const EggSeen& before = eggSeen_[i];
+            if (!egg || before.money < 0) continue;
+            const int32_t id = egg->gameObject().GetInstanceID();
+            const bool joined = std::find(train_.begin() + static_cast<std::ptrdiff_t>(matched),
+                                          train_.end(), id) != train_.end();
+            if (before.attached) {
+                if (joined) ++report_.eggsPickedUp;  // thrown off and caught again at once
+                continue;
+            }
+            const int caught = catches(before, egg->moneyEarnedForEgg);
+            if (joined) {
+                report_.eggsPickedUp += std::max(caught, 1);
+                report_.eggsLost += std::max(caught, 1) - 1;
+            } else if (!egg->attachedToPlayer) {
+                report_.eggsPickedUp += caught;
+                report_.eggsLost += caught;
+            }
+        }
     }
     report_.trainLength = static_cast<int>(train_.size());
     std::swap(train_, lastTrain_);
+    for (size_t i = 0; i < levelEggs && i < eggSeen_.size(); ++i) {
+        const Egg* egg = gm->eggsOnLevel[i].get();
+        eggSeen_[i] = egg ? EggSeen{egg->moneyEarnedForEgg, egg->attachedToPlayer} : EggSeen{};
+    }
 
     // The runner's forward speed, as its steps show it.
     if (lastRunnerTime_ >= 0.f && now > lastRunnerTime_) {
@@ -985,7 +1029,7 @@ void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
     lastRunnerTime_ = now;
 
     haveTrackEnd_ = false;
-    if (const GMgr* gm = GMgr::Instance())
+    if (gm)
         if (const Level* level = gm->currentLevel.get())
             if (const ec::Transform* end = level->FinishSpawnerTransform.get()) {
                 trackEndZ_ = end->position().z;
@@ -998,7 +1042,7 @@ void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
     const float ahead = trainFront_ + tuning_.lookAhead;
     const float behind = trainBack_ - 1.f;
     // Free eggs: the level's eggs (thrown-off ones among them) not on the train.
-    if (const GMgr* gm = GMgr::Instance())
+    if (gm)
         for (const ec::Ref<Egg>& ref : gm->eggsOnLevel) {
             const Egg* egg = ref.get();
             if (!egg || egg->attachedToPlayer) continue;
@@ -1135,20 +1179,25 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
     static_assert(std::size(kSegmentEnds) == kSegments);
     if (items_.empty()) return false;
     const float width = runner.clampingWidth;
-    // Start from the line followed so far (or from standing still), try every lane held
-    // throughout, then better it one segment at a time.
+    // Start from the line followed so far (or from standing still), try lines of one or two
+    // lanes, then better the best one segment at a time.
     float best[kSegments], trial[kSegments];
     if (!planned_) std::fill(std::begin(plan_), std::end(plan_), commandedX_);
     std::copy(std::begin(plan_), std::end(plan_), best);
     float bestScore = PlayForward(best, width, now);
-    for (int k = 0; k < kLanes; ++k) {
-        std::fill(std::begin(trial), std::end(trial), LaneX(k, width));
-        const float score = PlayForward(trial, width, now);
-        if (score > bestScore) {
-            bestScore = score;
-            std::copy(std::begin(trial), std::end(trial), best);
-        }
-    }
+    // Lines of two lanes, the first held for a while and then the other: a crossing from one
+    // side to the other, early or late.
+    for (int a = 0; a < kLanes; a += 2)
+        for (int b = 0; b < kLanes; b += 2)
+            for (int at = a == b ? kSegments : 1; at <= kSegments; ++at) {
+                for (int seg = 0; seg < kSegments; ++seg)
+                    trial[seg] = LaneX(seg < at ? a : b, width);
+                const float score = PlayForward(trial, width, now);
+                if (score > bestScore) {
+                    bestScore = score;
+                    std::copy(std::begin(trial), std::end(trial), best);
+                }
+            }
     for (int pass = 0; pass < 2; ++pass)
         for (int seg = 0; seg < kSegments; ++seg) {
             std::copy(std::begin(best), std::end(best), trial);
@@ -1256,7 +1305,8 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
                     // stays, the one behind it goes in its place).
                     const size_t hit = std::max<size_t>(static_cast<size_t>(j), 1);
                     for (size_t i = hit; i < simEggs_.size(); ++i)
-                        score -= valueOf(simEggs_[i]) + static_cast<float>(simEggs_[i].money);
+                        score -= kLossWeight *
+                                 (valueOf(simEggs_[i]) + static_cast<float>(simEggs_[i].money));
                     simEggs_.resize(hit);
                     break;
                 }

@@ -177,7 +177,7 @@ private:
         float turnTime = 0.f, turnX = 0.f, halfPeriod = 0.f;
         int direction = 0, turns = 0;
     };
-    static constexpr int kSegments = 6;  // lanes in a row of one planned line
+    static constexpr int kSegments = 10;  // lanes in a row of one planned line
 
     static std::optional<Runner> LookAtRunner();
     // Whether `button` can be tapped now (shown, not covered, the fade overlay gone), and where.
@@ -255,6 +255,12 @@ private:
     std::vector<float> follow_;  // each place in the file: how far an egg closes on its leader
                                  // in one frame of frameTime_
     float frameTime_ = 1.f / 60.f;
+    // Each level egg at the last look: its money, and whether it was on the train.
+    struct EggSeen {
+        int32_t money = -1;
+        bool attached = false;
+    };
+    std::vector<EggSeen> eggSeen_;
     std::vector<BarWatch> bars_;  // every obstacle seen this level, by id
     float plan_[kSegments] = {};  // the line being followed: a lane per segment
     bool planned_ = false;
