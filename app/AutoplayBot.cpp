@@ -1336,9 +1336,11 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
                         break;
                     case UpgradeType::Sell: {
                         // The egg's money stays in the tally and the gate adds to it, but the
-                        // egg is gone from the train. And the eggs ahead of it in the file close
+                        // egg is gone from the train, and the eggs ahead of it in the file close
                         // up by one place each: the next one steps back into the gate and is sold
-                        // too, and so on while they stand inside it.
+                        // too, and so on while they stand inside it. Short of a very long train a
+                        // player keeps the eggs (an egg in amber too: it may meet an amber gate
+                        // yet), so a sale counts as the egg lost.
                         const bool longTrain = trainCount >= tuning_.longTrain;
                         size_t end = static_cast<size_t>(j);
                         while (end < simEggs_.size() &&
@@ -1347,8 +1349,11 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
                             ++end;
                         end = std::min(end, simEggs_.size() - 1);
                         for (size_t i = static_cast<size_t>(j); i < end; ++i)
-                            score +=
-                                sure * (longTrain ? 0.5f * worth : worth - valueOf(simEggs_[i]));
+                            score += longTrain
+                                         ? sure * 0.5f * worth
+                                         : -kLossWeight *
+                                               (valueOf(simEggs_[i]) +
+                                                static_cast<float>(simEggs_[i].money) - worth);
                         if (end > static_cast<size_t>(j))
                             simEggs_.erase(simEggs_.begin() + j,
                                            simEggs_.begin() + static_cast<std::ptrdiff_t>(end));
