@@ -190,6 +190,7 @@ void AutoplayBot::Attach(ec::InputSystem& input) {
     planEggs_.reserve(1024);
     simEggs_.reserve(1024);
     follow_.reserve(1024);
+    followStep_.reserve(1024);
     items_.reserve(512);
     itemDone_.reserve(512);
     bars_.reserve(128);
@@ -954,19 +955,26 @@ void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
             }
         zOffset_ = eggs->zOffset;
         eggWorth_ = eggs->eggWorth;
-        // How far each place in the file closes on its leader in one planning step, as the
-        // train is seen to follow at this frame rate.
+        // How far each place in the file closes on its leader in one frame, as the train is
+        // seen to follow at this frame rate, and in one planning step for the places that follow
+        // so slowly that a step's worth at once is as good.
         const size_t places = planEggs_.size() + 64;
         const float dt = std::max(ec::Time::deltaTime(), 1e-4f);
         if ((follow_.size() < places || std::fabs(dt - frameTime_) > 1e-6f) &&
-            follow_.capacity() >= places) {
+            follow_.capacity() >= places && followStep_.capacity() >= places) {
             frameTime_ = dt;
+            const float frames = std::max(1.f, std::round(kPlanStep / dt));
             follow_.clear();
+            followStep_.clear();
+            slowFrom_ = follow_.capacity();
             for (size_t i = 0; i < follow_.capacity(); ++i) {
                 const float factor =
                     std::max(0.2f, eggs->RowIndexSpeedMax -
                                        eggs->RowIndexSpeedInterval * static_cast<float>(i));
-                follow_.push_back(std::clamp(dt * eggs->LerpXSpeed * factor, 0.f, 1.f));
+                const float k = std::clamp(dt * eggs->LerpXSpeed * factor, 0.f, 1.f);
+                follow_.push_back(k);
+                followStep_.push_back(1.f - std::pow(1.f - k, frames));
+                if (k * frames < 0.1f) slowFrom_ = std::min(slowFrom_, i);
             }
         }
     }
@@ -1189,7 +1197,7 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
     // side to the other, early or late.
     for (int a = 0; a < kLanes; a += 2)
         for (int b = 0; b < kLanes; b += 2)
-            for (int at = a == b ? kSegments : 1; at <= kSegments; ++at) {
+            for (int at = a == b ? kSegments : 1; at <= kSegments; at += at < 4 ? 1 : 2) {
                 for (int seg = 0; seg < kSegments; ++seg)
                     trial[seg] = LaneX(seg < at ? a : b, width);
                 const float score = PlayForward(trial, width, now);
@@ -1218,6 +1226,7 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
 float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
     simEggs_.assign(planEggs_.begin(), planEggs_.end());
     itemDone_.assign(items_.size(), 0);
+    size_t itemsLeft = items_.size();
     const float zo = zOffset_;
     const float speed = runnerSpeed_;
     float rx = commandedX_, rv = commandedV_, rz = lastRunnerZ_;
@@ -1245,14 +1254,19 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
         // stands in the same frame: a coarser step would let the back of a long file close up
         // far too fast. The runner moves in even steps across the frames.
         const float rxFrom = rxBefore;
+        const size_t fast = std::min(simEggs_.size(), slowFrom_);
         for (int f = 1; f <= framesPerStep; ++f) {
             float leader =
                 rxFrom + (rx - rxFrom) * static_cast<float>(f) / static_cast<float>(framesPerStep);
-            for (size_t i = 0; i < simEggs_.size(); ++i) {
-                const float k = i < follow_.size() ? follow_[i] : 0.f;
-                simEggs_[i].x += (leader - simEggs_[i].x) * k;
+            for (size_t i = 0; i < fast; ++i) {
+                simEggs_[i].x += (leader - simEggs_[i].x) * follow_[i];
                 leader = simEggs_[i].x;
             }
+        }
+        for (size_t i = fast; i < simEggs_.size(); ++i) {
+            const float leader = i > 0 ? simEggs_[i - 1].x : rx;
+            const float k = i < followStep_.size() ? followStep_[i] : 0.f;
+            simEggs_[i].x += (leader - simEggs_[i].x) * k;
         }
         // What is met later is less sure to come as planned.
         const float sure = 1.f / (1.f + 0.15f * tau);
@@ -1278,8 +1292,15 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
                     rzBefore < item.z && item.z <= rz && std::fabs(rx - item.x) < kPickReach;
                 for (int j = first; j <= last && !picked; ++j)
                     picked = std::fabs(simEggs_[static_cast<size_t>(j)].x - item.x) < kPickReach;
-                if (!picked) continue;
+                if (!picked) {
+                    if (rz > item.z + 1.f && zo >= 0.f) {  // the whole train went by it
+                        itemDone_[k] = 1;
+                        --itemsLeft;
+                    }
+                    continue;
+                }
                 itemDone_[k] = 1;
+                --itemsLeft;
                 if (simEggs_.size() == simEggs_.capacity()) continue;
                 PlanEgg e;
                 e.x = item.x;
@@ -1392,11 +1413,15 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
             }
             // Every place of the file that still crosses it later is handled then; an item the
             // whole train is past is done.
-            if (rz > item.z + reach + 1.f && (std::fabs(zo) < 1e-3f || zo > 0.f)) itemDone_[k] = 1;
+            if (rz > item.z + reach + 1.f && (std::fabs(zo) < 1e-3f || zo > 0.f)) {
+                itemDone_[k] = 1;
+                --itemsLeft;
+            }
         }
         if (haveTrackEnd_ &&
             rz + std::max(0.f, zo) * static_cast<float>(simEggs_.size()) >= trackEndZ_)
-            break;  // the front of the train ends the runner stretch
+            break;                  // the front of the train ends the runner stretch
+        if (itemsLeft == 0) break;  // the whole train is past everything in sight
     }
     return score;
 }

@@ -74,7 +74,7 @@ public:
         float holdTime = 3.5f;     // s of holding before lifting the finger
         float liftTime = 0.25f;    // s the finger stays up
         float lookAhead = 50.f;    // world units ahead of the runner it plans for
-        float replanEvery = 0.1f;  // s between two plans of the line
+        float replanEvery = 0.15f;  // s between two plans of the line
         // What an egg on the train is worth to the rest of the run beyond its money: the gates
         // still to pay it and its share of the dragon. An egg in amber is worth less: it is thrown
         // off at the end of the track unless an amber gate frees it.
@@ -252,8 +252,10 @@ private:
     std::vector<PlanEgg> planEggs_, simEggs_;
     std::vector<PlanItem> items_;
     std::vector<uint8_t> itemDone_;
-    std::vector<float> follow_;  // each place in the file: how far an egg closes on its leader
-                                 // in one frame of frameTime_
+    std::vector<float> follow_;      // each place in the file: how far an egg closes on its leader
+                                     // in one frame of frameTime_
+    std::vector<float> followStep_;  // and in one planning step, for places from slowFrom_ on
+    size_t slowFrom_ = 0;
     float frameTime_ = 1.f / 60.f;
     // Each level egg at the last look: its money, and whether it was on the train.
     struct EggSeen {

@@ -52,11 +52,11 @@ std::vector<Stretch> Stretches(const std::vector<json>& records) {
 }
 
 // Each shipped level in turn on a fresh save, on a few seeds: the train that reaches the end holds
-// at least half of all the eggs that ever joined it (eggs thrown off and caught again count
+// more than half of all the eggs that ever joined it (eggs thrown off and caught again count
 // every time they join). Losing more means the bot runs its train into walls and bars it could
 // have seen coming.
 TEST(AutoplayLinesTest, CarriesMostOfItsEggsToTheEndOfEachShippedLevel) {
-    constexpr double kShare = 0.5;
+    constexpr double kShare = 0.55;
     for (const char* seed : {"1", "4", "7"}) {
         SCOPED_TRACE(std::string("seed ") + seed);
         const auto r = ectest::RunEmberclutch(
