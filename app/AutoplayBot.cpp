@@ -1187,37 +1187,40 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
     static_assert(std::size(kSegmentEnds) == kSegments);
     if (items_.empty()) return false;
     const float width = runner.clampingWidth;
-    // Start from the line followed so far (or from standing still), try lines of one or two
-    // lanes, then better the best one segment at a time.
+    // Start from the line followed so far (or from standing still), try a few lanes held
+    // throughout and crossings from there to another lane, early or late, then better the best
+    // line one segment at a time, a lane or two to either side.
     float best[kSegments], trial[kSegments];
     if (!planned_) std::fill(std::begin(plan_), std::end(plan_), commandedX_);
     std::copy(std::begin(plan_), std::end(plan_), best);
     float bestScore = PlayForward(best, width, now);
-    // Lines of two lanes, the first held for a while and then the other: a crossing from one
-    // side to the other, early or late.
-    for (int a = 0; a < kLanes; a += 2)
+    const auto consider = [&] {
+        const float score = PlayForward(trial, width, now);
+        if (score <= bestScore) return false;
+        bestScore = score;
+        std::copy(std::begin(trial), std::end(trial), best);
+        return true;
+    };
+    for (int k = 0; k < kLanes; k += 2) {
+        std::fill(std::begin(trial), std::end(trial), LaneX(k, width));
+        consider();
+    }
+    const float from[] = {plan_[0], best[0]};
+    for (const float& a : from) {
+        if (&a != from && a == from[0]) break;  // the same start twice
         for (int b = 0; b < kLanes; b += 2)
-            for (int at = a == b ? kSegments : 1; at <= kSegments; at += at < 4 ? 1 : 2) {
+            for (const int at : {1, 2, 3, 5, 7}) {
                 for (int seg = 0; seg < kSegments; ++seg)
-                    trial[seg] = LaneX(seg < at ? a : b, width);
-                const float score = PlayForward(trial, width, now);
-                if (score > bestScore) {
-                    bestScore = score;
-                    std::copy(std::begin(trial), std::end(trial), best);
-                }
+                    trial[seg] = seg < at ? a : LaneX(b, width);
+                consider();
             }
-    for (int pass = 0; pass < 2; ++pass)
-        for (int seg = 0; seg < kSegments; ++seg) {
+    }
+    const float laneStep = 2.f * width / static_cast<float>(kLanes - 1);
+    for (int seg = 0; seg < kSegments; ++seg)
+        for (const float shift : {-2.f, -1.f, 1.f, 2.f}) {
             std::copy(std::begin(best), std::end(best), trial);
-            for (int k = 0; k < kLanes; ++k) {
-                trial[seg] = LaneX(k, width);
-                if (trial[seg] == best[seg]) continue;
-                const float score = PlayForward(trial, width, now);
-                if (score > bestScore) {
-                    bestScore = score;
-                    best[seg] = trial[seg];
-                }
-            }
+            trial[seg] = std::clamp(best[seg] + shift * laneStep, -width, width);
+            if (trial[seg] != best[seg]) consider();
         }
     std::copy(std::begin(best), std::end(best), plan_);
     return true;

@@ -69,12 +69,12 @@ public:
         float weavePeriod = 5.f;      // s for one side-to-side sweep of the weave
         float weaveAmplitude = 0.8f;  // of the runner's steering half-width
         float fingerSpeed = 10.f;     // world units per second the finger drags the dragon at most
-        float steerSpeed = 6.f;    // world units per second the runner is dragged sideways at most
-        float steerAccel = 30.f;   // and how fast that drag speeds up or slows down
-        float holdTime = 3.5f;     // s of holding before lifting the finger
-        float liftTime = 0.25f;    // s the finger stays up
-        float lookAhead = 50.f;    // world units ahead of the runner it plans for
-        float replanEvery = 0.15f;  // s between two plans of the line
+        float steerSpeed = 6.f;     // world units per second the runner is dragged sideways at most
+        float steerAccel = 30.f;    // and how fast that drag speeds up or slows down
+        float holdTime = 3.5f;      // s of holding before lifting the finger
+        float liftTime = 0.25f;     // s the finger stays up
+        float lookAhead = 50.f;     // world units ahead of the runner it plans for
+        float replanEvery = 0.25f;  // s between two plans of the line
         // What an egg on the train is worth to the rest of the run beyond its money: the gates
         // still to pay it and its share of the dragon. An egg in amber is worth less: it is thrown
         // off at the end of the track unless an amber gate frees it.
