@@ -294,9 +294,11 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
     const std::optional<Runner> runner = LookAtRunner();
     if (runner) {
         Observe(*runner);
-        // Until the step that ends the stretch, whose comings and goings still count.
+        // Until the step that ends the stretch, whose comings and goings still count. The track
+        // is watched from the start screen on (a moving bar's beat is learnt there) and not at
+        // the finish.
         const bool counting = state_ == State::Steer || state_ == State::Lifted;
-        LookAtTrack(*runner, counting);
+        if (counting || state_ == State::WaitForStart) LookAtTrack(*runner, counting);
     }
 
     switch (state_) {
