@@ -82,27 +82,57 @@ ec::InputEvent Pointer(ec::InputEvent::Type type, glm::vec2 at) {
 
 // Half the track's width: eggs beyond it (sold, broken, thrown wide) are off the track.
 constexpr float kTrackHalfWidth = 2.6f;
-// How far to either side of a free egg the runner or its train still picks it up.
-constexpr float kEggReach = 0.8f;
-// How far the train's eggs reach beyond the line the runner runs, and swing off it.
-constexpr float kTrainReach = 0.9f;
-// Lanes the bot weighs across the steering range.
-constexpr int kLanes = 17;
+// Half an egg's width: what its box adds to the reach of whatever it meets.
+constexpr float kEggHalf = 0.45f;
+// How far to either side of a free egg the runner or a carried egg picks it up (two egg boxes, a
+// little short of touching).
+constexpr float kPickReach = 0.9f;
+// Room kept from an obstacle's edge beyond touching, and more from a moving bar's.
+constexpr float kObstacleMargin = 0.1f;
+constexpr float kBarMargin = 0.1f;
+// An egg is counted through a gate only well inside its posts.
+constexpr float kGateInset = 0.15f;
+// Lanes the bot weighs across the steering range, and where each segment of a planned line ends
+// (s from now): short segments first, where the plan is surest.
+constexpr int kLanes = 11;
+constexpr float kSegmentEnds[] = {0.4f, 0.8f, 1.2f, 1.6f, 2.f, 2.5f, 3.f, 4.f, 5.5f, 7.f};
 
-// What a gate is worth to the train as the bot sees it: upgrades draw it; breaking the amber
-// matters only while an egg wears it; a sale pays off only for a long train; a healthy gate
-// breaks more eggs the longer the train is.
-float GateValue(UpgradeType type, int trainLength, int amberEggs, int longTrain, int healthyRisk) {
-    switch (type) {
-        case UpgradeType::Amber:
-            return amberEggs > 0 ? 4.f : -0.5f;  // it slows the runner
-        case UpgradeType::Sell:
-            return trainLength >= longTrain ? 2.f : -3.f;
-        case UpgradeType::Healthy:
-            return trainLength >= healthyRisk ? -3.f : 1.5f;
-        default:
-            return amberEggs == trainLength && trainLength > 0 ? 0.5f : 3.f;  // amber blocks them
+constexpr float kPlanStep = 0.1f;  // s of one step of the train played forward
+// An egg knocked off counts for more than one gathered: a player would rather keep the file whole
+// than chase eggs into a wall.
+constexpr float kLossWeight = 1.5f;
+// What a change of lane costs a line (per world unit): a calm line over a busy one of equal worth.
+constexpr float kLaneChangeCost = 0.3f;
+
+float LaneX(int k, float width) {
+    return -width + 2.f * width * static_cast<float>(k) / static_cast<float>(kLanes - 1);
+}
+
+// The runner under a dragging finger: its sideways speed eases towards the speed that stops it on
+// `target`, within `maxSpeed` and `accel`. The bot drags with this and plans with it.
+void SteerStep(float& x, float& v, float target, float dt, float maxSpeed, float accel) {
+    const float gap = target - x;
+    if (std::fabs(gap) <= std::fabs(v) * dt && std::fabs(v) <= accel * dt) {
+        x = target;
+        v = 0.f;
+        return;
     }
+    const float stopping = std::copysign(std::sqrt(2.f * accel * std::fabs(gap)), gap);
+    const float wanted = std::clamp(stopping, -maxSpeed, maxSpeed);
+    v += std::clamp(wanted - v, -accel * dt, accel * dt);
+    const float next = x + v * dt;
+    if ((target - next) * gap < 0.f) {  // it would pass the target: stop on it
+        x = target;
+        v = 0.f;
+        return;
+    }
+    x = next;
+}
+
+// The chance in a healthy gate that an egg breaks, with `count` eggs on the train.
+float BreakChance(int count) {
+    const float c = static_cast<float>(count - 1) * 2.5f;
+    return std::clamp(std::ceil(c) / 101.f, 0.f, 1.f);
 }
 
 // A whole number as a label shows it (digits only), or nothing.
@@ -155,11 +185,16 @@ void AutoplayBot::Attach(ec::InputSystem& input) {
     input_ = &input;
     input.SetExtraSource(this);
     // Room for a long train and a busy track up front, so that looking allocates nothing later.
-    targets_.reserve(256);
-    hazards_.reserve(64);
-    sweeps_.reserve(64);
     train_.reserve(1024);
     lastTrain_.reserve(1024);
+    planEggs_.reserve(1024);
+    simEggs_.reserve(1024);
+    follow_.reserve(1024);
+    followStep_.reserve(1024);
+    items_.reserve(512);
+    itemDone_.reserve(512);
+    bars_.reserve(128);
+    eggSeen_.reserve(1024);
 }
 
 void AutoplayBot::Detach() {
@@ -259,9 +294,11 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
     const std::optional<Runner> runner = LookAtRunner();
     if (runner) {
         Observe(*runner);
-        const bool counting =
-            (state_ == State::Steer || state_ == State::Lifted) && runner->steerable;
-        LookAtTrack(*runner, counting);
+        // Until the step that ends the stretch, whose comings and goings still count. The track
+        // is watched from the start screen on (a moving bar's beat is learnt there) and not at
+        // the finish.
+        const bool counting = state_ == State::Steer || state_ == State::Lifted;
+        if (counting || state_ == State::WaitForStart) LookAtTrack(*runner, counting);
     }
 
     switch (state_) {
@@ -346,7 +383,8 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
             shopVisited_ = false;
             Down(out, button.centre, *runner, "start");
             if (!report_.startPressedAt) report_.startPressedAt = now;
-            sweeps_.clear();  // a new level: its obstacles' reach is learnt afresh
+            planned_ = false;
+            commandedV_ = 0.f;
             pressableSince_.reset();
             weaveStart_ = now;
             holdUntil_ = now + tuning_.holdTime;
@@ -367,7 +405,7 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                 state_ = LookAtStartButton().pressable ? State::WaitForStart : State::RunnerEnded;
                 break;
             }
-            if (haveTrackEnd_ && std::min(runner->z, runner->z + trainDepth_) >= trackEndZ_) {
+            if (haveTrackEnd_ && trainBack_ >= trackEndZ_) {
                 // The whole train is past the end of the track (a level without an end-of-run
                 // trigger): what it holds now it carried.
                 if (held_) Up(out);
@@ -376,7 +414,8 @@ void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
                 break;
             }
             if (state_ == State::Steer) {
-                if (now >= holdUntil_) {
+                // A finger lifts between two moves, not in the middle of one.
+                if (now >= holdUntil_ && (!planned_ || std::fabs(commandedV_) < 0.05f)) {
                     Up(out);
                     liftedUntil_ = now + tuning_.liftTime;
                     state_ = State::Lifted;
@@ -688,6 +727,20 @@ void AutoplayBot::PlayFinish(std::vector<ec::InputEvent>& out, float now) {
                 claimableSince_.reset();
                 return;
             }
+            if (arrowToRead_) {
+                // Where the arrow stopped: how well the launch was timed.
+                arrowToRead_ = false;
+                const FinishLauncher* launcher = gm ? gm->finishLauncher.get() : nullptr;
+                const ec::GameObject* arrow = launcher ? launcher->arrowObject.get() : nullptr;
+                if (const ec::RectTransform* rt =
+                        arrow ? arrow->GetComponent<ec::RectTransform>() : nullptr) {
+                    report_.lastLaunchArrowX = rt->GetAnchoredPosition().x;
+                    if (ec::Trace::IsOpen())
+                        ec::Trace::Record("autoplay",
+                                          {{"action", "launched"},
+                                           {"arrowX", Rounded(report_.lastLaunchArrowX)}});
+                }
+            }
             const glm::vec3 p = dragon->transform().position();
             // The dragon mirrors the runner's finger mapping: the screen spans -8 .. +8 units.
             const float height = static_cast<float>(ec::Screen::height());
@@ -751,10 +804,20 @@ void AutoplayBot::PlayFinish(std::vector<ec::InputEvent>& out, float now) {
     }
     float arrowX = 0.f;
     const StartButton launch = LookAtLaunchButton(arrowX);
-    if (!launch.pressable || std::fabs(arrowX) > tuning_.launchWindow) return;
+    // The button fires when the finger lifts, at the next step, with the arrow one step further
+    // on: tap at the step that puts it nearest the centre.
+    const float stepMove = haveArrow_ ? arrowX - lastArrowX_ : 0.f;
+    lastArrowX_ = arrowX;
+    haveArrow_ = true;
+    const float atLift = arrowX + stepMove;
+    if (!launch.pressable || std::fabs(atLift) > tuning_.launchWindow ||
+        std::fabs(atLift + stepMove) < std::fabs(atLift))
+        return;
     Tap(out, launch.centre, "launch");
     ++report_.launches;
-    report_.lastLaunchArrowX = arrowX;
+    report_.lastLaunchArrowX = atLift;
+    haveArrow_ = false;
+    arrowToRead_ = true;
     state_ = State::Launching;
 }
 
@@ -827,6 +890,7 @@ void AutoplayBot::Down(std::vector<ec::InputEvent>& out, glm::vec2 at, const Run
     // The runner takes the same offset when the finger lands, so it does not move now.
     fingerOffset_ = WorldXOf(at.x) - runner.x;
     commandedX_ = runner.x;
+    commandedV_ = 0.f;
     expectedX_ = runner.x;
     ++report_.touchDowns;
     // The record is built only for an open trace: a steady frame allocates nothing.
@@ -849,14 +913,18 @@ void AutoplayBot::Up(std::vector<ec::InputEvent>& out) {
 }
 
 void AutoplayBot::Drag(std::vector<ec::InputEvent>& out, const Runner& runner, float now) {
-    // The planned lane, or with nothing in sight a slow sine across the middle of the steering
-    // range, approached at a finger's pace (after a lift the runner may stand away from it).
+    // The planned line, or with nothing in sight a slow sine across the middle of the steering
+    // range, approached at a steady hand's pace (after a lift the runner may stand away from it).
+    if (now >= nextPlanAt_) {
+        planned_ = PlanLine(runner, now);
+        nextPlanAt_ = now + tuning_.replanEvery;
+    }
     const float phase = 2.f * std::numbers::pi_v<float> * (now - weaveStart_) / tuning_.weavePeriod;
-    const std::optional<float> lane = PlanLane(runner);
     const float target =
-        lane ? *lane : tuning_.weaveAmplitude * runner.clampingWidth * std::sin(phase);
-    const float step = tuning_.fingerSpeed * ec::Time::deltaTime();
-    const float wanted = commandedX_ + std::clamp(target - commandedX_, -step, step);
+        planned_ ? plan_[0] : tuning_.weaveAmplitude * runner.clampingWidth * std::sin(phase);
+    float wanted = commandedX_;
+    SteerStep(wanted, commandedV_, std::clamp(target, -runner.clampingWidth, runner.clampingWidth),
+              ec::Time::deltaTime(), tuning_.steerSpeed, tuning_.steerAccel);
     const float x = ScreenXFor(wanted + fingerOffset_);
     if (std::fabs(x - finger_.x) < kStill) return;
     finger_.x = x;
@@ -867,100 +935,240 @@ void AutoplayBot::Drag(std::vector<ec::InputEvent>& out, const Runner& runner, f
 }
 
 void AutoplayBot::LookAtTrack(const Runner& runner, bool counting) {
-    targets_.clear();
-    hazards_.clear();
+    const float now = ec::Time::time();
     train_.clear();
-    trainAmber_ = 0;
-    trainDepth_ = 0.f;
-
-    if (const EggController* eggs = EggController::Instance()) {
+    planEggs_.clear();
+    items_.clear();
+    const EggController* eggs = EggController::Instance();
+    if (eggs) {
         for (const ec::Ref<Egg>& ref : eggs->eggs)
             if (const Egg* egg = ref.get()) {
                 train_.push_back(egg->gameObject().GetInstanceID());
-                if (egg->WearsAmber()) ++trainAmber_;
+                PlanEgg e;
+                e.x = egg->transform().position().x;
+                e.money = egg->moneyEarnedForEgg;
+                e.amber = egg->WearsAmber();
+                const ec::GameObject* nest = egg->nestObject.get();
+                e.nest = nest && nest->activeSelf();
+                e.stand = egg->isUpgradeAttached(UpgradeType::Stand);
+                e.healthy = egg->isUpgradeAttached(UpgradeType::Healthy);
+                e.pool = egg->isUpgradeAttached(UpgradeType::Pool);
+                planEggs_.push_back(e);
             }
-        trainDepth_ = eggs->zOffset * static_cast<float>(train_.size());  // < 0: behind the runner
+        zOffset_ = eggs->zOffset;
+        eggWorth_ = eggs->eggWorth;
+        // How far each place in the file closes on its leader in one frame, as the train is
+        // seen to follow at this frame rate, and in one planning step for the places that follow
+        // so slowly that a step's worth at once is as good.
+        const size_t places = planEggs_.size() + 64;
+        const float dt = std::max(ec::Time::deltaTime(), 1e-4f);
+        if ((follow_.size() < places || std::fabs(dt - frameTime_) > 1e-6f) &&
+            follow_.capacity() >= places && followStep_.capacity() >= places) {
+            frameTime_ = dt;
+            const float frames = std::max(1.f, std::round(kPlanStep / dt));
+            follow_.clear();
+            followStep_.clear();
+            slowFrom_ = follow_.capacity();
+            for (size_t i = 0; i < follow_.capacity(); ++i) {
+                const float factor =
+                    std::max(0.2f, eggs->RowIndexSpeedMax -
+                                       eggs->RowIndexSpeedInterval * static_cast<float>(i));
+                const float k = std::clamp(dt * eggs->LerpXSpeed * factor, 0.f, 1.f);
+                follow_.push_back(k);
+                followStep_.push_back(1.f - std::pow(1.f - k, frames));
+                if (k * frames < 0.1f) slowFrom_ = std::min(slowFrom_, i);
+            }
+        }
     }
+    // The train's comings and goings since the last look. Eggs leave the file from anywhere and
+    // join it at its end: the file as it was, less the eggs that left, then the ones that joined.
+    // Between two looks an egg may also be caught and thrown off again, more than once: every
+    // catch shows as the egg's money rising by the egg worth (the pop-up a player sees), and free
+    // eggs earn nothing else.
+    const GMgr* gm = GMgr::Instance();
+    const size_t levelEggs = gm ? gm->eggsOnLevel.size() : 0;
+    if (eggSeen_.size() != levelEggs && eggSeen_.capacity() >= levelEggs) {
+        eggSeen_.assign(levelEggs, EggSeen{});
+        counting = false;  // a new level's eggs: nothing to compare with yet
+    }
+    const auto catches = [&](const EggSeen& before, int32_t money) {
+        return eggWorth_ > 0 ? std::max(0, (money - before.money) / eggWorth_) : 0;
+    };
     if (counting) {
-        for (int32_t id : train_)
-            if (std::find(lastTrain_.begin(), lastTrain_.end(), id) == lastTrain_.end())
-                ++report_.eggsPickedUp;
-        for (int32_t id : lastTrain_)
-            if (std::find(train_.begin(), train_.end(), id) == train_.end()) ++report_.eggsLost;
+        size_t matched = 0, at = 0;
+        for (; matched < train_.size(); ++matched) {
+            while (at < lastTrain_.size() && lastTrain_[at] != train_[matched]) ++at;
+            if (at == lastTrain_.size()) break;
+            ++at;
+        }
+        report_.eggsLost += static_cast<int>(lastTrain_.size()) - static_cast<int>(matched);
+        for (size_t i = 0; i < levelEggs && i < eggSeen_.size(); ++i) {
+            const Egg* egg = gm->eggsOnLevel[i].get();
+            const EggSeen& before = eggSeen_[i];
+            if (!egg || before.money < 0) continue;
+            const int32_t id = egg->gameObject().GetInstanceID();
+            const bool joined = std::find(train_.begin() + static_cast<std::ptrdiff_t>(matched),
+                                          train_.end(), id) != train_.end();
+            if (before.attached) {
+                if (joined) ++report_.eggsPickedUp;  // thrown off and caught again at once
+                continue;
+            }
+            const int caught = catches(before, egg->moneyEarnedForEgg);
+            if (joined) {
+                report_.eggsPickedUp += std::max(caught, 1);
+                report_.eggsLost += std::max(caught, 1) - 1;
+            } else if (!egg->attachedToPlayer) {
+                report_.eggsPickedUp += caught;
+                report_.eggsLost += caught;
+            }
+        }
     }
     report_.trainLength = static_cast<int>(train_.size());
     std::swap(train_, lastTrain_);
+    for (size_t i = 0; i < levelEggs && i < eggSeen_.size(); ++i) {
+        const Egg* egg = gm->eggsOnLevel[i].get();
+        eggSeen_[i] = egg ? EggSeen{egg->moneyEarnedForEgg, egg->attachedToPlayer} : EggSeen{};
+    }
+
+    // The runner's forward speed, as its steps show it.
+    if (lastRunnerTime_ >= 0.f && now > lastRunnerTime_) {
+        const float seen = (runner.z - lastRunnerZ_) / (now - lastRunnerTime_);
+        if (seen > 0.5f && seen < 40.f) runnerSpeed_ = seen;
+    }
+    lastRunnerZ_ = runner.z;
+    lastRunnerTime_ = now;
 
     haveTrackEnd_ = false;
-    if (const GMgr* gm = GMgr::Instance())
+    if (gm)
         if (const Level* level = gm->currentLevel.get())
             if (const ec::Transform* end = level->FinishSpawnerTransform.get()) {
                 trackEndZ_ = end->position().z;
                 haveTrackEnd_ = true;
             }
 
-    const int length = static_cast<int>(lastTrain_.size());
-    const float front = std::max(runner.z, runner.z + trainDepth_);
-    const float ahead = front + tuning_.lookAhead;
-    const float tail = std::min(runner.z, runner.z + trainDepth_) - 1.f;
+    const float depth = zOffset_ * static_cast<float>(std::max<size_t>(lastTrain_.size(), 1) - 1);
+    trainFront_ = std::max(runner.z, runner.z + depth);
+    trainBack_ = std::min(runner.z, runner.z + depth);
+    const float ahead = trainFront_ + tuning_.lookAhead;
+    const float behind = trainBack_ - 1.f;
     // Free eggs: the level's eggs (thrown-off ones among them) not on the train.
-    if (const GMgr* gm = GMgr::Instance())
+    if (gm)
         for (const ec::Ref<Egg>& ref : gm->eggsOnLevel) {
             const Egg* egg = ref.get();
             if (!egg || egg->attachedToPlayer) continue;
             const ec::GameObject& go = egg->gameObject();
             if (!go.activeInHierarchy() || !go.CompareTag("Egg")) continue;
             const glm::vec3 p = go.transform().position();
-            if (std::fabs(p.x) > kTrackHalfWidth || p.z < runner.z - 0.5f || p.z > ahead) continue;
-            targets_.push_back({p.x - kEggReach, p.x + kEggReach, p.z, 1.f});
+            if (std::fabs(p.x) > kTrackHalfWidth || p.z < behind || p.z > ahead) continue;
+            if (items_.size() == items_.capacity()) break;
+            PlanItem item;
+            item.kind = PlanItem::Kind::FreeEgg;
+            item.z = p.z;
+            item.x = p.x;
+            item.amber = egg->WearsAmber();
+            items_.push_back(item);
         }
     RefreshLevelCache();
+    const size_t firstGate = items_.size();
     for (const ec::Ref<Upgrade>& ref : gates_) {
         const Upgrade* gate = ref.get();
         if (!gate || !gate->gameObject().activeInHierarchy()) continue;
         const ec::Collider* collider = gate->GetComponent<ec::Collider>();
         if (!collider || !collider->registered()) continue;
         const ec::Bounds b = collider->bounds();
-        if (b.max.z < runner.z || b.min.z > ahead) continue;
-        const float value = GateValue(gate->upgradeType, length, trainAmber_, tuning_.longTrain,
-                                      tuning_.healthyRisk);
-        // Good gates are aimed at with the whole train inside them; bad ones are given a berth
-        // the train's swing cannot cross.
-        if (value > 0.f)
-            targets_.push_back({b.min.x + 0.45f, b.max.x - 0.45f, b.min.z, value});
-        else
-            targets_.push_back({b.min.x - kTrainReach, b.max.x + kTrainReach, b.min.z, value});
+        if (b.max.z < behind || b.min.z > ahead || items_.size() == items_.capacity()) continue;
+        PlanItem item;
+        item.kind = PlanItem::Kind::Gate;
+        item.z = 0.5f * (b.min.z + b.max.z);
+        item.x = 0.5f * (b.min.x + b.max.x);
+        item.halfWidth = 0.5f * (b.max.x - b.min.x);
+        item.type = static_cast<int32_t>(gate->upgradeType);
+        item.worth = gate->upgradeWorth;
+        // The partner, when it is in sight too: found below by its place in gates_.
+        item.partner = -1;
+        item.bar = static_cast<int>(&ref - gates_.data());  // scratch: the gate's place
+        items_.push_back(item);
     }
+    for (size_t i = firstGate; i < items_.size(); ++i) {
+        const Upgrade* gate = gates_[static_cast<size_t>(items_[i].bar)].get();
+        const Upgrade* partner = gate ? gate->referencedGate.get() : nullptr;
+        for (size_t j = firstGate; partner && j < items_.size(); ++j)
+            if (j != i && gates_[static_cast<size_t>(items_[j].bar)].get() == partner)
+                items_[i].partner = static_cast<int>(j);
+    }
+    for (size_t i = firstGate; i < items_.size(); ++i) items_[i].bar = -1;
     for (const ec::Ref<Obstacle>& ref : obstacles_) {
         const Obstacle* obstacle = ref.get();
         if (!obstacle || !obstacle->gameObject().activeInHierarchy()) continue;
         const ec::Collider* collider = obstacle->GetComponent<ec::Collider>();
         if (!collider || !collider->registered()) continue;
         const ec::Bounds b = collider->bounds();
-        // What a player learns by watching: a moving bar sweeps as wide as it has been seen to.
+        // What a player learns by watching: how a bar moves, from the start screen on.
         const int32_t id = obstacle->gameObject().GetInstanceID();
-        auto sweep = std::find_if(sweeps_.begin(), sweeps_.end(),
-                                  [id](const Hazard& h) { return h.id == id; });
-        if (sweep == sweeps_.end()) {
-            sweeps_.push_back({id, b.min.x, b.max.x, b.min.z, b.max.z});
-            sweep = sweeps_.end() - 1;
-        }
-        sweep->xMin = std::min(sweep->xMin, b.min.x);
-        sweep->xMax = std::max(sweep->xMax, b.max.x);
-        // Until the last egg is past it, an obstacle still threatens the train.
-        if (b.max.z < tail || b.min.z > ahead) continue;
-        Hazard h{id, sweep->xMin - kTrainReach, sweep->xMax + kTrainReach, b.min.z, b.max.z};
-        // The back of a long train swings wide and late: count the carried eggs still short of
-        // it and in its way, so the runner can draw them clear in time.
-        if (const EggController* eggs = EggController::Instance())
-            for (const ec::Ref<Egg>& e : eggs->eggs)
-                if (const Egg* egg = e.get()) {
-                    const glm::vec3 p = egg->transform().position();
-                    if (p.z < h.zMin && p.z > h.zMin - 25.f && p.x > h.xMin && p.x < h.xMax)
-                        ++h.eggsInTheWay;
-                }
-        hazards_.push_back(h);
+        WatchObstacle(id, 0.5f * (b.min.x + b.max.x), now);
+        if (b.max.z < behind || b.min.z > ahead || items_.size() == items_.capacity()) continue;
+        PlanItem item;
+        item.kind = PlanItem::Kind::Obstacle;
+        item.z = 0.5f * (b.min.z + b.max.z);
+        item.halfDepth = 0.5f * (b.max.z - b.min.z);
+        item.x = 0.5f * (b.min.x + b.max.x);
+        item.halfWidth = 0.5f * (b.max.x - b.min.x);
+        for (size_t k = 0; k < bars_.size(); ++k)
+            if (bars_[k].id == id && bars_[k].hi - bars_[k].lo > 1e-3f)
+                item.bar = static_cast<int>(k);
+        items_.push_back(item);
     }
+}
+
+void AutoplayBot::WatchObstacle(int32_t id, float x, float now) {
+    auto bar =
+        std::find_if(bars_.begin(), bars_.end(), [id](const BarWatch& b) { return b.id == id; });
+    if (bar == bars_.end()) {
+        if (bars_.size() == bars_.capacity()) return;
+        BarWatch b;
+        b.id = id;
+        b.lastX = b.lo = b.hi = x;
+        b.lastTime = now;
+        bars_.push_back(b);
+        return;
+    }
+    if (now <= bar->lastTime) return;
+    const float dx = x - bar->lastX;
+    if (std::fabs(dx) > 1e-5f) {
+        const int direction = dx > 0.f ? 1 : -1;
+        if (bar->direction != 0 && direction != bar->direction) {
+            // It turned at its last place: a sweep from one end to the other lasts from turn to
+            // turn.
+            if (bar->turns > 0) {
+                const float sweep = bar->lastTime - bar->turnTime;
+                bar->halfPeriod = bar->turns == 1 ? sweep : 0.5f * (bar->halfPeriod + sweep);
+            }
+            bar->turnTime = bar->lastTime;
+            bar->turnX = bar->lastX;
+            ++bar->turns;
+        }
+        bar->direction = direction;
+    }
+    bar->lo = std::min(bar->lo, x);
+    bar->hi = std::max(bar->hi, x);
+    bar->lastX = x;
+    bar->lastTime = now;
+}
+
+float AutoplayBot::PredictBar(const BarWatch& bar, float t, float& halfWidth) const {
+    if (bar.turns < 3 || bar.halfPeriod <= 0.05f) {
+        // Its beat is not known yet: it may be anywhere it has been.
+        halfWidth += 0.5f * (bar.hi - bar.lo);
+        return 0.5f * (bar.lo + bar.hi);
+    }
+    // From the end it last turned at to the other and back, easing in and out of each turn.
+    const bool turnedHigh = std::fabs(bar.turnX - bar.hi) < std::fabs(bar.turnX - bar.lo);
+    float from = turnedHigh ? bar.hi : bar.lo, to = turnedHigh ? bar.lo : bar.hi;
+    const float u = std::max(0.f, t - bar.turnTime) / bar.halfPeriod;
+    const float sweeps = std::floor(u);
+    if (static_cast<int64_t>(sweeps) % 2 != 0) std::swap(from, to);
+    const float f = u - sweeps;
+    return from + (to - from) * 0.5f * (1.f - std::cos(std::numbers::pi_v<float> * f));
 }
 
 void AutoplayBot::RefreshLevelCache() {
@@ -971,54 +1179,256 @@ void AutoplayBot::RefreshLevelCache() {
     cachedLevel_ = const_cast<Level*>(level);
     gates_.clear();
     obstacles_.clear();
+    bars_.clear();  // a new level: its obstacles' beat is learnt afresh
     if (!level) return;
     for (Upgrade* gate : level->GetComponentsInChildren<Upgrade>(true)) gates_.push_back(gate);
     for (Obstacle* o : level->GetComponentsInChildren<Obstacle>(true)) obstacles_.push_back(o);
 }
 
-std::optional<float> AutoplayBot::PlanLane(const Runner& runner) const {
-    if (targets_.empty() && hazards_.empty()) return std::nullopt;
+bool AutoplayBot::PlanLine(const Runner& runner, float now) {
+    static_assert(std::size(kSegmentEnds) == kSegments);
+    if (items_.empty()) return false;
     const float width = runner.clampingWidth;
-    float best = commandedX_, bestScore = -1e30f;
-    for (int k = 0; k < kLanes; ++k) {
-        const float x =
-            -width + 2.f * width * static_cast<float>(k) / static_cast<float>(kLanes - 1);
-        float score = -0.02f * std::fabs(x - commandedX_);  // rather stay than wander
-        for (const Target& t : targets_) {
-            if (x < t.xMin || x > t.xMax) continue;
-            const float dz = std::max(0.f, t.z - runner.z);
-            float value = t.value / (1.f + dz / 8.f);  // the nearer, the more it counts
-            // Eggs and good gates are best met in their middle.
-            if (value > 0.f && t.xMax > t.xMin) {
-                const float half = 0.5f * (t.xMax - t.xMin);
-                value *= 1.f - 0.5f * std::fabs(x - (t.xMin + half)) / half;
-            }
-            score += value;
-        }
-        for (const Hazard& h : hazards_) {
-            if (h.eggsInTheWay > 0) {
-                // Pull the train towards the far edge of the free side.
-                const bool freeLeft = h.xMin + h.xMax > 0.f;
-                const float edge = freeLeft ? -width : width;
-                score -= 2.f * static_cast<float>(h.eggsInTheWay) * std::fabs(x - edge) / width;
-            }
-            if (x <= h.xMin || x >= h.xMax) continue;
-            if (h.zMin > runner.z) {
-                score -= 100.f / (1.f + (h.zMin - runner.z) / 15.f);
-            } else {
-                // The runner is past it: only the eggs still in front of it are at stake.
-                const float back = std::min(runner.z, runner.z + trainDepth_);
-                const float depth = std::fabs(trainDepth_);
-                const float behind = std::clamp((h.zMax - back) / std::max(depth, 1.f), 0.f, 1.f);
-                score -= 60.f * behind;
-            }
-        }
-        if (score > bestScore) {
-            bestScore = score;
-            best = x;
-        }
+    // Start from the line followed so far (or from standing still), try a few lanes held
+    // throughout and crossings from there to another lane, early or late, then better the best
+    // line one segment at a time, a lane or two to either side.
+    float best[kSegments], trial[kSegments];
+    if (!planned_) std::fill(std::begin(plan_), std::end(plan_), commandedX_);
+    std::copy(std::begin(plan_), std::end(plan_), best);
+    float bestScore = PlayForward(best, width, now);
+    const auto consider = [&] {
+        const float score = PlayForward(trial, width, now);
+        if (score <= bestScore) return false;
+        bestScore = score;
+        std::copy(std::begin(trial), std::end(trial), best);
+        return true;
+    };
+    for (int k = 0; k < kLanes; k += 2) {
+        std::fill(std::begin(trial), std::end(trial), LaneX(k, width));
+        consider();
     }
-    return best;
+    const float from[] = {plan_[0], best[0]};
+    for (const float& a : from) {
+        if (&a != from && a == from[0]) break;  // the same start twice
+        for (int b = 0; b < kLanes; b += 2)
+            for (const int at : {1, 2, 3, 5, 7}) {
+                for (int seg = 0; seg < kSegments; ++seg)
+                    trial[seg] = seg < at ? a : LaneX(b, width);
+                consider();
+            }
+    }
+    const float laneStep = 2.f * width / static_cast<float>(kLanes - 1);
+    for (int seg = 0; seg < kSegments; ++seg)
+        for (const float shift : {-2.f, -1.f, 1.f, 2.f}) {
+            std::copy(std::begin(best), std::end(best), trial);
+            trial[seg] = std::clamp(best[seg] + shift * laneStep, -width, width);
+            if (trial[seg] != best[seg]) consider();
+        }
+    std::copy(std::begin(best), std::end(best), plan_);
+    return true;
+}
+
+float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
+    simEggs_.assign(planEggs_.begin(), planEggs_.end());
+    itemDone_.assign(items_.size(), 0);
+    size_t itemsLeft = items_.size();
+    const float zo = zOffset_;
+    const float speed = runnerSpeed_;
+    float rx = commandedX_, rv = commandedV_, rz = lastRunnerZ_;
+    float score = 0.f;
+    float previous = commandedX_;
+    for (int s = 0; s < kSegments; ++s) {
+        score -= kLaneChangeCost * std::fabs(lanes[s] - previous);
+        previous = lanes[s];
+    }
+    const auto valueOf = [&](const PlanEgg& e) {
+        return e.amber ? tuning_.amberEggValue : tuning_.eggValue;
+    };
+    const int steps = static_cast<int>(std::lround(kSegmentEnds[kSegments - 1] / kPlanStep));
+    const int framesPerStep = std::max(1, static_cast<int>(std::lround(kPlanStep / frameTime_)));
+    int seg = 0;
+    for (int step = 0; step < steps; ++step) {
+        const float tau = static_cast<float>(step + 1) * kPlanStep;
+        while (seg < kSegments - 1 && tau > kSegmentEnds[seg] + 1e-4f) ++seg;
+        const float rxBefore = rx;
+        SteerStep(rx, rv, std::clamp(lanes[seg], -width, width), kPlanStep, tuning_.steerSpeed,
+                  tuning_.steerAccel);
+        const float rzBefore = rz;
+        rz += speed * kPlanStep;
+        // The file follows frame by frame, each egg after the one in front of it as that one
+        // stands in the same frame: a coarser step would let the back of a long file close up
+        // far too fast. The runner moves in even steps across the frames.
+        const float rxFrom = rxBefore;
+        const size_t fast = std::min(simEggs_.size(), slowFrom_);
+        for (int f = 1; f <= framesPerStep; ++f) {
+            float leader =
+                rxFrom + (rx - rxFrom) * static_cast<float>(f) / static_cast<float>(framesPerStep);
+            for (size_t i = 0; i < fast; ++i) {
+                simEggs_[i].x += (leader - simEggs_[i].x) * follow_[i];
+                leader = simEggs_[i].x;
+            }
+        }
+        for (size_t i = fast; i < simEggs_.size(); ++i) {
+            const float leader = i > 0 ? simEggs_[i - 1].x : rx;
+            const float k = i < followStep_.size() ? followStep_[i] : 0.f;
+            simEggs_[i].x += (leader - simEggs_[i].x) * k;
+        }
+        // What is met later is less sure to come as planned.
+        const float sure = 1.f / (1.f + 0.15f * tau);
+        for (size_t k = 0; k < items_.size(); ++k) {
+            if (itemDone_[k]) continue;
+            const PlanItem& item = items_[k];
+            const int count = static_cast<int>(simEggs_.size());
+            // The places in the file that cross the item's z in this step.
+            // An obstacle touches an egg for as long as their boxes overlap in depth, not only as
+            // the egg crosses its middle: every place in the file inside that reach counts.
+            const float reach =
+                item.kind == PlanItem::Kind::Obstacle ? item.halfDepth + kEggHalf : 0.f;
+            int first = 0, last = -1;
+            if (std::fabs(zo) > 1e-3f) {
+                const float a = (item.z - reach - rz) / zo, b = (item.z + reach - rzBefore) / zo;
+                first = std::max(0, static_cast<int>(std::ceil(std::min(a, b))));
+                last = std::min(count - 1, static_cast<int>(std::ceil(std::max(a, b))) - 1);
+            } else if (rzBefore < item.z + reach && item.z - reach <= rz) {
+                last = count - 1;
+            }
+            if (item.kind == PlanItem::Kind::FreeEgg) {
+                bool picked =
+                    rzBefore < item.z && item.z <= rz && std::fabs(rx - item.x) < kPickReach;
+                for (int j = first; j <= last && !picked; ++j)
+                    picked = std::fabs(simEggs_[static_cast<size_t>(j)].x - item.x) < kPickReach;
+                if (!picked) {
+                    if (rz > item.z + 1.f && zo >= 0.f) {  // the whole train went by it
+                        itemDone_[k] = 1;
+                        --itemsLeft;
+                    }
+                    continue;
+                }
+                itemDone_[k] = 1;
+                --itemsLeft;
+                if (simEggs_.size() == simEggs_.capacity()) continue;
+                PlanEgg e;
+                e.x = item.x;
+                e.money = eggWorth_;
+                e.amber = item.amber;
+                score += sure * (valueOf(e) + static_cast<float>(eggWorth_));
+                simEggs_.push_back(e);
+                continue;
+            }
+            for (int j = last; j >= first && j < static_cast<int>(simEggs_.size()); --j) {
+                PlanEgg& e = simEggs_[static_cast<size_t>(j)];
+                if (item.kind == PlanItem::Kind::Obstacle) {
+                    float half = item.halfWidth;
+                    float x = item.x;
+                    if (item.bar >= 0) {
+                        x = PredictBar(bars_[static_cast<size_t>(item.bar)], now + tau, half);
+                        half += kBarMargin - kObstacleMargin;
+                    }
+                    if (simEggs_.size() < 2 ||
+                        std::fabs(e.x - x) >= half + kEggHalf + kObstacleMargin)
+                        continue;
+                    // The egg and every egg ahead of it in the file are knocked off (the main egg
+                    // stays, the one behind it goes in its place).
+                    const size_t hit = std::max<size_t>(static_cast<size_t>(j), 1);
+                    for (size_t i = hit; i < simEggs_.size(); ++i)
+                        score -= kLossWeight *
+                                 (valueOf(simEggs_[i]) + static_cast<float>(simEggs_[i].money));
+                    simEggs_.resize(hit);
+                    break;
+                }
+                // A gate: one that pays counts only an egg well inside it, one that may take the
+                // egg counts any egg that might touch it; of a pair only the nearer one takes it.
+                const float off = std::fabs(e.x - item.x);
+                const UpgradeType type = static_cast<UpgradeType>(item.type);
+                const bool takes = type == UpgradeType::Sell || type == UpgradeType::Healthy;
+                if (off >= item.halfWidth + kEggHalf + (takes ? kObstacleMargin : -kGateInset))
+                    continue;
+                if (item.partner >= 0) {
+                    const PlanItem& other = items_[static_cast<size_t>(item.partner)];
+                    const float otherOff = std::fabs(e.x - other.x);
+                    if (otherOff < other.halfWidth + kEggHalf &&
+                        (otherOff < off || (otherOff == off && item.partner < static_cast<int>(k))))
+                        continue;
+                }
+                const float worth = static_cast<float>(item.worth);
+                const int trainCount = static_cast<int>(simEggs_.size());
+                bool applies = !e.amber;
+                switch (type) {
+                    case UpgradeType::Amber:
+                        applies = e.amber;
+                        if (applies)
+                            score += sure * (worth + tuning_.eggValue - tuning_.amberEggValue);
+                        e.amber = false;
+                        break;
+                    case UpgradeType::Sell: {
+                        // The egg's money stays in the tally and the gate adds to it, but the
+                        // egg is gone from the train, and the eggs ahead of it in the file close
+                        // up by one place each: the next one steps back into the gate and is sold
+                        // too, and so on while they stand inside it. Short of a very long train a
+                        // player keeps the eggs (an egg in amber too: it may meet an amber gate
+                        // yet), so a sale counts as the egg lost.
+                        const bool longTrain = trainCount >= tuning_.longTrain;
+                        size_t end = static_cast<size_t>(j);
+                        while (end < simEggs_.size() &&
+                               std::fabs(simEggs_[end].x - item.x) <
+                                   item.halfWidth + kEggHalf + kObstacleMargin)
+                            ++end;
+                        end = std::min(end, simEggs_.size() - 1);
+                        for (size_t i = static_cast<size_t>(j); i < end; ++i)
+                            score += longTrain
+                                         ? sure * 0.5f * worth
+                                         : -kLossWeight *
+                                               (valueOf(simEggs_[i]) +
+                                                static_cast<float>(simEggs_[i].money) - worth);
+                        if (end > static_cast<size_t>(j))
+                            simEggs_.erase(simEggs_.begin() + j,
+                                           simEggs_.begin() + static_cast<std::ptrdiff_t>(end));
+                        continue;
+                    }
+                    case UpgradeType::Healthy: {
+                        const float p = BreakChance(trainCount);
+                        applies = applies && !e.healthy;
+                        // A broken egg leaves the file, and the egg ahead of it steps back
+                        // into the gate for another draw: a break costs about twice over.
+                        score +=
+                            sure *
+                            ((1.f - p) * (applies ? worth : 0.f) -
+                             2.f * p * (valueOf(e) + static_cast<float>(e.money) + worth / 4.f));
+                        if (applies) e.healthy = true;
+                        continue;
+                    }
+                    case UpgradeType::Nest:
+                        applies = applies && !e.nest;
+                        e.nest = e.nest || applies;
+                        break;
+                    case UpgradeType::Stand:
+                        applies = applies && !e.stand;
+                        e.stand = e.stand || applies;
+                        break;
+                    case UpgradeType::Pool:
+                        applies = applies && !e.pool;
+                        e.pool = e.pool || applies;
+                        break;
+                    default:
+                        break;
+                }
+                if (!applies) continue;
+                e.money += item.worth;
+                if (type != UpgradeType::Amber) score += sure * worth;
+            }
+            // Every place of the file that still crosses it later is handled then; an item the
+            // whole train is past is done.
+            if (rz > item.z + reach + 1.f && (std::fabs(zo) < 1e-3f || zo > 0.f)) {
+                itemDone_[k] = 1;
+                --itemsLeft;
+            }
+        }
+        if (haveTrackEnd_ &&
+            rz + std::max(0.f, zo) * static_cast<float>(simEggs_.size()) >= trackEndZ_)
+            break;                  // the front of the train ends the runner stretch
+        if (itemsLeft == 0) break;  // the whole train is past everything in sight
+    }
+    return score;
 }
 
 void AutoplayBot::CountMoney(int64_t& tally, int64_t& trainMoney) const {

@@ -27,10 +27,14 @@ class InputSystem;
 //
 // A run: wait until the level stands and its start button shows, press it, then keep the finger
 // down and drag the runner along the track inside its steering range, now and then lifting and
-// touching down elsewhere. It looks ahead of the runner for free eggs, gates and obstacles and
-// steers for the lane that gathers the most: eggs and upgrade gates draw it, obstacles (until the
-// whole train is past them) and the gates that would cost the train (a sell gate while the train
-// is short, a healthy gate while it is long) push it away. With nothing in sight it weaves.
+// touching down elsewhere. It plans the runner's line a few seconds ahead: it reads where every
+// carried egg stands and plays the train forward the way it is seen to move (each egg drifting
+// after the one in front of it, slower and slower along the file), tries lines of a few lanes in
+// a row and keeps the one whose train gathers the most: free eggs, gates that pay each egg
+// (an amber gate is worth most while eggs wear amber, which blocks every other gate), against the
+// eggs an obstacle would knock off, a sell gate would take or a healthy gate would break. A moving
+// bar is watched until its turns show its beat, and then met where it will be. With nothing in
+// sight it weaves.
 //
 // Before pressing start it buys whatever upgrade the start screen shows it can afford: it reads
 // the prices on the upgrade buttons and the balance on the coin counter, and taps the cheapest
@@ -59,19 +63,26 @@ public:
     };
     static const char* StateName(State state);
 
-    // How it plays: a calm weave a test can follow.
+    // How it plays: a calm weave a test can follow, and a smooth hand on the runner.
     struct Tuning {
         float reactionTime = 0.4f;    // s from the start button being pressable to pressing it
         float weavePeriod = 5.f;      // s for one side-to-side sweep of the weave
         float weaveAmplitude = 0.8f;  // of the runner's steering half-width
-        float fingerSpeed = 10.f;     // world units per second the finger drags the runner at most
-        float holdTime = 3.5f;        // s of holding before lifting the finger
-        float liftTime = 0.25f;       // s the finger stays up
-        float lookAhead = 30.f;       // world units ahead of the runner it plans for
+        float fingerSpeed = 10.f;     // world units per second the finger drags the dragon at most
+        float steerSpeed = 6.f;     // world units per second the runner is dragged sideways at most
+        float steerAccel = 30.f;    // and how fast that drag speeds up or slows down
+        float holdTime = 3.5f;      // s of holding before lifting the finger
+        float liftTime = 0.25f;     // s the finger stays up
+        float lookAhead = 50.f;     // world units ahead of the runner it plans for
+        float replanEvery = 0.25f;  // s between two plans of the line
+        // What an egg on the train is worth to the rest of the run beyond its money: the gates
+        // still to pay it and its share of the dragon. An egg in amber is worth less: it is thrown
+        // off at the end of the track unless an amber gate frees it.
+        float eggValue = 30.f;
+        float amberEggValue = 15.f;
         // A sale takes every egg through it but the last: only a very long train is worth selling.
         int longTrain = 40;
-        int healthyRisk = 6;           // from this many eggs a healthy gate breaks too many
-        float launchWindow = 70.f;     // |arrow x| (meter units) under which it taps launch
+        float launchWindow = 70.f;     // |arrow x| (meter units) under which it may tap launch
         float claimDelay = 1.8f;       // s of watching the reward count up before claiming it
         float flameReach = 1.5f;       // half-width of what the fire burns, as the bot judges it
         float flightLookAhead = 24.f;  // world units ahead of the dragon it plans for
@@ -101,7 +112,7 @@ public:
         int64_t trainMoneyAtEnd = 0;  // the carried eggs' money then
         // The finish: launches (with where the arrow stood at the last), and levels claimed.
         int launches = 0;
-        float lastLaunchArrowX = 0.f;
+        float lastLaunchArrowX = 0.f;  // where the arrow stopped at the last launch (0: the centre)
         int levelsClaimed = 0;
         int upgradesBought = 0;  // taps on an affordable upgrade button
         int skinRolls = 0;       // taps on the shop's unlock button with the price covered
@@ -141,16 +152,32 @@ private:
         float x = 0.f, z = 0.f, clampingWidth = 0.f;
         bool steerable = false;  // the run is on and the finger steers it
     };
-    // What lies ahead of the runner, as seen at this input step.
-    struct Target {
-        float xMin = 0.f, xMax = 0.f, z = 0.f;
-        float value = 0.f;  // > 0 draws the bot, < 0 keeps it away
+    // A carried egg as the planner plays it forward.
+    struct PlanEgg {
+        float x = 0.f;
+        int32_t money = 0;
+        bool amber = false, nest = false, stand = false, healthy = false, pool = false;
     };
-    struct Hazard {
+    // What the train will meet ahead: a free egg, a gate or an obstacle, across the track at z.
+    struct PlanItem {
+        enum class Kind : uint8_t { FreeEgg, Gate, Obstacle };
+        Kind kind = Kind::FreeEgg;
+        float z = 0.f, x = 0.f, halfWidth = 0.f, halfDepth = 0.f;
+        int32_t type = 0;  // a gate's UpgradeType
+        int32_t worth = 0;
+        int partner = -1;    // a paired gate's item
+        int bar = -1;        // a moving obstacle's watch in bars_
+        bool amber = false;  // a free egg in amber
+    };
+    // An obstacle as watched over time: a moving bar's ends, its last turn and how long a sweep
+    // from one end to the other takes.
+    struct BarWatch {
         int32_t id = 0;
-        float xMin = 0.f, xMax = 0.f, zMin = 0.f, zMax = 0.f;
-        int eggsInTheWay = 0;  // carried eggs still short of it and in its path
+        float lastX = 0.f, lastTime = 0.f, lo = 0.f, hi = 0.f;
+        float turnTime = 0.f, turnX = 0.f, halfPeriod = 0.f;
+        int direction = 0, turns = 0;
     };
+    static constexpr int kSegments = 10;  // lanes in a row of one planned line
 
     static std::optional<Runner> LookAtRunner();
     // Whether `button` can be tapped now (shown, not covered, the fade overlay gone), and where.
@@ -191,8 +218,14 @@ private:
     void Observe(const Runner& runner);
     // Reads the train and what lies on the track; counts the train's comings and goings.
     void LookAtTrack(const Runner& runner, bool counting);
-    // Where the runner should head now, or nothing when there is nothing to steer for.
-    std::optional<float> PlanLane(const Runner& runner) const;
+    void WatchObstacle(int32_t id, float x, float now);
+    // Where a watched bar's centre will be at game time `t`, or its widest reach while its beat is
+    // not known yet (`halfWidth` grows by what it sweeps).
+    float PredictBar(const BarWatch& bar, float t, float& halfWidth) const;
+    // Picks the line for the next seconds; false with nothing ahead to plan for.
+    bool PlanLine(const Runner& runner, float now);
+    // Plays the train forward along `lanes` and scores what it gathers and loses.
+    float PlayForward(const float* lanes, float clampingWidth, float now);
     // The run's money tally and the carried eggs' money, as the HUD and the train show them.
     void CountMoney(int64_t& tally, int64_t& trainMoney) const;
     void TraceTrackEnd() const;
@@ -215,14 +248,36 @@ private:
 
     // Scratch lists refilled at every step; their room is kept, so a steady frame allocates
     // nothing.
-    std::vector<Target> targets_;
-    std::vector<Hazard> hazards_;
-    std::vector<Hazard> sweeps_;  // every obstacle's widest reach seen so far, by id (moving bars)
     std::vector<int32_t> train_, lastTrain_;
-    int trainAmber_ = 0;  // carried eggs still in amber
-    float trainDepth_ = 0.f;
+    std::vector<PlanEgg> planEggs_, simEggs_;
+    std::vector<PlanItem> items_;
+    std::vector<uint8_t> itemDone_;
+    std::vector<float> follow_;      // each place in the file: how far an egg closes on its leader
+                                     // in one frame of frameTime_
+    std::vector<float> followStep_;  // and in one planning step, for places from slowFrom_ on
+    size_t slowFrom_ = 0;
+    float frameTime_ = 1.f / 60.f;
+    // Each level egg at the last look: its money, and whether it was on the train.
+    struct EggSeen {
+        int32_t money = -1;
+        bool attached = false;
+    };
+    std::vector<EggSeen> eggSeen_;
+    std::vector<BarWatch> bars_;  // every obstacle seen this level, by id
+    float plan_[kSegments] = {};  // the line being followed: a lane per segment
+    bool planned_ = false;
+    float nextPlanAt_ = 0.f;
+    float commandedV_ = 0.f;    // the runner's sideways speed under the drag
+    float runnerSpeed_ = 10.f;  // its forward speed as seen
+    float lastRunnerZ_ = 0.f, lastRunnerTime_ = -1.f;
+    float zOffset_ = 0.f;  // depth between two eggs of the file
+    int32_t eggWorth_ = 0;
+    float trainFront_ = 0.f, trainBack_ = 0.f;  // the z the train spans
     float trackEndZ_ = 0.f;
     bool haveTrackEnd_ = false;
+    float lastArrowX_ = 0.f;  // the launch arrow at the previous step
+    bool haveArrow_ = false;
+    bool arrowToRead_ = false;  // a launch was tapped: read where the arrow stopped
     ec::Ref<Level> cachedLevel_;
     std::vector<ec::Ref<Upgrade>> gates_;
     std::vector<ec::Ref<Obstacle>> obstacles_;
