@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -290,6 +291,13 @@ std::optional<AutoplayBot::UpgradeOffer> AutoplayBot::LookAtUpgrades() {
 }
 
 void AutoplayBot::Poll(std::vector<ec::InputEvent>& out) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Think(out);
+    thinkingSeconds_ +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void AutoplayBot::Think(std::vector<ec::InputEvent>& out) {
     const float now = ec::Time::time();
     const std::optional<Runner> runner = LookAtRunner();
     if (runner) {

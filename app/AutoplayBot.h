@@ -132,6 +132,10 @@ public:
 
     void Poll(std::vector<ec::InputEvent>& out) override;
 
+    // Wall seconds spent deciding what to press, summed over every poll: a benchmark takes it
+    // off a frame to time the game apart from the player.
+    double thinkingSeconds() const { return thinkingSeconds_; }
+
     State state() const { return state_; }
     const Report& report() const { return report_; }
     // One line for the end of a run, e.g. "Autoplay: pressed start at 0.93 s, ...".
@@ -148,6 +152,7 @@ public:
     static StartButton LookAtStartButton();
 
 private:
+    void Think(std::vector<ec::InputEvent>& out);
     struct Runner {
         float x = 0.f, z = 0.f, clampingWidth = 0.f;
         bool steerable = false;  // the run is on and the finger steers it
@@ -233,6 +238,7 @@ private:
     const Tuning tuning_{};
     ec::InputSystem* input_ = nullptr;
     State state_ = State::WaitForStart;
+    double thinkingSeconds_ = 0.0;
     Report report_;
 
     std::optional<float> pressableSince_;

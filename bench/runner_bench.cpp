@@ -6,7 +6,9 @@
 // the runner phase are timed (the reload and the fade are not).
 //
 // Reports how many seconds of game time run per second of wall time (the headless autoplay and
-// the scenario tests live on this), the frames of one run and the heap allocations per runner
+// the scenario tests live on this): `game_s_per_wall_s` and the `*_x` figures are the game alone,
+// with the bot's thinking (its poll, timed by the bot) taken off every frame; `with_bot_x` keeps
+// it in. Then the frames of one run and the heap allocations per runner
 // frame (the goal is none).
 //
 // BM_WholeLevel plays the whole level: the runner phase, the finish (run-out, merge, the launch
@@ -118,7 +120,7 @@ void BM_RunnerPhase(benchmark::State& state, int levelIndex) {
     BotGame run(levelIndex);
     if (!run.error.empty()) return state.SkipWithError(run.error.c_str());
     int64_t frames = 0, allocations = 0;
-    double wall = 0.0;
+    double wall = 0.0, thinking = 0.0;
     for (auto _ : state) {
         const float end = BotGame::TrackEnd();
         if (end <= 0.f) return state.SkipWithError("the level has no end of track");
@@ -130,9 +132,11 @@ void BM_RunnerPhase(benchmark::State& state, int levelIndex) {
             if (++runFrames > limit)
                 return state.SkipWithError("the runner never reached the end of the track");
             const ectest::AllocationScope allocated;
+            const double thought = run.bot.thinkingSeconds();
             const auto t0 = std::chrono::steady_clock::now();
             run.game.Frame();
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            thinking += run.bot.thinkingSeconds() - thought;
             allocations += allocated.count();
         }
         state.SetIterationTime(seconds);
@@ -144,7 +148,9 @@ void BM_RunnerPhase(benchmark::State& state, int levelIndex) {
     const double runs = static_cast<double>(state.iterations());
     const double gameSeconds = static_cast<double>(frames) * ectest::GameHarness::kDt;
     state.counters["frames/run"] = static_cast<double>(frames) / runs;
-    state.counters["game_s_per_wall_s"] = wall > 0.0 ? gameSeconds / wall : 0.0;
+    // The game alone: the bot's thinking is the player's time, not the simulation's.
+    state.counters["game_s_per_wall_s"] = wall > thinking ? gameSeconds / (wall - thinking) : 0.0;
+    state.counters["with_bot_x"] = wall > 0.0 ? gameSeconds / wall : 0.0;
     state.counters["allocs/frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
 }
@@ -153,7 +159,7 @@ void BM_RunnerPhase(benchmark::State& state, int levelIndex) {
 // are printed after each whole-level benchmark.
 bool g_allocationSites = false;
 int g_allocationSitesPhase = -1;  // --allocation-sites=PHASE: that phase's frames only
-int g_levelCount = 0;  // in the shipped level cycle
+int g_levelCount = 0;             // in the shipped level cycle
 
 // A stress level built on a shipped one as each of its runs loads: 40 more gates and 30 more
 // obstacles along the track and 299 eggs joining the main egg; and, once for the whole
@@ -279,7 +285,8 @@ void BM_WholeLevel(benchmark::State& state, int levelIndex, bool stress) {
     }
     // The result phase runs from the landing to the claim, which starts the next level's load.
     enum Phase { kRunner, kFinish, kFlight, kResult, kPhases };
-    double wall[kPhases] = {}, frames[kPhases] = {};
+    // Wall time per phase with the bot's thinking in it, and that thinking on its own.
+    double wall[kPhases] = {}, thinking[kPhases] = {}, frames[kPhases] = {};
     int64_t allocations[kPhases] = {};
     // Frames that created objects (a pop-up's first use, a dialog, a hatched dragon) are events,
     // not steady frames; the allocations of the others are counted apart.
@@ -322,11 +329,13 @@ void BM_WholeLevel(benchmark::State& state, int levelIndex, bool stress) {
                 sites->record(true);
             }
             const int32_t created = ec::Object::CreatedCount();
+            const double thought = run.bot.thinkingSeconds();
             const ectest::AllocationScope allocated;
             const auto t0 = std::chrono::steady_clock::now();
             MeasuredFrame(run.game);
             const double dt =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            thinking[counted] += run.bot.thinkingSeconds() - thought;
             allocations[counted] += allocated.count();
             const bool steady = ec::Object::CreatedCount() == created;
             if (steady)
@@ -363,21 +372,27 @@ void BM_WholeLevel(benchmark::State& state, int levelIndex, bool stress) {
     if (!failure.empty()) return state.SkipWithError(failure.c_str());
     const double kDt = ectest::GameHarness::kDt;
     const char* names[kPhases] = {"runner", "finish", "flight", "result"};
-    double allWall = 0.0, allFrames = 0.0;
+    double allWall = 0.0, allThinking = 0.0, allFrames = 0.0;
     int64_t allAllocations = 0;
+    // The game alone (the bot's thinking taken off), as every phase figure; the level also with it.
     for (int p = 0; p < kPhases; ++p) {
+        const double gameWall = wall[p] - thinking[p];
         state.counters[std::string(names[p]) + "_x"] =
-            wall[p] > 0.0 ? frames[p] * kDt / wall[p] : 0.0;
+            gameWall > 0.0 ? frames[p] * kDt / gameWall : 0.0;
         state.counters[std::string(names[p]) + "_allocs"] = static_cast<double>(allocations[p]);
         state.counters[std::string(names[p]) + "_steady_allocs"] =
             static_cast<double>(steadyAllocations[p]);
         state.counters[std::string(names[p]) + "_spawning_frames"] = spawningFrames[p];
         allWall += wall[p];
+        allThinking += thinking[p];
         allFrames += frames[p];
         allAllocations += allocations[p];
     }
     const double levels = static_cast<double>(state.iterations());
-    state.counters["level_x"] = allWall > 0.0 ? allFrames * kDt / allWall : 0.0;
+    state.counters["level_x"] =
+        allWall > allThinking ? allFrames * kDt / (allWall - allThinking) : 0.0;
+    state.counters["with_bot_x"] = allWall > 0.0 ? allFrames * kDt / allWall : 0.0;
+    state.counters["bot_us/frame"] = allFrames > 0.0 ? allThinking / allFrames * 1e6 : 0.0;
     state.counters["game_s/level"] = allFrames * kDt / levels;
     state.counters["allocs/frame"] =
         allFrames > 0.0 ? static_cast<double>(allAllocations) / allFrames : 0.0;
