@@ -7,7 +7,8 @@ eyes, two-part wings on shoulder pivots (the outer part lags the inner one in th
 tail ending in a spade, four stubby legs and a ridge of back spikes. The names the dragon
 animator drives are shared: "Rig" (the whole figure, for the bob), "Rig/WingL", "Rig/WingR" and
 their "Tip", "Rig/Head", "Rig/Tail" and "Rig/Tail/Tip". "Flame" stays at the root, where the
-fire's reach has always been: its height and distance decide what the fire burns.
+fire's reach has always been (its height and distance decide what the fire burns); the figure
+sits back on the root so that its snout ends there.
 It also writes their animator (content/animators/DragonAnimator.json). Run from the repository
 root:
     python3 tools/content/dragons.py
@@ -41,6 +42,10 @@ TEMPLATES = {
 # The figure is drawn this much larger than the template's size factor: big enough to read from
 # the launch camera high above it. The fire's reach does not grow with it.
 LOOK = 1.5
+# Where the fire starts, per unit of size (what it burns depends on it), and where the snout ends
+# on the figure, per unit of its drawn size.
+FLAME_Z = 1.5
+MOUTH_Z = 2.2
 
 
 def r3(v):
@@ -138,7 +143,8 @@ def dragon(name, size, body, membrane, max_hp, horn_pairs, spikes):
         ridge.append(part(f"Spike{i}", "Cone", "DragonHornBone",
                           (0, (1.2 - 0.22 * t) * k, (0.55 - 1.25 * t) * k), (-28, 0, 0),
                           ((0.2 - 0.06 * t) * k, (0.38 - 0.1 * t) * k, (0.2 - 0.06 * t) * k)))
-    rig = part("Rig", children=[
+    # The figure sits back on the root so that its mouth is where the fire has always started.
+    rig = part("Rig", pos=(0, 0, FLAME_Z * size - MOUTH_Z * k), children=[
         part("Body", "Sphere", body, (0, 0.8 * k, 0), None, (1.05 * k, 0.9 * k, 1.6 * k)),
         part("Belly", "Sphere", "DragonBelly", (0, 0.66 * k, 0.2 * k), None,
              (0.82 * k, 0.7 * k, 1.2 * k)),
@@ -149,9 +155,11 @@ def dragon(name, size, body, membrane, max_hp, horn_pairs, spikes):
         wing(1, k, body, membrane),
         tail(k, body),
     ] + legs + ridge)
+    rig["components"] = [{"type": "BlobShadow", "fields": {"radius": round(1.5 * k, 3),
+                                                           "opacity": 0.35, "groundHeight": 0.05}}]
     flame = {
         "name": "Flame",
-        "position": r3((0, 0.55 * size, 1.5 * size + 0.75 * k)),
+        "position": r3((0, 0.55 * size, FLAME_Z * size)),
         "components": [{"type": "ParticleSystem", "fields": {
             "startLifetime": 0.55, "startSpeed": 14, "startSize": 0.9, "endSizeScale": 2.6,
             "startColor": "#FFE36AFF", "endColor": "#FF3A1A00", "rateOverTime": 90,
@@ -172,8 +180,6 @@ def dragon(name, size, body, membrane, max_hp, horn_pairs, spikes):
             {"type": "BoxCollider", "fields": {"isTrigger": True,
                                                "size": r3((1.2 * size, 1.2 * size, 2.0 * size)),
                                                "center": r3((0, 0.6 * size, 0))}},
-            {"type": "BlobShadow", "fields": {"radius": round(1.5 * k, 3), "opacity": 0.35,
-                                              "groundHeight": 0.05}},
         ],
         "children": [rig, flame],
     }
