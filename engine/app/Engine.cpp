@@ -1,11 +1,33 @@
 #include "engine/app/Engine.h"
 
+#include "engine/camera/CameraBrain.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 
 namespace ec {
 
 namespace {
 Engine* g_engine = nullptr;
+// The brain films through virtual cameras, each with its own lens, but it cannot reach the camera
+// that renders (the camera layer knows nothing of rendering): the lens it blended this frame is
+// put on that camera here, between the brain and the render. The rendering camera is the one
+// the brain moves, else the main camera. Without a virtual camera to film through, a camera
+// keeps its own lens.
+void ApplyBrainLens(const CameraBrain* brain) {
+    if (!brain || !brain->liveCamera()) return;
+    Camera* camera = nullptr;
+    if (Transform* out = brain->output()) camera = out->gameObject().GetComponent<Camera>();
+    if (!camera) camera = Camera::main();
+    if (!camera) return;
+    const Lens& lens = brain->lens();
+    camera->orthographic = lens.orthographic;
+    camera->fieldOfView = lens.fieldOfView;
+    camera->orthographicSize = lens.orthographicSize;
+    camera->nearClipPlane = lens.nearClipPlane;
+    camera->farClipPlane = lens.farClipPlane;
+}
+
 }  // namespace
 
 Engine::Engine() {
@@ -15,6 +37,7 @@ Engine::Engine() {
     AssetDatabase::SetCurrent(&assets_);
     world_.scenes().SetSource(&assets_);
     for (auto& make : SubsystemFactories()) subsystems_.push_back(make(*this));
+    brain_ = GetSubsystem<CameraBrain>();
 }
 
 Engine::~Engine() {
@@ -57,6 +80,7 @@ void Engine::Frame(double dt) {
     RunPhase(FramePhase::Tweens);
     world_.RunLateUpdate();
     RunPhase(FramePhase::CameraBrain);
+    ApplyBrainLens(brain_);
     RunPhase(FramePhase::Render);
     world_.routines().Tick(RoutineScheduler::Phase::EndOfFrame);
     world_.FlushDestroys();

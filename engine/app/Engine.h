@@ -13,14 +13,16 @@
 
 namespace ec {
 
+class CameraBrain;
+
 // One running game: a world, its content and the frame loop. Constructing an engine makes its
 // world and asset database the current ones (what game code reaches through the free functions);
 // there is one engine at a time.
 //
 // The frame order, the one place it is written down in code (see Frame):
 //   input poll → physics step and trigger events → Start of new components → Update →
-//   routines and delayed invokes → tweens → LateUpdate → camera brain → render →
-//   end-of-frame routines → deferred destroys → scene loads
+//   routines and delayed invokes → tweens → LateUpdate → camera brain (its lens onto the
+//   rendering camera) → render → end-of-frame routines → deferred destroys → scene loads
 class Engine final : public SubsystemHost {
 public:
     Engine();
@@ -58,6 +60,7 @@ private:
     AssetDatabase assets_;
     std::vector<std::unique_ptr<EngineSubsystem>> subsystems_;  // outlive the world
     World world_;
+    CameraBrain* brain_ = nullptr;  // one of subsystems_
     std::vector<PhaseHandler> handlers_[static_cast<size_t>(FramePhase::Count)];
     bool quitRequested_ = false;
 };

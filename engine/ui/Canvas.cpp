@@ -16,6 +16,8 @@
 
 EC_ENUM(ec::CanvasRenderMode, {"ScreenSpaceOverlay", ec::CanvasRenderMode::ScreenSpaceOverlay},
         {"WorldSpace", ec::CanvasRenderMode::WorldSpace});
+EC_ENUM(ec::CanvasScaleMode, {"MatchWidthOrHeight", ec::CanvasScaleMode::MatchWidthOrHeight},
+        {"Shrink", ec::CanvasScaleMode::Shrink});
 
 namespace ec {
 
@@ -23,6 +25,7 @@ EC_COMPONENT(Canvas, "Canvas") {
     type.Field("renderMode", &Canvas::renderMode);
     type.Field("sortingOrder", &Canvas::sortingOrder);
     type.Field("referenceResolution", &Canvas::referenceResolution);
+    type.Field("scaleMode", &Canvas::scaleMode);
     type.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
@@ -63,8 +66,11 @@ bool Canvas::Item::operator==(const Item& o) const {
            clip == o.clip && std::equal(m, m + 6, o.m);
 }
 
-float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match,
+                             CanvasScaleMode mode) {
     if (reference.x <= 0.f || reference.y <= 0.f || screen.x <= 0.f || screen.y <= 0.f) return 1.f;
+    if (mode == CanvasScaleMode::Shrink)
+        return std::min(screen.x / reference.x, screen.y / reference.y);
     const float logW = std::log2(screen.x / reference.x);
     const float logH = std::log2(screen.y / reference.y);
     const float t = std::clamp(match, 0.f, 1.f);
@@ -75,7 +81,7 @@ float Canvas::scaleFactor() const {
     if (renderMode == CanvasRenderMode::WorldSpace) return 1.f;
     UiSystem* ui = UiSystem::Current();
     return ScaleFactorFor(ui ? ui->screenSize() : referenceResolution, referenceResolution,
-                          matchWidthOrHeight);
+                          matchWidthOrHeight, scaleMode);
 }
 
 bool Canvas::isRootCanvas() const {

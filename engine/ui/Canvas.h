@@ -14,26 +14,34 @@ namespace ec {
 class Graphic;
 
 enum class CanvasRenderMode : uint8_t { ScreenSpaceOverlay, WorldSpace };
+// How a screen canvas takes its scale from the window: from its width, its height or a blend of
+// the two (`matchWidthOrHeight`), or the largest scale at which the whole reference layout still
+// fits inside the window (Shrink: on a wider window than the reference the layout is sized by the
+// height, on a taller one by the width).
+enum class CanvasScaleMode : uint8_t { MatchWidthOrHeight, Shrink };
 
 // The root of a UI tree (it needs a RectTransform) and the unit of drawing: every frame the UI
 // system lays out its tree and, for a canvas whose draw list is read, brings the list up to date.
 //
 // A screen canvas covers the window. Layouts are authored at `referenceResolution`; the canvas
-// scales them by a factor taken from the window's width (match 0), height (match 1) or a
-// logarithmic blend of the two, and sizes its own rectangle to window / factor, so anchored
-// layouts stretch to other aspect ratios. It places its object at the window's centre with that
-// scale: world positions below it are screen pixels. A world-space canvas is placed by its own
-// Transform and sized by its sizeDelta. Canvases below another canvas draw with their root
-// canvas. Draw order is the order of the tree (an object before its children, children in
-// sibling order); canvases draw in increasing sortingOrder, then in the order they were enabled.
+// scales them by a factor taken from the window's width (match 0), height (match 1), a
+// logarithmic blend of the two, or the smaller of the two (scale mode Shrink), and sizes its own
+// rectangle to window / factor, so anchored layouts stretch to other aspect ratios. It places its
+// object at the window's centre with that scale: world positions below it are screen pixels. A
+// world-space canvas is placed by its own Transform and sized by its sizeDelta. Canvases below
+// another canvas draw with their root canvas. Draw order is the order of the tree (an object before
+// its children, children in sibling order); canvases draw in increasing sortingOrder, then in the
+// order they were enabled.
 class Canvas final : public Component {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     glm::vec2 referenceResolution{1080.f, 1920.f};
-    float matchWidthOrHeight = 0.f;
+    CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
+    float matchWidthOrHeight = 0.f;  // read in MatchWidthOrHeight mode
 
-    static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match);
+    static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match,
+                                CanvasScaleMode mode = CanvasScaleMode::MatchWidthOrHeight);
     // Whether this canvas sizes its own rectangle to the window, and that rectangle (what its
     // RectTransform reads even before the first layout pass has driven it).
     bool drivesOwnRect() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/camera/CameraExtension.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace {
 
@@ -164,6 +166,55 @@ TEST(CameraBrainTest, TheAimLooksAtItsTarget) {
     const glm::vec3 forward = rig.main->transform().forward();
     const glm::vec3 wanted = glm::normalize(glm::vec3(0.f, -10.f, 10.f));
     EXPECT_GT(glm::dot(forward, wanted), 0.99999f);
+}
+
+// The camera that renders draws through the lens the brain films with: its own until a virtual
+// camera is live, then each frame's blended lens, which moves from one camera's to the next
+// without a jump.
+TEST(CameraBrainTest, TheRenderingCameraDrawsThroughTheBlendedLens) {
+    Rig rig;
+    auto* camera = rig.main->AddComponent<ec::Camera>();
+    camera->fieldOfView = 55.f;
+    camera->nearClipPlane = 0.2f;
+    rig.engine.Frame(kDt);
+    EXPECT_EQ(camera->fieldOfView, 55.f) << "no virtual camera yet";
+    EXPECT_EQ(camera->nearClipPlane, 0.2f);
+
+    VirtualCamera* runner = rig.Camera(2);
+    runner->lens = {.fieldOfView = 40.f, .nearClipPlane = 0.5f, .farClipPlane = 400.f};
+    rig.engine.Frame(kDt);
+    EXPECT_EQ(camera->fieldOfView, 40.f);
+    EXPECT_EQ(camera->nearClipPlane, 0.5f);
+    EXPECT_EQ(camera->farClipPlane, 400.f);
+    EXPECT_FALSE(camera->orthographic);
+
+    rig.brain.defaultBlend = {2.f, ec::Ease::InOutSine};
+    VirtualCamera* merge = rig.Camera(3);
+    merge->lens = {.fieldOfView = 70.f, .nearClipPlane = 0.5f, .farClipPlane = 600.f};
+    float previous = camera->fieldOfView, largestStep = 0.f;
+    bool sawMiddle = false;
+    for (int i = 0; i < 200; ++i) {
+        rig.engine.Frame(kDt);
+        EXPECT_EQ(camera->fieldOfView, rig.brain.lens().fieldOfView) << "frame " << i;
+        EXPECT_EQ(camera->farClipPlane, rig.brain.lens().farClipPlane) << "frame " << i;
+        EXPECT_GE(camera->fieldOfView, previous) << "frame " << i;
+        largestStep = std::max(largestStep, camera->fieldOfView - previous);
+        sawMiddle = sawMiddle || (camera->fieldOfView > 50.f && camera->fieldOfView < 60.f);
+        previous = camera->fieldOfView;
+    }
+    EXPECT_TRUE(sawMiddle);
+    // 30 degrees over 128 frames of an in-out sine: at most pi/2 times the average step.
+    EXPECT_LT(largestStep, 30.f / 128.f * 1.6f);
+    EXPECT_EQ(camera->fieldOfView, 70.f);
+    EXPECT_EQ(camera->farClipPlane, 600.f);
+
+    // With no camera on the brain's output, the main camera is the one that renders.
+    rig.brain.SetOutput(nullptr);
+    ec::GameObject* other = rig.engine.world().CreateGameObject("Other Camera");
+    other->SetTag("MainCamera");
+    auto* otherCamera = other->AddComponent<ec::Camera>();
+    rig.engine.Frame(kDt);
+    EXPECT_EQ(otherCamera->fieldOfView, 70.f);
 }
 
 TEST(CameraBrainTest, BlendsToANewLiveCameraOverTheBlendTimeWithItsEase) {

@@ -131,6 +131,56 @@ TEST_F(UiTest, ScreenCanvasScalesFromTheReferenceResolutionAndAnchorsFollowTheWi
     EXPECT_NEAR(Rt(stretched).offsetMax().y, keptMax.y, 1e-4f);
 }
 
+// Shrink fits the whole reference layout inside the window: on 3:4 it is sized by the height (a
+// width match would push the top and bottom of a 9:16 layout off screen), on taller phones by the
+// width. The width match is kept beside it for comparison on the same screens.
+TEST_F(UiTest, ShrinkKeepsTheWholeReferenceLayoutOnScreen) {
+    using Mode = ec::CanvasScaleMode;
+    struct Case {
+        const char* name;
+        glm::vec2 screen;
+        Mode mode;
+        float scale;
+    };
+    const Case cases[] = {
+        {"9:16 shrink", {540, 960}, Mode::Shrink, 0.5f},
+        {"9:19.5 shrink", {540, 1170}, Mode::Shrink, 0.5f},
+        {"3:4 shrink", {768, 1024}, Mode::Shrink, 1024.f / 1920.f},
+        {"reference shrink", {1080, 1920}, Mode::Shrink, 1.f},
+        {"landscape shrink", {1920, 1080}, Mode::Shrink, 1080.f / 1920.f},
+        {"3:4 width match", {768, 1024}, Mode::MatchWidthOrHeight, 768.f / 1080.f},
+        {"9:19.5 width match", {540, 1170}, Mode::MatchWidthOrHeight, 0.5f},
+    };
+    GameObject* canvasGo = MakeCanvas();
+    auto* canvas = canvasGo->GetComponent<ec::Canvas>();
+    // The reference layout's full frame and a bar on its top edge.
+    GameObject* frame = Element(canvasGo, "Frame", {0.5f, 0.5f}, {0, 0}, {1080, 1920});
+    GameObject* top = Element(canvasGo, "Top", {0.5f, 1}, {0, 0}, {1080, 100});
+    for (const Case& c : cases) {
+        EXPECT_NEAR(ec::Canvas::ScaleFactorFor(c.screen, {1080, 1920}, 0.f, c.mode), c.scale, 1e-5f)
+            << c.name;
+        ui.SetScreenSize(c.screen);
+        canvas->scaleMode = c.mode;
+        canvas->matchWidthOrHeight = 0.f;
+        Step();
+        ASSERT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f) << c.name;
+        const glm::vec4 f = ScreenRect(frame), t = ScreenRect(top);
+        const bool fits = f.x >= -0.01f && f.y >= -0.01f && f.z <= c.screen.x + 0.01f &&
+                          f.w <= c.screen.y + 0.01f;
+        EXPECT_EQ(fits, c.mode == Mode::Shrink || c.name == std::string("9:19.5 width match"))
+            << c.name;
+        // The top bar keeps to the window's top edge either way.
+        EXPECT_NEAR(t.w, c.screen.y, 0.01f) << c.name;
+        EXPECT_NEAR(t.y, c.screen.y - 100 * c.scale, 0.01f) << c.name;
+    }
+    // In Shrink mode the match setting plays no part.
+    ui.SetScreenSize({768, 1024});
+    canvas->scaleMode = Mode::Shrink;
+    canvas->matchWidthOrHeight = 0.7f;
+    Step();
+    EXPECT_NEAR(canvas->scaleFactor(), 1024.f / 1920.f, 1e-5f);
+}
+
 TEST_F(UiTest, WorldCanvasKeepsItsTransformAndDrawsInItsOwnUnits) {
     GameObject* go = engine.world().CreateGameObject("WorldCanvas");
     go->transform().SetLocalPosition({3, 4, 5});
@@ -721,6 +771,38 @@ TEST(UiContentTest, BoundActionsAreCheckedAtLoadAndCallTheCopysObjects) {
         for (auto& e : errors) all += e.ToString() + "\n";
         EXPECT_NE(all.find(b.reason), std::string::npos) << all;
         EXPECT_NE(all.find("/triggers/0/calls/0"), std::string::npos) << all;
+    }
+}
+
+// A canvas's scale mode is read from content by name; a misspelt one fails the load at its field.
+TEST(UiContentTest, CanvasScaleModeIsReadByNameAndAMistakeFailsTheLoad) {
+    auto screen = [](const char* mode) {
+        return std::string(R"({"kind": "prefab", "root": {"name": "Screen", "components": [
+            {"type": "RectTransform"},
+            {"type": "Canvas", "fields": {"scaleMode": ")") +
+               mode + R"("}}]}})";
+    };
+    ec::Engine engine;
+    ectest::LoadOrFail(engine, {{"prefabs/Screen.json", screen("Shrink")}});
+    GameObject* root = ec::Instantiate(*engine.assets().Find<ec::Prefab>("Screen"));
+    EXPECT_EQ(root->GetComponent<ec::Canvas>()->scaleMode, ec::CanvasScaleMode::Shrink);
+
+    for (const char* bad : {"Fit", "shrink", ""}) {
+        ec::Engine other;
+        ec::ContentErrors errors;
+        EXPECT_FALSE(other.assets().LoadFiles({{"prefabs/Screen.json", screen(bad)}}, {}, errors))
+            << bad;
+        bool found = false;
+        std::string all;
+        for (auto& e : errors) {
+            all += e.ToString() + "\n";
+            found = found || (e.file == "prefabs/Screen.json" &&
+                              e.pointer == "/root/components/1/fields/scaleMode" &&
+                              e.ToString().find(std::string("unknown value '") + bad + "'") !=
+                                  std::string::npos);
+        }
+        EXPECT_TRUE(found) << bad << ":\n" << all;
+        EXPECT_EQ(other.assets().Find<ec::Prefab>("Screen"), nullptr) << bad;
     }
 }
 
