@@ -157,8 +157,10 @@ void LevelCompletedDialog::CompletePhase1() {
     });
     if (ec::GameObject* panel = coinsUpperPanel.get())
         claim_.Insert(kPanelInAt, ec::Tweens::Scale(panel->transform(), 1.f, kPanelScaleTime));
-    claim_.InsertCallback(kBalanceCountAt, [this, start, end] {
-        Count(coinsUpperValue, start, end, kBalanceCountTime, "");
+    balanceFrom_ = start;
+    balanceTo_ = end;
+    claim_.InsertCallback(kBalanceCountAt, [this] {
+        Count(coinsUpperValue, balanceFrom_, balanceTo_, kBalanceCountTime, "");
         StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::MediumImpact, 6, 0.2f, 0.f));
     });
     claim_.InsertCallback(kHideRowsAt, [this] { HidePhase1(); });
