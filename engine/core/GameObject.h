@@ -119,6 +119,18 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Calls f(T&) for what GetComponentsInChildren would return, in the same order, without
+    // building the list (for per-frame paths). f must not add or remove objects or components.
+    template <class T, class F>
+    void ForEachComponentInChildren(F&& f, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (auto& c : components_)
+            if (T* t = As<T>(*c); t && !c->life_.pendingDestroy) f(*t);
+        for (Transform* child : transform_->children())
+            child->gameObject().ForEachComponentInChildren<T>(f, includeInactive);
+    }
+
     bool pendingDestroy() const { return pendingDestroy_; }
 
 private:

@@ -46,6 +46,22 @@ auto FindById(List& list, uint64_t id) -> decltype(list.data()) {
 
 }  // namespace
 
+std::vector<uint64_t>& RoutineScheduler::IdsOf(OwnerIndex& index, const Component* owner) {
+    if (auto it = index.find(owner); it != index.end()) return it->second;
+    if (spareOwners_.empty()) return index[owner];
+    OwnerIndex::node_type node = std::move(spareOwners_.back());
+    spareOwners_.pop_back();
+    node.key() = owner;
+    return index.insert(std::move(node)).position->second;
+}
+
+void RoutineScheduler::Retire(OwnerIndex::node_type node) {
+    if (spareOwners_.capacity() == 0) spareOwners_.reserve(kSpareOwners);
+    if (spareOwners_.size() == spareOwners_.capacity()) return;
+    node.mapped().clear();
+    spareOwners_.push_back(std::move(node));
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (auto& e : routines_)
         if (e.handle) e.handle.destroy();
@@ -66,7 +82,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!h) return {};
     const uint64_t id = nextId_++;
     routines_.push_back(Entry{id, owner, owner ? owner->liveness() : nullptr, h});
-    routinesByOwner_[owner].push_back(id);
+    IdsOf(routinesByOwner_, owner).push_back(id);
     // Run synchronously up to the first wait. The vector may grow while it runs (the routine may
     // start others), so look the entry up again by index afterwards.
     const size_t index = routines_.size() - 1;
@@ -117,14 +133,15 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 void RoutineScheduler::StopAll(const Component* owner) {
     auto it = routinesByOwner_.find(owner);
     if (it == routinesByOwner_.end()) return;
-    const std::vector<uint64_t> ids = std::move(it->second);
-    routinesByOwner_.erase(it);
+    OwnerIndex::node_type node = routinesByOwner_.extract(it);
+    const std::vector<uint64_t>& ids = node.mapped();
     for (uint64_t id : ids) {
         Entry* e = FindRoutine(id);
         if (!e || e->stopped) continue;
         MarkStopped(*e);
         if (!e->running) Finish(*e);
     }
+    Retire(std::move(node));
     Compact();
 }
 
@@ -253,7 +270,7 @@ void RoutineScheduler::Invoke(Component* owner, std::string name, float delay, f
     invokes_.push_back(PendingInvoke{id, owner, owner ? owner->liveness() : nullptr,
                                      std::move(name), Time::timeAsDouble() + std::max(0.f, delay),
                                      interval, std::move(fn)});
-    invokesByOwner_[owner].push_back(id);
+    IdsOf(invokesByOwner_, owner).push_back(id);
 }
 
 void RoutineScheduler::CancelInvoke(const Component* owner, std::string_view name) {
@@ -270,10 +287,10 @@ void RoutineScheduler::CancelInvoke(const Component* owner, std::string_view nam
 void RoutineScheduler::CancelAllInvokes(const Component* owner) {
     auto it = invokesByOwner_.find(owner);
     if (it == invokesByOwner_.end()) return;
-    const std::vector<uint64_t> ids = std::move(it->second);
-    invokesByOwner_.erase(it);
-    for (uint64_t id : ids)
+    OwnerIndex::node_type node = invokesByOwner_.extract(it);
+    for (uint64_t id : node.mapped())
         if (PendingInvoke* inv = FindInvoke(id)) MarkCancelled(*inv);
+    Retire(std::move(node));
     Compact();
 }
 

@@ -81,6 +81,12 @@ private:
     std::vector<Entry> routines_;
     std::vector<PendingInvoke> invokes_;
     OwnerIndex routinesByOwner_, invokesByOwner_;
+    // Entries of owners that went (stopped or switched off), kept with their id lists' room: a
+    // pooled object or a dialog that is shown again takes one back instead of allocating.
+    std::vector<OwnerIndex::node_type> spareOwners_;
+    static constexpr size_t kSpareOwners = 64;
+    std::vector<uint64_t>& IdsOf(OwnerIndex& index, const Component* owner);
+    void Retire(OwnerIndex::node_type node);
     size_t ended_ = 0;  // stopped routines and cancelled invokes still in the lists
     uint64_t nextId_ = 1;
     int ticking_ = 0;

@@ -10,16 +10,26 @@ EC_COMPONENT(MeshRenderer, "MeshRenderer") {
     type.Field("shape", &MeshRenderer::shape);
 }
 
-EC_COMPONENT(SkinnedMeshRenderer, "SkinnedMeshRenderer") { type.Inherits<MeshRenderer>(); }
+EC_COMPONENT(SkinnedMeshRenderer, "SkinnedMeshRenderer") {
+    type.Inherits<MeshRenderer>();
+}
 
 namespace {
 std::vector<MeshRenderer*>& List() {
-    static std::vector<MeshRenderer*> list;
+    // Room for every renderer of a crowded level up front: showing a part (an egg's wings, a
+    // pooled pop-up) mid-run must not grow the list.
+    static std::vector<MeshRenderer*> list = [] {
+        std::vector<MeshRenderer*> l;
+        l.reserve(8192);
+        return l;
+    }();
     return list;
 }
 }  // namespace
 
-const std::vector<MeshRenderer*>& MeshRenderer::EnabledRenderers() { return List(); }
+const std::vector<MeshRenderer*>& MeshRenderer::EnabledRenderers() {
+    return List();
+}
 
 void MeshRenderer::OnEnable() {
     if (listSlot_ >= 0) return;

@@ -37,7 +37,13 @@ EC_COMPONENT(ParticleSystem, "ParticleSystem") {
 
 namespace {
 std::vector<ParticleSystem*>& List() {
-    static std::vector<ParticleSystem*> list;
+    // Room for every effect of a crowded level up front: enabling a pooled effect mid-run must
+    // not grow the list.
+    static std::vector<ParticleSystem*> list = [] {
+        std::vector<ParticleSystem*> l;
+        l.reserve(1024);
+        return l;
+    }();
     return list;
 }
 }  // namespace
@@ -80,7 +86,8 @@ float ParticleSystem::Random01() {
 
 void ParticleSystem::Play(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>()) p->Play(false);
+        gameObject().ForEachComponentInChildren<ParticleSystem>(
+            [](ParticleSystem& p) { p.Play(false); });
         return;
     }
     if (playing_) return;
@@ -92,8 +99,8 @@ void ParticleSystem::Play(bool withChildren) {
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
     if (withChildren) {
-        for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>(true))
-            p->Stop(false, clear);
+        gameObject().ForEachComponentInChildren<ParticleSystem>(
+            [clear](ParticleSystem& p) { p.Stop(false, clear); }, true);
         return;
     }
     playing_ = false;
@@ -102,8 +109,8 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
 
 void ParticleSystem::Clear(bool withChildren) {
     if (withChildren) {
-        for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>(true))
-            p->particles_.clear();
+        gameObject().ForEachComponentInChildren<ParticleSystem>(
+            [](ParticleSystem& p) { p.particles_.clear(); }, true);
         return;
     }
     particles_.clear();

@@ -1,6 +1,7 @@
 #include "engine/ui/UiAction.h"
 
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -12,8 +13,20 @@ namespace ec {
 
 namespace {
 using Key = std::pair<std::type_index, std::string>;
-std::map<Key, UiActions::Invoker, std::less<>>& Registry() {
-    static std::map<Key, UiActions::Invoker, std::less<>> registry;
+using KeyView = std::pair<std::type_index, std::string_view>;
+// Orders keys by type, then name; a press looks its action up by a view of the name, with no
+// string made for it.
+struct KeyLess {
+    using is_transparent = void;
+    static KeyView View(const Key& k) { return {k.first, k.second}; }
+    static KeyView View(const KeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return View(a) < View(b);
+    }
+};
+std::map<Key, UiActions::Invoker, KeyLess>& Registry() {
+    static std::map<Key, UiActions::Invoker, KeyLess> registry;
     return registry;
 }
 }  // namespace
@@ -25,7 +38,7 @@ bool UiActions::Add(std::type_index type, std::string name, Invoker invoker) {
 
 const UiActions::Invoker* UiActions::Find(std::string_view component, std::string_view method) {
     for (const TypeInfo* info = TypeRegistry::Find(component); info; info = info->base()) {
-        auto it = Registry().find(Key{info->type, std::string(method)});
+        auto it = Registry().find(KeyView{info->type, method});
         if (it != Registry().end()) return &it->second;
     }
     return nullptr;

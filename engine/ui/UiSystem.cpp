@@ -15,6 +15,9 @@ const bool kRegistered =
 
 UiSystem::UiSystem(SubsystemHost& engine) : events_(*this) {
     g_ui = this;
+    // Pooled pop-ups bring their own canvases when first shown mid-run: room for them up front.
+    registered_.reserve(256);
+    sorted_.reserve(256);
     engine.AddPhaseHandler(FramePhase::Render, [this] { PrepareFrame(); });
 }
 

@@ -103,6 +103,9 @@ void FinishMerger::OnLevelLoaded() {
     finishEggCountedValue = 0.f;
     visualDragonLevel = 0;
     eggsReachedFinish.clear();
+    // Eggs arrive one by one on the run-out: room for a long train now, not in those frames.
+    eggsReachedFinish.reserve(kReservedEggs);
+    merging_.reserve(kReservedEggs);
     finishEggLevel = 0;
     SetActive(fillBackground, true);
     if (ec::Image* fill = Foreground.get()) {

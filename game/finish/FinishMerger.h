@@ -80,6 +80,7 @@ private:
     // The eggs of the current merge, and its number. The callbacks carry a number and an index,
     // not a handle: a callable of that size is kept inside its std::function, a handle's copy
     // would go to the heap for every egg.
+    static constexpr size_t kReservedEggs = 256;
     std::vector<ec::Ref<Egg>> merging_;
     uint32_t merge_ = 0;
 };

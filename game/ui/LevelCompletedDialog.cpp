@@ -1,6 +1,7 @@
 #include "game/ui/LevelCompletedDialog.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Codec.h"
@@ -88,11 +89,14 @@ void LevelCompletedDialog::InAnimationEnded() {
 
 void LevelCompletedDialog::Count(ec::Ref<ec::Text>& label, int64_t from, int64_t to, float duration,
                                  const std::string& prefix) {
-    ec::Ref<ec::Text> ref = label;
+    // The label is one of this dialog's own fields and the counter runs on this dialog (it stops
+    // with it), so a pointer to the field is enough: it keeps the callback small enough not to
+    // allocate.
+    const ec::Ref<ec::Text>* field = &label;
     StartCoroutine(MathUtils::MoneyCounter(
         from, to,
-        [ref](const std::string& s) {
-            if (ec::Text* t = ref.get()) t->SetText(s);
+        [field](const std::string& s) {
+            if (ec::Text* t = field->get()) t->SetText(s);
         },
         duration, prefix));
 }
@@ -134,8 +138,10 @@ void LevelCompletedDialog::CompletePhase1() {
     }
     const GMgr* gm = GMgr::Instance();
     const int64_t balance = moneyEarnedTotal + (gm ? gm->BeforeRunCurrency() : 0);
-    ec::Log::Write("CurrencyMain before lvl: " + std::to_string(Storage::CurrencyMain()) +
-                   " and after: " + std::to_string(balance));
+    char line[96];
+    std::snprintf(line, sizeof line, "CurrencyMain before lvl: %lld and after: %lld",
+                  static_cast<long long>(Storage::CurrencyMain()), static_cast<long long>(balance));
+    ec::Log::Write(line);
     Storage::SetCurrencyMain(balance);
     const int64_t end = Storage::CurrencyMain();
     const int64_t start = std::max<int64_t>(0, end - moneyEarnedTotal);
@@ -151,8 +157,10 @@ void LevelCompletedDialog::CompletePhase1() {
     });
     if (ec::GameObject* panel = coinsUpperPanel.get())
         claim_.Insert(kPanelInAt, ec::Tweens::Scale(panel->transform(), 1.f, kPanelScaleTime));
-    claim_.InsertCallback(kBalanceCountAt, [this, start, end] {
-        Count(coinsUpperValue, start, end, kBalanceCountTime, "");
+    balanceFrom_ = start;
+    balanceTo_ = end;
+    claim_.InsertCallback(kBalanceCountAt, [this] {
+        Count(coinsUpperValue, balanceFrom_, balanceTo_, kBalanceCountTime, "");
         StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::MediumImpact, 6, 0.2f, 0.f));
     });
     claim_.InsertCallback(kHideRowsAt, [this] { HidePhase1(); });

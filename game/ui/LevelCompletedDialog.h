@@ -70,4 +70,7 @@ private:
     ec::Sequence claim_;
     ec::Sequence leave_;
     bool claimed_ = false;
+    // The balance counted up on the claim, from and to (kept here so the callback that starts the
+    // count captures only the dialog).
+    int64_t balanceFrom_ = 0, balanceTo_ = 0;
 };
