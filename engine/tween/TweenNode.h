@@ -32,9 +32,9 @@ struct SequenceItem {
     static constexpr uint32_t kCallback = std::numeric_limits<uint32_t>::max();
     double at = 0.0;
     uint32_t child = kCallback;
-    // Shared, so the step can hold it while it runs (the call may kill this very timeline and
-    // clear its items) without copying the closure, which would allocate every time.
-    std::shared_ptr<const std::function<void()>> callback;
+    // Held in place: the step takes it out for the call (the call may kill this very timeline
+    // and clear its items) and puts it back, which moves the closure and never allocates.
+    std::function<void()> callback;
 };
 
 // A node's track, kept inside the node when it is small (most are), so that updating a tween

@@ -290,8 +290,7 @@ void TweenSystem::AddCallback(TweenId sequence, double at, std::function<void()>
     at = std::max(at, 0.0);
     SequenceItem item;
     item.at = at;
-    if (callback)
-        item.callback = std::make_shared<const std::function<void()>>(std::move(callback));
+    item.callback = std::move(callback);
     auto pos = std::upper_bound(s->items.begin(), s->items.end(), at,
                                 [](double t, const SequenceItem& i) { return t < i.at; });
     s->items.insert(pos, std::move(item));
@@ -599,6 +598,18 @@ void TweenSystem::StepSequence(TweenNode& s, double from, double to, bool callba
     }
 }
 
+bool TweenSystem::RunCallback(TweenNode& s, size_t i) {
+    // Taken out for the call, not borrowed: the call may kill this very timeline, and then the
+    // closure ends here, after it has returned. A timeline that lives on gets it back (nothing
+    // is added to a timeline once it plays, so the item is where it was).
+    std::function<void()> fn = std::move(s.items[i].callback);
+    const uint32_t serial = s.serial;
+    if (fn) fn();
+    if (!s.alive() || s.serial != serial) return false;
+    if (i < s.items.size()) s.items[i].callback = std::move(fn);
+    return true;
+}
+
 void TweenSystem::StepForward(TweenNode& s, double a, double b, bool callbacks) {
     if (b < a) return StepBackward(s, a, b, callbacks);
     for (size_t i = 0; i < s.items.size(); ++i) {
@@ -607,10 +618,7 @@ void TweenSystem::StepForward(TweenNode& s, double a, double b, bool callbacks) 
         const uint32_t child = s.items[i].child;
         if (child == SequenceItem::kCallback) {
             if (at > a && callbacks) {
-                // Held, not borrowed: the call may kill this very timeline.
-                const auto fn = s.items[i].callback;
-                if (fn) (*fn)();
-                if (!s.alive()) return;
+                if (!RunCallback(s, i)) return;
             }
             continue;
         }
@@ -630,9 +638,7 @@ void TweenSystem::StepBackward(TweenNode& s, double a, double b, bool callbacks)
         const uint32_t child = s.items[i].child;
         if (child == SequenceItem::kCallback) {
             if (at >= b && at < a && callbacks) {
-                const auto fn = s.items[i].callback;
-                if (fn) (*fn)();
-                if (!s.alive()) return;
+                if (!RunCallback(s, i)) return;
             }
             continue;
         }

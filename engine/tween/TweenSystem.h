@@ -113,6 +113,8 @@ private:
     static bool IsPlain(const TweenNode& node);
     bool StepPlain(uint32_t index, double to);
     void StepSequence(TweenNode& seq, double from, double to, bool callbacks);
+    // Runs the callback at item `i` of `seq`; false once the call has killed the timeline.
+    bool RunCallback(TweenNode& seq, size_t i);
     void StepForward(TweenNode& seq, double a, double b, bool callbacks);
     void StepBackward(TweenNode& seq, double a, double b, bool callbacks);
     void GotoChild(TweenNode& child, double local, bool callbacks);

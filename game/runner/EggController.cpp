@@ -30,7 +30,8 @@ EC_COMPONENT(EggController, "EggController") {
 
 namespace {
 
-constexpr const char* kHoverWave = "UpdateAllEggsAnim";
+// Short enough to be held in place by the invoke's name, which a pick-up then does not allocate.
+constexpr const char* kHoverWave = "HoverWave";
 constexpr float kHoverWaveDelay = 0.5f;
 constexpr float kHoverWaveStep = 0.05f;
 constexpr glm::vec3 kOutOfSight{-50.f, -50.f, -50.f};
@@ -122,13 +123,28 @@ void EggController::AttachEgg(Egg& egg) {
 }
 
 void EggController::UpdateAllEggsAnim() {
+    // Earlier waves may still be under way (a long train takes longer to rise than the pause
+    // between pick-ups); a slot whose wave has ended is taken again.
+    size_t slot = 0;
+    while (slot < waves_.size() && waves_[slot].sequence.IsActive()) ++slot;
+    if (slot == waves_.size()) waves_.emplace_back();
+    HoverWave& record = waves_[slot];
+    record.eggs.assign(eggs.begin(), eggs.end());
     ec::Sequence wave = ec::Tweens::NewSequence();
+    // Its steps call back into this controller, so the wave ends with it.
+    wave.SetLink(*this);
+    record.sequence = wave;
+    const auto waveSlot = static_cast<uint32_t>(slot);
     for (size_t i = 0; i < eggs.size(); ++i) {
-        ec::Ref<Egg> egg = eggs[i];
-        wave.InsertCallback(static_cast<float>(i) * kHoverWaveStep, [egg] {
-            if (Egg* e = egg.get()) e->EggLevitating(true);
-        });
+        const auto index = static_cast<uint32_t>(i);
+        wave.InsertCallback(static_cast<float>(i) * kHoverWaveStep,
+                            [this, waveSlot, index] { RaiseWaveEgg(waveSlot, index); });
     }
+}
+
+void EggController::RaiseWaveEgg(uint32_t wave, uint32_t index) {
+    if (wave >= waves_.size() || index >= waves_[wave].eggs.size()) return;
+    if (Egg* e = waves_[wave].eggs[index].get()) e->EggLevitating(true);
 }
 
 void EggController::RemoveEggFromList(Egg& egg) {

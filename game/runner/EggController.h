@@ -5,6 +5,7 @@
 #include "engine/content/Template.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 #include "game/core/ComponentSingleton.h"
 #include "game/runner/Egg.h"
 
@@ -50,6 +51,8 @@ private:
     void OnLevelLoad();
     // The hover wave, front to back, after a burst of pick-ups has settled.
     void UpdateAllEggsAnim();
+    // One step of a hover wave: egg `index` of wave slot `wave` starts to hover, if it still lives.
+    void RaiseWaveEgg(uint32_t wave, uint32_t index);
     void SetNewMainEgg();
     void DetachAndRemoveEgg(Egg& egg);
     // Takes every egg from the back down to `index` off the train and throws it aside.
@@ -69,4 +72,13 @@ private:
         ec::Transform* transform = nullptr;
     };
     std::vector<PlacedEgg> placed_;
+
+    // The eggs of each hover wave, as listed when it began, for its steps to raise one by one.
+    // A slot is taken again once its wave has ended and keeps its room, so that after the first
+    // few pick-ups a wave allocates nothing (its steps hold only a slot and a place).
+    struct HoverWave {
+        ec::Sequence sequence;
+        std::vector<ec::Ref<Egg>> eggs;
+    };
+    std::vector<HoverWave> waves_;
 };

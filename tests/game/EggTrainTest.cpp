@@ -283,3 +283,43 @@ TEST_F(EggTrainTest, PlacementFollowsTheListAsOthersEditIt) {
 }
 
 }  // namespace
+
+// A long train rises for longer than the pause before the next wave: the waves overlap, each
+// raising the eggs it listed at its start, and the newcomer rises with the second.
+TEST_F(EggTrainTest, OverlappingHoverWavesEachRaiseTheirOwnEggs) {
+    ec::Tweens::Complete(&mainEgg->transform());
+    std::vector<Egg*> eggs = Train(19);  // a wave of 20 eggs takes a second
+    const auto hovering = [&] {
+        int n = 0;
+        for (Egg* e : eggs) n += ec::Tweens::IsTweening(&e->transform()) ? 1 : 0;
+        return n;
+    };
+    const float picked = ec::Time::time();
+    while (ec::Time::time() < picked + 0.52f) Step();
+    ASSERT_EQ(hovering(), 1) << "the first wave has begun";
+    while (ec::Time::time() < picked + 0.6f) Step();
+    eggs.push_back(FreeEgg({0.f, 0.f, 30.f}));
+    PickUp(*eggs.back());
+    const float second = ec::Time::time();
+    while (ec::Time::time() < second + 0.52f) Step();
+    const int midway = hovering();
+    EXPECT_GT(midway, 10) << "the first wave goes on";
+    EXPECT_LT(midway, 20);
+    EXPECT_FALSE(ec::Tweens::IsTweening(&eggs.back()->transform()));
+    while (ec::Time::time() < second + 0.5f + 21 * 0.05f + 0.1f) Step();
+    EXPECT_EQ(hovering(), 21) << "the second wave reaches the newcomer at the back";
+}
+
+// The wave's steps call back into the train; a train destroyed mid-wave takes the wave with it.
+TEST_F(EggTrainTest, ATrainDestroyedMidWaveEndsTheWave) {
+    ec::Tweens::Complete(&mainEgg->transform());
+    const std::vector<Egg*> eggs = Train(9);
+    const float picked = ec::Time::time();
+    while (ec::Time::time() < picked + 0.6f) Step();
+    ASSERT_FALSE(ec::Tweens::IsTweening(&eggs.back()->transform())) << "the wave is under way";
+    const int sequences = ec::TweenSystem::Current()->liveSequences();
+    ec::Destroy(&train->gameObject());
+    Step(2);
+    EXPECT_LT(ec::TweenSystem::Current()->liveSequences(), sequences) << "the wave has ended";
+    Step(40);  // past where its steps would have run into the train that has gone
+}
