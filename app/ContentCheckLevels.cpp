@@ -41,6 +41,10 @@ namespace {
 // Narrower than this, a lane between obstacles is no lane: no finger steers a train through it.
 constexpr float kNarrowestLane = 0.1f;
 
+// Road kept clear before the end of the run beyond the longest train's depth: half a second of
+// running, for the eggs still swinging in from the sides.
+constexpr float kRunEndMargin = 5.f;
+
 struct Box {
     glm::vec3 lo{std::numeric_limits<float>::max()};
     glm::vec3 hi{std::numeric_limits<float>::lowest()};
@@ -103,6 +107,7 @@ struct Play {
     float runnerHalf = 0.5f;
     glm::vec3 eggHalf{0.45f};
     float runEndOffset = 0.f;
+    float eggDepth = 1.1f;  // how far ahead of the one before it a carried egg runs
     const Egg* mainEgg = nullptr;
 };
 
@@ -119,6 +124,7 @@ Play ReadPlay(const ec::AssetDatabase& assets) {
         }
         for (const EggController* train : root->GetComponentsInChildren<EggController>(true)) {
             play.mainEgg = train->mainEgg.get();
+            play.eggDepth = std::abs(train->zOffset);
             if (const ec::BoxCollider* box =
                     play.mainEgg ? EnabledBox(play.mainEgg->gameObject()) : nullptr) {
                 const Box b = WorldBox(*box);
@@ -282,6 +288,25 @@ private:
             pastEnd(p, p.z, "gate", "so the train never steers through it");
         for (const Placed& p : obstacles_)
             pastEnd(p, p.box.lo.z, "obstacle", "where the train can no longer steer round it");
+
+        // Egg i runs i egg depths ahead of the runner, the main egg on it. Once the front egg
+        // reaches the end of the run every egg steers to the middle, so an obstacle anywhere
+        // along the longest train the level builds takes whatever is still behind it.
+        const size_t longest = eggs_.size() + (play_.mainEgg ? 1 : 0);
+        const float train = play_.eggDepth * static_cast<float>(longest > 0 ? longest - 1 : 0);
+        const float clearFrom = end - train - kRunEndMargin;
+        std::set<std::string> reported;  // the bars of one swinging obstacle are one mistake
+        for (const Placed& p : obstacles_) {
+            if (!p.hasBox || p.box.hi.z <= clearFrom || p.box.lo.z >= end) continue;
+            if (!reported.insert(pointers_.Of(*p.go)).second) continue;
+            Error(*p.go, "obstacle " + Name(*p.go) + " at z = " + Num(p.box.lo.z) +
+                             " stands in the last stretch before the end of the run (" + endText +
+                             "): a train of all " + std::to_string(longest) + " eggs runs " +
+                             Num(train) +
+                             " ahead of the runner, and once its front reaches the end every egg "
+                             "steers to the middle; keep z = " +
+                             Num(clearFrom) + " to " + Num(end) + " free of obstacles");
+        }
     }
 
     void CheckOnTheRoad() {

@@ -92,6 +92,17 @@ const BrokenLevel kBroken[] = {
     {.name = "an obstacle past the end of the run",
      .obstacles = R"({"prefab": "ObstacleWall", "name": "Late wall", "position": [1.3, 0, 92]})",
      .says = "/root/children/3/children/0: obstacle 'Obstacles/Late wall' at z = 91.75 lies past"},
+    {.name = "an obstacle along the longest train before the end of the run",
+     .eggs = R"({"prefab": "Egg", "name": "Egg 2", "position": [0, 0, 22]},
+                {"prefab": "Egg", "name": "Egg 3", "position": [0, 0, 24]},
+                {"prefab": "Egg", "name": "Egg 4", "position": [0, 0, 26]},
+                {"prefab": "Egg", "name": "Egg 5", "position": [0, 0, 28]})",
+     .obstacles = R"({"prefab": "ObstacleWall", "name": "Last wall", "position": [1.3, 0, 82]})",
+     .says = "/root/children/3/children/0: obstacle 'Obstacles/Last wall' at z = 81.75 stands in "
+             "the last stretch before the end of the run (the run ends at z = 90.5 (the finish "
+             "spawner's z = 100 less 9.5)): a train of all 6 eggs runs 5.5 ahead of the runner, "
+             "and once its front reaches the end every egg steers to the middle; keep z = 80 to "
+             "90.5 free of obstacles"},
     {.name = "an egg behind the start",
      .eggs = R"({"prefab": "Egg", "name": "Early egg", "position": [0, 0, -3]})",
      .says = "egg 'Eggs/Early egg' stands behind the start (z = -3)"},
@@ -178,6 +189,8 @@ const BrokenLevel kFine[] = {
      .eggs = R"({"prefab": "Egg", "name": "Beside", "position": [0.4, 0, 50]},
                 {"prefab": "Egg", "name": "Edge", "position": [2.1, 0, 52]})",
      .obstacles = R"({"prefab": "ObstacleWall", "name": "Wall left", "position": [-1.3, 0, 50]})"},
+    {.name = "a wall close to the end of the run of a short train",
+     .obstacles = R"({"prefab": "ObstacleWall", "name": "Late wall", "position": [1.3, 0, 82]})"},
     {.name = "an egg beyond a moving bar's sweep",
      .eggs = R"({"prefab": "Egg", "name": "Safe", "position": [1.9, 0, 60]})",
      .obstacles = R"({"prefab": "ObstacleMovingBar", "name": "Bar", "position": [-1.7, 0, 60],

@@ -51,19 +51,19 @@ std::vector<Stretch> Stretches(const std::vector<json>& records) {
     return out;
 }
 
-// Each shipped level in turn on a fresh save, on a few seeds: the train that reaches the end holds
-// at least half of all the eggs that ever joined it (eggs thrown off and caught again count
-// every time they join). Losing more means the bot runs its train into walls and bars it could
-// have seen coming.
+// Each of the ten shipped levels in turn on a fresh save, on a few seeds: the train that reaches
+// the end holds at least 60% of all the eggs that ever joined it (eggs thrown off and caught again
+// count every time they join). Losing more means the bot runs its train into walls and bars it
+// could have seen coming, or a level puts an obstacle where a long train cannot leave its lane.
 TEST(AutoplayLinesTest, CarriesMostOfItsEggsToTheEndOfEachShippedLevel) {
-    constexpr double kShare = 0.5;
+    constexpr double kShare = 0.6;
     for (const char* seed : {"1", "4", "7"}) {
         SCOPED_TRACE(std::string("seed ") + seed);
         const auto r = ectest::RunEmberclutch(
-            std::string("--headless --autoplay --levels 3 --fresh --trace - --seed ") + seed);
+            std::string("--headless --autoplay --levels 10 --fresh --trace - --seed ") + seed);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const std::vector<Stretch> stretches = Stretches(ectest::ParseLines(r.out));
-        ASSERT_EQ(stretches.size(), 3u) << r.err;
+        ASSERT_EQ(stretches.size(), 10u) << r.err;
         for (size_t level = 0; level < stretches.size(); ++level) {
             const Stretch& s = stretches[level];
             SCOPED_TRACE("level " + std::to_string(level + 1));
