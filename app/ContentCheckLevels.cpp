@@ -300,8 +300,8 @@ private:
             if (!p.hasBox || p.box.hi.z <= clearFrom || p.box.lo.z >= end) continue;
             if (!reported.insert(pointers_.Of(*p.go)).second) continue;
             Error(*p.go, "obstacle " + Name(*p.go) + " at z = " + Num(p.box.lo.z) +
-                             " stands in the last stretch before the end of the run (" + endText +
-                             "): a train of all " + std::to_string(longest) + " eggs runs " +
+                             " stands in the last stretch before the end of the run; " + endText +
+                             ": a train of all " + std::to_string(longest) + " eggs runs " +
                              Num(train) +
                              " ahead of the runner, and once its front reaches the end every egg "
                              "steers to the middle; keep z = " +

@@ -99,8 +99,8 @@ const BrokenLevel kBroken[] = {
                 {"prefab": "Egg", "name": "Egg 5", "position": [0, 0, 28]})",
      .obstacles = R"({"prefab": "ObstacleWall", "name": "Last wall", "position": [1.3, 0, 82]})",
      .says = "/root/children/3/children/0: obstacle 'Obstacles/Last wall' at z = 81.75 stands in "
-             "the last stretch before the end of the run (the run ends at z = 90.5 (the finish "
-             "spawner's z = 100 less 9.5)): a train of all 6 eggs runs 5.5 ahead of the runner, "
+             "the last stretch before the end of the run; the run ends at z = 90.5 (the finish "
+             "spawner's z = 100 less 9.5): a train of all 6 eggs runs 5.5 ahead of the runner, "
              "and once its front reaches the end every egg steers to the middle; keep z = 80 to "
              "90.5 free of obstacles"},
     {.name = "an egg behind the start",
