@@ -35,20 +35,8 @@ float EggLevelAfter(int purchases) {
     return level;
 }
 
-class OfflineEarningsTest : public uitest::InMemorySave, public uitest::UiFixture {
+class OfflineEarningsTest : public uitest::ClockedDialogs {
 protected:
-    void SetUp() override {
-        TimeManager::SetClock([this] { return clockTicks; });
-        ec::ContentErrors errors;
-        ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors));
-        BuildHud();
-        const auto* canvas = engine.assets().Find<ec::Prefab>("DialogCanvas");
-        ASSERT_NE(canvas, nullptr);
-        ec::Instantiate(*canvas);
-        ASSERT_NE(DialogMgr::Instance(), nullptr);
-    }
-    void TearDown() override { TimeManager::SetClock({}); }
-
     void Advance(double minutes) {
         clockTicks += static_cast<int64_t>(minutes * TimeSpan::kTicksPerMinute);
     }
@@ -70,8 +58,6 @@ protected:
         Tap(Centre(*d.exitButton));
         Seconds(0.3f);
     }
-
-    int64_t clockTicks = DateTime::FromCivil(2026, 12, 24, 12, 0, 0).ticks;
 };
 
 TEST_F(OfflineEarningsTest, AwardsOnlyWhenMoreThanThirtyMinutesHavePassed) {

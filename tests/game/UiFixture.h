@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/content/Instantiate.h"
+#include "engine/content/Prefab.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/input/InputEvent.h"
@@ -24,9 +26,12 @@
 #include "engine/ui/PointerFeed.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/persistence/DateTime.h"
+#include "game/persistence/TimeManager.h"
 #include "game/runner/Controls.h"
 #include "game/ui/CorvexButton.h"
 #include "game/ui/CorvexButtonEventTrigger.h"
+#include "game/ui/DialogMgr.h"
 #include "game/ui/UIMgr.h"
 #include "support/ContentFixture.h"
 #include "support/LogCapture.h"
@@ -140,6 +145,26 @@ protected:
     Controls* controls = nullptr;
     ec::Canvas* hudCanvas = nullptr;
     UIMgr* ui = nullptr;
+};
+
+// The HUD and the dialog canvas on an in-memory save, with the device clock at `clockTicks` (a
+// test moves it to jump the clock).
+class ClockedDialogs : public InMemorySave, public UiFixture {
+protected:
+    void SetUp() override {
+        TimeManager::SetClock([this] { return clockTicks; });
+        ec::ContentErrors errors;
+        ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors));
+        BuildHud();
+        const auto* canvas = engine.assets().Find<ec::Prefab>("DialogCanvas");
+        ASSERT_NE(canvas, nullptr);
+        ec::Instantiate(*canvas);
+        ASSERT_NE(DialogMgr::Instance(), nullptr);
+    }
+    void TearDown() override { TimeManager::SetClock({}); }
+
+    int64_t clockTicks =
+        Corvex::PersistenceStorage::DateTime::FromCivil(2026, 12, 24, 12, 0, 0).ticks;
 };
 
 }  // namespace uitest

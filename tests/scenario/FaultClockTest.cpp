@@ -27,22 +27,7 @@ using Corvex::PersistenceStorage::TimeSpan;
 constexpr int64_t kMinute = TimeSpan::kTicksPerMinute;
 constexpr int64_t kDay = TimeSpan::kTicksPerDay;
 
-class ClockJumpOfflineEarnings : public uitest::InMemorySave, public uitest::UiFixture {
-protected:
-    void SetUp() override {
-        TimeManager::SetClock([this] { return clockTicks; });
-        ec::ContentErrors errors;
-        ASSERT_TRUE(engine.LoadContent(ec::FindContentFolder(), errors));
-        BuildHud();
-        const auto* canvas = engine.assets().Find<ec::Prefab>("DialogCanvas");
-        ASSERT_NE(canvas, nullptr);
-        ec::Instantiate(*canvas);
-        ASSERT_NE(DialogMgr::Instance(), nullptr);
-    }
-    void TearDown() override { TimeManager::SetClock({}); }
-
-    int64_t clockTicks = DateTime::FromCivil(2026, 12, 24, 12, 0, 0).ticks;
-};
+class ClockJumpOfflineEarnings : public uitest::ClockedDialogs {};
 
 TEST_F(ClockJumpOfflineEarnings, PaysOncePerThirtyMinutesOnTheClockHoweverItJumps) {
     Storage::SetPlayerEggLevel(0.16f);  // 400 an award
