@@ -46,19 +46,26 @@ def barrier(width, height, depth):
     return parts
 
 
+def box_of(node):
+    return next((c["fields"] for c in node.get("components", []) if c["type"] == "BoxCollider"), None)
+
+
 def main():
     for name, fields in MATERIALS.items():
         doc = {"kind": "asset", "type": "Material", "fields": fields}
         (ROOT / "materials" / f"{name}.json").write_text(json.dumps(doc, indent=1) + "\n")
     for path in sorted((ROOT / "prefabs" / "obstacles").glob("*.json")):
         doc = json.loads(path.read_text())
+        # The obstacle's root is drawn when it carries the trigger; otherwise each part that does
+        # (the bars of a swinging pair).
         root = doc["root"]
-        box = next((c["fields"] for c in root.get("components", []) if c["type"] == "BoxCollider"), None)
-        if not box:
+        drawn = [root] if box_of(root) else [c for c in root.get("children", []) if box_of(c)]
+        if not drawn:
             continue
-        width, height, depth = box["size"]
-        kept = [c for c in root.get("children", []) if not c["name"].startswith(DRAWN)]
-        root["children"] = barrier(width, height, depth) + kept
+        for node in drawn:
+            width, height, depth = box_of(node)["size"]
+            kept = [c for c in node.get("children", []) if not c["name"].startswith(DRAWN)]
+            node["children"] = barrier(width, height, depth) + kept
         path.write_text(json.dumps(doc, indent=1) + "\n")
         print(f"drew {path.relative_to(ROOT.parent)}")
 
