@@ -14,29 +14,10 @@ namespace {
 
 constexpr int64_t kSecond = TimeSpan::kTicksPerSecond;
 
-// A new installation with a clock the test moves by hand (UTC ticks).
-class Timers : public persisttest::FreshSave {
+// The half second past 10:00 shows where whole seconds are cut off.
+class Timers : public persisttest::HandClockTimer {
 protected:
-    void SetUp() override {
-        TimeManager::SetClock([this] { return utcNow; });
-    }
-    void TearDown() override { TimeManager::SetClock({}); }
-
-    // A fresh engine with a TimeManager, as at a launch; returns the game's timer.
-    SavedTimerProperty& Launch() {
-        engine.reset();
-        engine = std::make_unique<ec::Engine>();
-        engine->world().CreateGameObject("TimeManager")->AddComponent<TimeManager>();
-        return *TimeManager::Timed_Prop_Potion();
-    }
-    void Frames(int n, float dt = 0.25f) {
-        for (int i = 0; i < n; ++i) engine->Frame(dt);
-    }
-
-    ScopedTimeZone zone{"UTC0"};
-    // 2026-03-01 10:00:00.5 UTC: the half second shows where whole seconds are cut off.
-    int64_t utcNow = DateTime::FromCivil(2026, 3, 1, 10, 0, 0).ticks + kSecond / 2;
-    std::unique_ptr<ec::Engine> engine;
+    Timers() { utcNow += kSecond / 2; }
 };
 
 TEST_F(Timers, ANewInstallationHasAStoppedTimerAndLogsOneDateFailure) {

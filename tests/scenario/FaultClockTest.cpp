@@ -71,26 +71,7 @@ TEST_F(ClockJumpOfflineEarnings, PaysOncePerThirtyMinutesOnTheClockHoweverItJump
 }
 
 // A new installation with a clock the test moves by hand, relaunched as the steps say.
-class ClockJumpTimer : public persisttest::FreshSave {
-protected:
-    void SetUp() override {
-        TimeManager::SetClock([this] { return utcNow; });
-    }
-    void TearDown() override { TimeManager::SetClock({}); }
-    SavedTimerProperty& Launch() {
-        engine.reset();
-        engine = std::make_unique<ec::Engine>();
-        engine->world().CreateGameObject("TimeManager")->AddComponent<TimeManager>();
-        return *TimeManager::Timed_Prop_Potion();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Frame(0.25f);
-    }
-
-    persisttest::ScopedTimeZone zone{"UTC0"};
-    int64_t utcNow = DateTime::FromCivil(2026, 3, 1, 10, 0, 0).ticks;
-    std::unique_ptr<ec::Engine> engine;
-};
+class ClockJumpTimer : public persisttest::HandClockTimer {};
 
 TEST_F(ClockJumpTimer, RunsOutOnceAndStaysFinishedWhenTheClockGoesBack) {
     {
