@@ -19,7 +19,6 @@ void FinishPeopleWander::ResetObject() {
     transform().SetLocalPosition(defaultLocalPos);
     searchStartPos = transform().position();
     MovementStopped = false;
-    SetEnabled(true);
     ChangePosition();
 }
 
@@ -44,7 +43,6 @@ void FinishPeopleWander::Update() {
     const glm::vec3 here = transform().position();
     const glm::vec3 toTarget = targetPos - here;
     const float distance = glm::length(toTarget);
-    if (distance <= 0.f) return;  // standing on the target until the next change
     const float step = moveSpeed * ec::Time::deltaTime();
     transform().SetPosition(distance <= step ? targetPos : here + toTarget * (step / distance));
 }

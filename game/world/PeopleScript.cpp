@@ -39,10 +39,7 @@ void PeopleScript::OnTriggerEnter(ec::Collider& other) {
 void PeopleScript::Burn() {
     IsBurned = true;
     isBurning = true;
-    if (FinishPeopleWander* wander = finishPeopleWander.get()) {
-        wander->MovementStopped = true;
-        wander->SetEnabled(false);  // stands still until the next reset: nothing to run
-    }
+    if (FinishPeopleWander* wander = finishPeopleWander.get()) wander->MovementStopped = true;
     const glm::vec3 at = transform().position();
     if (GamePool* pool = GamePool::Instance()) {
         if (ec::GameObject* fire =

@@ -406,7 +406,7 @@ TEST_F(FlightZoneTest, ADarkeningItemFadesToItsBurnedColourAndABurstingOneThrows
 }
 
 // Intact and fully burned items run nothing per frame; each burn after a reset darkens again from
-// white, and a person stays put from its burn to its reset, then wanders again.
+// white.
 TEST_F(FlightZoneTest, ItemsRunPerFrameOnlyWhileTheyChangeAndDarkenAgainAfterAReset) {
     NewLevel();
     EnvironmentController* gradient = Item(0, "Gradient");
@@ -433,15 +433,6 @@ TEST_F(FlightZoneTest, ItemsRunPerFrameOnlyWhileTheyChangeAndDarkenAgainAfterARe
         ASSERT_TRUE(renderer->propertyBlock().GetColor("_Color", c));
         EXPECT_EQ(c.vec(), gradient->defaultColor.vec()) << "a reset item stays intact";
     }
-
-    PeopleScript* person =
-        segment[1]->transform().Find("Person")->gameObject().GetComponent<PeopleScript>();
-    person->OnTriggerEnter(*flameCollider);
-    EXPECT_FALSE(person->finishPeopleWander->enabled());
-    segment[1]->ResetSegmentForMoving();
-    const glm::vec3 home = person->transform().position();
-    for (int i = 0; i < 64; ++i) engine.Frame(kDt);
-    EXPECT_NE(person->transform().position(), home) << "wanders again after the reset";
 }
 
 TEST_F(FlightZoneTest, PeopleWanderButNeverFartherThanElevenUnitsFromTheCentreLine) {
