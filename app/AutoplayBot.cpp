@@ -278,8 +278,23 @@ std::optional<AutoplayBot::UpgradeOffer> AutoplayBot::LookAtUpgrades() {
     const UIMgr* ui = UIMgr::Instance();
     const std::optional<int64_t> balance = ReadAmount(ui ? ui->coinsText.get() : nullptr);
     if (!balance) return std::nullopt;
+    ec::World* world = ec::World::Current();
+    if (!world) return std::nullopt;
+    const int scene = world->scenes().activeScene().handle();
+    const bool gone = std::any_of(upgradeButtons_.begin(), upgradeButtons_.end(),
+                                  [](const ec::Ref<IncrementalButton>& b) { return !b; });
+    if (world != upgradeButtonsWorld_ || scene != upgradeButtonsScene_ || gone ||
+        upgradeButtons_.empty()) {
+        upgradeButtons_.clear();
+        for (IncrementalButton* b : world->FindObjectsOfType<IncrementalButton>(true))
+            upgradeButtons_.emplace_back(b);
+        upgradeButtonsWorld_ = world;
+        upgradeButtonsScene_ = scene;
+    }
     std::optional<UpgradeOffer> best;
-    for (const IncrementalButton* upgrade : ec::FindObjectsOfType<IncrementalButton>()) {
+    for (const ec::Ref<IncrementalButton>& ref : upgradeButtons_) {
+        const IncrementalButton* upgrade = ref.get();
+        if (!upgrade || !upgrade->gameObject().activeInHierarchy()) continue;
         const std::optional<int64_t> price = ReadAmount(upgrade->priceText.get());
         if (!price || *price > *balance || (best && *price >= best->price)) continue;
         const StartButton button = LookAtButton(&upgrade->gameObject());

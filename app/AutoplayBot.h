@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/input/InputEvent.h"
 
+class IncrementalButton;
 class Level;
 class Obstacle;
 class Upgrade;
@@ -17,6 +18,7 @@ class Upgrade;
 namespace ec {
 class GameObject;
 class InputSystem;
+class World;
 }  // namespace ec
 
 // Plays the game as a player would, with one finger: it looks at the scene the way a player looks
@@ -200,7 +202,7 @@ private:
         int64_t price = 0;
         int64_t balance = 0;
     };
-    static std::optional<UpgradeOffer> LookAtUpgrades();
+    std::optional<UpgradeOffer> LookAtUpgrades();
     // The start screen's shop button, when the balance covers a roll on a page with locked skins.
     static StartButton LookAtShopButton();
     // The shop's steps, from the tap on its button until it has closed again.
@@ -287,6 +289,11 @@ private:
     ec::Ref<Level> cachedLevel_;
     std::vector<ec::Ref<Upgrade>> gates_;
     std::vector<ec::Ref<Obstacle>> obstacles_;
+    // The upgrade buttons of the scene on screen, inactive ones too, found once per scene and
+    // again if one of them has gone.
+    std::vector<ec::Ref<IncrementalButton>> upgradeButtons_;
+    const ec::World* upgradeButtonsWorld_ = nullptr;
+    int upgradeButtonsScene_ = -1;
     std::optional<float> claimableSince_;
     std::optional<float> offlineSince_;
     // The balance shown when it last tapped an upgrade: a tap that bought nothing (the balance

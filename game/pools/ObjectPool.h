@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/AssetDatabase.h"
@@ -103,6 +104,16 @@ public:
         }
         auto list = POOL.find(id->second);
         if (list == POOL.end()) return;
+        // The copy's place in its list, as it was made; searched for only if the list has been
+        // changed since.
+        if (auto slot = slots_.find(gob.GetInstanceID());
+            slot != slots_.end() && slot->second < list->second.size()) {
+            PoolObject& po = list->second[slot->second];
+            if (po.gob.get() == &gob) {
+                if (!po.ready) Deactivate(po);
+                return;
+            }
+        }
         for (PoolObject& po : list->second) {
             if (po.gob.get() != &gob) continue;
             if (!po.ready) Deactivate(po);
@@ -124,6 +135,8 @@ protected:
     virtual void LogLoaded(int count) = 0;
 
 private:
+    std::unordered_map<int, size_t> slots_;  // copy's instance id -> its index in its list
+
     ec::GameObject* LookupFailed(const std::string& why) {
         ec::Log::Write(std::string(Derived::TARGET_DIR) + ": " + why);
         return nullptr;
@@ -134,6 +147,7 @@ private:
         copy->SetName(entry.templateName);
         std::deque<PoolObject>& list = POOL[entry.uniqueID];
         list.emplace_back(entry.uniqueID, copy);
+        slots_[copy->GetInstanceID()] = list.size() - 1;
         PoolObject& po = list.back();
         po.deactivation = entry.deactivation;
         po.poolableObject = copy->GetComponent<PoolableObject>();

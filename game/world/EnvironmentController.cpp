@@ -92,6 +92,10 @@ void EnvironmentController::Initialize() {
     }
 }
 
+void EnvironmentController::Awake() {
+    SetEnabled(Darkening());
+}
+
 void EnvironmentController::OnTriggerEnter(ec::Collider& other) {
     if (!other.CompareTag(FLAME_TAG)) return;
     Burn();
@@ -115,6 +119,7 @@ void EnvironmentController::Burn() {
     if (GMgr* gm = GMgr::Instance())
         gm->SetCollectedCurrencyDuringFinish(gm->CollectedCurrencyDuringFinish() + coins);
     isBurning = true;
+    if (Darkening()) SetEnabled(true);
     VibrationMgr::VibrateThrottle(VibrationThrottleType::FIRE_BURN_OBJECT, 0.7f);
     if (!useGradient) {
         ec::MeshRenderer* renderer = meshRenderer.get();
@@ -138,18 +143,24 @@ void EnvironmentController::Explode() {
 }
 
 void EnvironmentController::Update() {
-    if (!useGradient || !isBurning || isExploding) return;
+    if (!Darkening()) {
+        SetEnabled(false);
+        return;
+    }
     timer += ec::Time::deltaTime();
     const float k = burningTime > 0.f ? std::clamp(timer / burningTime, 0.f, 1.f) : 1.f;
     propertyBlock.SetColor(COLOR_PROPERTY_NAME,
                            ec::Color::Lerp(ec::Color::white(), lerpEndColor, k));
     if (ec::MeshRenderer* renderer = meshRenderer.get()) renderer->SetPropertyBlock(propertyBlock);
+    // Fully burned: the colour stays as it is until the next reset.
+    if (k >= 1.f) SetEnabled(false);
 }
 
 void EnvironmentController::ResetObject() {
     IsBurned = false;
     isBurning = false;
     timer = 0.f;
+    SetEnabled(false);
     if (ec::MeshRenderer* renderer = meshRenderer.get()) {
         if (useGradient) propertyBlock.SetColor(COLOR_PROPERTY_NAME, defaultColor);
         renderer->SetPropertyBlock(propertyBlock);

@@ -58,7 +58,11 @@ public:
     void EditorInitialize();
     void ClearRigidbodiesDebug();
 
+    void Awake() override;
     void OnTriggerEnter(ec::Collider& other) override;
+    // Darkens a gradient item while it burns. The item is enabled only for that: an intact item,
+    // or one that has reached its burned colour, runs nothing per frame (trigger contacts reach it
+    // either way).
     void Update() override;
 
     // "#RRGGBB" or "#RRGGBBAA" (the leading '#' optional); false and `out` untouched otherwise.
@@ -67,4 +71,5 @@ public:
 private:
     void Burn();
     void Explode();
+    bool Darkening() const { return useGradient && isBurning && !isExploding; }
 };

@@ -405,6 +405,36 @@ TEST_F(FlightZoneTest, ADarkeningItemFadesToItsBurnedColourAndABurstingOneThrows
     }
 }
 
+// Intact and fully burned items run nothing per frame; each burn after a reset darkens again from
+// white.
+TEST_F(FlightZoneTest, ItemsRunPerFrameOnlyWhileTheyChangeAndDarkenAgainAfterAReset) {
+    NewLevel();
+    EnvironmentController* gradient = Item(0, "Gradient");
+    ec::MeshRenderer* renderer = gradient->meshRenderer.get();
+    for (const char* name : {"Item", "Gradient", "Burst"})
+        EXPECT_FALSE(Item(0, name)->enabled()) << name << " is idle while intact";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first burn" : "burn after a reset");
+        gradient->OnTriggerEnter(*flameCollider);
+        Item(0)->OnTriggerEnter(*flameCollider);
+        EXPECT_FALSE(Item(0)->enabled()) << "a swapped material has nothing left to do";
+        ec::Color c;
+        engine.Frame(kDt);
+        ASSERT_TRUE(renderer->propertyBlock().GetColor("_Color", c));
+        EXPECT_NEAR(c.r, 1.f + (0x40 / 255.f - 1.f) * (kDt / 0.35f), 1e-4f) << "darkening";
+        for (int frame = 0; frame < 32; ++frame) engine.Frame(kDt);
+        ASSERT_TRUE(renderer->propertyBlock().GetColor("_Color", c));
+        EXPECT_NEAR(c.r, 0x40 / 255.f, 1e-4f);
+        EXPECT_FALSE(gradient->enabled()) << "idle once fully burned";
+        segment[0]->ResetSegmentForMoving();
+        ASSERT_TRUE(renderer->propertyBlock().GetColor("_Color", c));
+        EXPECT_EQ(c.vec(), gradient->defaultColor.vec());
+        engine.Frame(kDt);
+        ASSERT_TRUE(renderer->propertyBlock().GetColor("_Color", c));
+        EXPECT_EQ(c.vec(), gradient->defaultColor.vec()) << "a reset item stays intact";
+    }
+}
+
 TEST_F(FlightZoneTest, PeopleWanderButNeverFartherThanElevenUnitsFromTheCentreLine) {
     NewLevel();
     PeopleScript* person =

@@ -107,6 +107,24 @@ TEST_F(PoolTest, DespawningAnIdleCopyChangesNothingAndStrangersAreIgnored) {
     EXPECT_TRUE(stranger->activeSelf());
 }
 
+// The pool finds a returned copy by where it was made in its list; a list changed since (here a
+// copy taken out of its front) must still give back the copy returned, and only that one.
+TEST_F(PoolTest, ACopyIsTakenBackEvenAfterItsListHasChanged) {
+    Load({{"GamePoolTemplates/Cash.json", Pooled("CashPopup", 3)}});
+    GamePool* pool = GamePool::Instance();
+    ec::GameObject* out[3];
+    for (ec::GameObject*& gob : out) gob = pool->Spawn("CashPopup");
+    auto& copies = pool->POOL.at(1);
+    copies.pop_front();
+    pool->Despawn(*out[1]);
+    EXPECT_FALSE(out[1]->activeSelf());
+    EXPECT_TRUE(copies[0].ready);
+    EXPECT_FALSE(copies[1].ready) << "the copy now where the returned one was made stays out";
+    EXPECT_TRUE(out[2]->activeSelf());
+    pool->Despawn(*out[2]);
+    EXPECT_TRUE(copies[1].ready);
+}
+
 TEST_F(PoolTest, CopiesThatStayActiveAreParkedFarAway) {
     Load({{"GamePoolTemplates/Fire.json", Pooled("FinishFire", 1, false)}});
     GamePool* pool = GamePool::Instance();
