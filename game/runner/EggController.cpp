@@ -38,7 +38,7 @@ constexpr float kHoverWaveStep = 0.05f;
 constexpr glm::vec3 kOutOfSight{-50.f, -50.f, -50.f};
 // Room set aside for a train this long, so that pick-ups up to it allocate nothing.
 constexpr size_t kTrainRoom = 128;
-constexpr size_t kWaveSlots = 8;
+constexpr size_t kWaveSlots = 8;  // waves under way at once before another slot is made
 // Amber shells on a level (every egg of it may wear one) and pieces each breaks into.
 constexpr int kAmberPieces = 4;
 
@@ -48,9 +48,12 @@ void EggController::Awake() {
     GMgr::OnLevelLoaded.Add(this, &EggController::OnLevelLoad);
     Storage::OnPlayerEggLevelChanged.Add(this, &EggController::ChangeEggs);
     ComponentSingleton<EggController>::Awake();
+    // The carried eggs are children of the train: its child list has their room too.
     eggs.reserve(kTrainRoom);
     placed_.reserve(kTrainRoom);
-    waves_.reserve(kWaveSlots);
+    gameObject().ReserveChildren(static_cast<int>(kTrainRoom));
+    waves_.resize(kWaveSlots);
+    for (HoverWave& wave : waves_) wave.eggs.reserve(kTrainRoom);
 }
 
 void EggController::OnDestroy() {
@@ -137,10 +140,7 @@ void EggController::UpdateAllEggsAnim() {
     // between pick-ups); a slot whose wave has ended is taken again.
     size_t slot = 0;
     while (slot < waves_.size() && waves_[slot].clock.IsActive()) ++slot;
-    if (slot == waves_.size()) {
-        waves_.emplace_back();
-        waves_.back().eggs.reserve(kTrainRoom);
-    }
+    if (slot == waves_.size()) waves_.emplace_back();
     HoverWave& record = waves_[slot];
     record.eggs.assign(eggs.begin(), eggs.end());
     record.raised = 0;
