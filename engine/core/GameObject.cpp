@@ -23,6 +23,10 @@ void GameObject::SetActive(bool active) {
     if (world_) world_->RefreshActive(*this);
 }
 
+void GameObject::ReserveChildren(int count) {
+    if (count > 0) transform_->children_.reserve(static_cast<size_t>(count));
+}
+
 Component* GameObject::Attach(std::unique_ptr<Component> component, uint32_t callbacks,
                               const TypeInfo& type) {
     Component* raw = component.get();

@@ -39,6 +39,9 @@ public:
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
+    // Room for `count` children in all, set aside before objects are re-parented under this one in
+    // a steady frame (debris joining a level), so that the move allocates nothing then.
+    void ReserveChildren(int count);
 
     template <class T>
     T* AddComponent() {

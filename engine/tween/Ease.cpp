@@ -1,5 +1,6 @@
 #include "engine/tween/Ease.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -17,6 +18,35 @@ constexpr float Sq(float x) {
 constexpr float Cube(float x) {
     return x * x * x;
 }
+// sin(x) for |x| <= pi/2 by its series to x^11 (off by less than 6e-8 there): the sine eases
+// without a call into the maths library.
+constexpr float SinQuarterTurn(float x) {
+    const float x2 = x * x;
+    return x * (1.f +
+                x2 * (-1.f / 6.f +
+                      x2 * (1.f / 120.f + x2 * (-1.f / 5040.f + x2 * (1.f / 362880.f +
+                                                                      x2 * (-1.f / 39916800.f))))));
+}
+// 1 - cos(x) for |x| <= pi/2 by its series to x^12 (off by less than 1e-8 there), which also
+// keeps the digits 1 - cosf(x) loses near 0.
+constexpr float OneMinusCosQuarterTurn(float x) {
+    const float x2 = x * x;
+    return x2 * (0.5f + x2 * (-1.f / 24.f +
+                              x2 * (1.f / 720.f +
+                                    x2 * (-1.f / 40320.f +
+                                          x2 * (1.f / 3628800.f + x2 * (-1.f / 479001600.f))))));
+}
+// The three sine eases for t strictly inside 0..1, held within 0..1 as the library's sine is.
+constexpr float InSine(float t) {
+    return std::min(OneMinusCosQuarterTurn(t * (kPi / 2.f)), 1.f);
+}
+constexpr float OutSine(float t) {
+    return std::min(SinQuarterTurn(t * (kPi / 2.f)), 1.f);
+}
+constexpr float InOutSine(float t) {
+    // (1 - cos(pi t)) / 2 = (1 + sin(pi (t - 1/2))) / 2
+    return std::clamp(0.5f + 0.5f * SinQuarterTurn(kPi * (t - 0.5f)), 0.f, 1.f);
+}
 }  // namespace
 
 float EvaluateEase(Ease ease, float t) {
@@ -26,11 +56,11 @@ float EvaluateEase(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::InSine:
-            return 1.f - std::cos(t * kPi / 2.f);
+            return InSine(t);
         case Ease::OutSine:
-            return std::sin(t * kPi / 2.f);
+            return OutSine(t);
         case Ease::InOutSine:
-            return -(std::cos(kPi * t) - 1.f) / 2.f;
+            return InOutSine(t);
         case Ease::InQuad:
             return t * t;
         case Ease::OutQuad:

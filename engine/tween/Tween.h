@@ -37,6 +37,13 @@ public:
         return n && n->elapsed > 0.0 ? static_cast<float>(n->elapsed) : 0.f;
     }
 
+    // The same at the precision the tween system keeps time in, which is what it times the
+    // callbacks of a sequence against.
+    double ElapsedExact() const {
+        const TweenNode* n = node();
+        return n && n->elapsed > 0.0 ? n->elapsed : 0.0;
+    }
+
     // Before the tween starts; played once, not on every loop.
     Self& SetDelay(float seconds) {
         if (TweenNode* n = node(); n && !n->started) {

@@ -289,6 +289,12 @@ Tween Tweens::DelayedCall(float delay, std::function<void()> fn, bool ignoreTime
         .OnComplete(std::move(fn));
 }
 
+Tween Tweens::Timer(float duration) {
+    TweenSystem* s = TweenSystem::Current();
+    if (!s) return {};
+    return Tween(s->Create(duration));
+}
+
 Sequence Tweens::NewSequence() {
     TweenSystem* s = TweenSystem::Current();
     return s ? Sequence(s->CreateSequence()) : Sequence();

@@ -98,6 +98,9 @@ public:
 
     // Calls `fn` after `delay` seconds (game time, or real time with ignoreTimeScale).
     static Tween DelayedCall(float delay, std::function<void()> fn, bool ignoreTimeScale = false);
+    // A playing tween of `duration` seconds that animates nothing: a clock for OnUpdate steps
+    // that need no callback list of their own (a wave reaching one object after another).
+    static Tween Timer(float duration);
     // An empty playing timeline; fill it before the next tween phase.
     static Sequence NewSequence();
 

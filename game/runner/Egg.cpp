@@ -1,6 +1,7 @@
 #include "game/runner/Egg.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -355,12 +356,14 @@ void Egg::DetachAmberChildren() {
     if (!amber) return;
     ec::Transform& shell = amber->transform();
     // Collect the pieces first: re-parenting takes them out of the shell's child list.
-    std::vector<ec::Transform*> pieces;
-    for (int i = 0; i < kAmberPieces && i < shell.childCount(); ++i)
-        pieces.push_back(shell.children()[static_cast<size_t>(i)]);
+    std::array<ec::Transform*, kAmberPieces> pieces{};
+    const int count = std::min(kAmberPieces, shell.childCount());
+    for (int i = 0; i < count; ++i)
+        pieces[static_cast<size_t>(i)] = shell.children()[static_cast<size_t>(i)];
     GMgr* gm = GMgr::Instance();
     Level* level = gm ? gm->currentLevel.get() : nullptr;
-    for (ec::Transform* piece : pieces) {
+    for (int i = 0; i < count; ++i) {
+        ec::Transform* piece = pieces[static_cast<size_t>(i)];
         const float a = static_cast<float>(ec::Random::Range(-2, 2));
         const float b = static_cast<float>(ec::Random::Range(-2, 2));
         if (ec::Rigidbody* body = piece->gameObject().GetComponent<ec::Rigidbody>()) {

@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/core/Const.h"
 #include "game/core/GMgr.h"
+#include "game/core/Level.h"
 #include "game/persistence/EggLevel.h"
 #include "game/persistence/Storage.h"
 #include "game/pools/GamePool.h"
@@ -35,6 +36,11 @@ constexpr const char* kHoverWave = "HoverWave";
 constexpr float kHoverWaveDelay = 0.5f;
 constexpr float kHoverWaveStep = 0.05f;
 constexpr glm::vec3 kOutOfSight{-50.f, -50.f, -50.f};
+// Room set aside for a train this long, so that pick-ups up to it allocate nothing.
+constexpr size_t kTrainRoom = 128;
+constexpr size_t kWaveSlots = 8;  // waves under way at once before another slot is made
+// Amber shells on a level (every egg of it may wear one) and pieces each breaks into.
+constexpr int kAmberPieces = 4;
 
 }  // namespace
 
@@ -42,6 +48,12 @@ void EggController::Awake() {
     GMgr::OnLevelLoaded.Add(this, &EggController::OnLevelLoad);
     Storage::OnPlayerEggLevelChanged.Add(this, &EggController::ChangeEggs);
     ComponentSingleton<EggController>::Awake();
+    // The carried eggs are children of the train: its child list has their room too.
+    eggs.reserve(kTrainRoom);
+    placed_.reserve(kTrainRoom);
+    gameObject().ReserveChildren(static_cast<int>(kTrainRoom));
+    waves_.resize(kWaveSlots);
+    for (HoverWave& wave : waves_) wave.eggs.reserve(kTrainRoom);
 }
 
 void EggController::OnDestroy() {
@@ -123,28 +135,34 @@ void EggController::AttachEgg(Egg& egg) {
 }
 
 void EggController::UpdateAllEggsAnim() {
+    if (eggs.empty()) return;
     // Earlier waves may still be under way (a long train takes longer to rise than the pause
     // between pick-ups); a slot whose wave has ended is taken again.
     size_t slot = 0;
-    while (slot < waves_.size() && waves_[slot].sequence.IsActive()) ++slot;
+    while (slot < waves_.size() && waves_[slot].clock.IsActive()) ++slot;
     if (slot == waves_.size()) waves_.emplace_back();
     HoverWave& record = waves_[slot];
     record.eggs.assign(eggs.begin(), eggs.end());
-    ec::Sequence wave = ec::Tweens::NewSequence();
-    // Its steps call back into this controller, so the wave ends with it.
-    wave.SetLink(*this);
-    record.sequence = wave;
+    record.raised = 0;
     const auto waveSlot = static_cast<uint32_t>(slot);
-    for (size_t i = 0; i < eggs.size(); ++i) {
-        const auto index = static_cast<uint32_t>(i);
-        wave.InsertCallback(static_cast<float>(i) * kHoverWaveStep,
-                            [this, waveSlot, index] { RaiseWaveEgg(waveSlot, index); });
-    }
+    // Its steps call back into this controller, so the wave ends with it.
+    record.clock = ec::Tweens::Timer(static_cast<float>(eggs.size() - 1) * kHoverWaveStep)
+                       .SetLink(*this)
+                       .OnUpdate([this, waveSlot] { RaiseWaveEggs(waveSlot); });
 }
 
-void EggController::RaiseWaveEgg(uint32_t wave, uint32_t index) {
-    if (wave >= waves_.size() || index >= waves_[wave].eggs.size()) return;
-    if (Egg* e = waves_[wave].eggs[index].get()) e->EggLevitating(true);
+void EggController::RaiseWaveEggs(uint32_t wave) {
+    if (wave >= waves_.size()) return;
+    const double now = waves_[wave].clock.ElapsedExact();
+    // Egg i's time is the float i * 0.05 (in seconds), compared in double as a timeline would.
+    while (wave < waves_.size()) {
+        HoverWave& w = waves_[wave];
+        if (w.raised >= w.eggs.size() ||
+            static_cast<double>(static_cast<float>(w.raised) * kHoverWaveStep) > now)
+            return;
+        Egg* e = w.eggs[w.raised++].get();
+        if (e) e->EggLevitating(true);
+    }
 }
 
 void EggController::RemoveEggFromList(Egg& egg) {
@@ -238,6 +256,7 @@ void EggController::ChangeEggs() {
 void EggController::OnLevelLoad() {
     // A wave the last level's pick-ups scheduled would cut the main egg's hop onto the new track.
     CancelInvoke(kHoverWave);
+    ReserveRoomForAmberPieces();
     Egg* main = mainEgg.get();
     if (!main) return;
     if (ec::GameObject* old = main->amberObject.get()) ec::Destroy(old);
@@ -253,6 +272,17 @@ void EggController::OnLevelLoad() {
         main->amberMeshRenderers.emplace_back(
             pieces[i]->gameObject().GetComponent<ec::MeshRenderer>());
     main->UpdateAmberMaterials();
+}
+
+void EggController::ReserveRoomForAmberPieces() {
+    // The pieces of a broken shell join the level (Egg::DetachAmberChildren); its room for them
+    // is set aside now, while the level loads, and not in the frame a gate breaks a shell.
+    const GMgr* gm = GMgr::Instance();
+    Level* level = gm ? gm->currentLevel.get() : nullptr;
+    if (!level) return;
+    ec::GameObject& root = level->gameObject();
+    const auto shells = static_cast<int>(gm->eggsOnLevel.size()) + 1;
+    root.ReserveChildren(root.transform().childCount() + kAmberPieces * shells);
 }
 
 void EggController::TraceEgg(const char* what, int index, const Egg& egg) {

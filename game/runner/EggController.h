@@ -49,10 +49,12 @@ public:
 private:
     // A fresh amber shell for the main egg at every level load.
     void OnLevelLoad();
+    void ReserveRoomForAmberPieces();
     // The hover wave, front to back, after a burst of pick-ups has settled.
     void UpdateAllEggsAnim();
-    // One step of a hover wave: egg `index` of wave slot `wave` starts to hover, if it still lives.
-    void RaiseWaveEgg(uint32_t wave, uint32_t index);
+    // A step of a hover wave: every egg of wave slot `wave` whose time has come starts to hover,
+    // if it still lives.
+    void RaiseWaveEggs(uint32_t wave);
     void SetNewMainEgg();
     void DetachAndRemoveEgg(Egg& egg);
     // Takes every egg from the back down to `index` off the train and throws it aside.
@@ -73,12 +75,14 @@ private:
     };
     std::vector<PlacedEgg> placed_;
 
-    // The eggs of each hover wave, as listed when it began, for its steps to raise one by one.
-    // A slot is taken again once its wave has ended and keeps its room, so that after the first
-    // few pick-ups a wave allocates nothing (its steps hold only a slot and a place).
+    // The eggs of each hover wave, as listed when it began, for its clock to raise one by one: egg
+    // i at i * 0.05 s of the wave's time, as a timeline callback at that time would. One clock
+    // instead of a callback per egg, so that a long wave needs no callback list to grow. A slot
+    // is taken again once its wave has ended and keeps its room, so a wave allocates nothing.
     struct HoverWave {
-        ec::Sequence sequence;
+        ec::Tween clock;
         std::vector<ec::Ref<Egg>> eggs;
+        uint32_t raised = 0;  // eggs[0, raised) have been raised
     };
     std::vector<HoverWave> waves_;
 };

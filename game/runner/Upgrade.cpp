@@ -282,9 +282,10 @@ void Upgrade::OnTriggerExit(ec::Collider& other) {
     if (!egg) egg = other.GetComponentInParent<Egg>();
     if (!egg) return;
     // The hover then takes over (an egg on a stand stays put instead).
-    ec::Tween rise = ec::Tweens::LocalMoveY(egg->transform(), egg->startYPos, 0.5f);
-    const ec::Ref<Egg> ref(egg);
-    rise.OnComplete([ref] {
-        if (Egg* e = ref.get()) e->EggLevitating(true);
+    // The rise dies with the egg's transform, so its end finds the egg through it (a handle in
+    // the closure would not fit in place and would allocate at every pass).
+    ec::Transform* t = &egg->transform();
+    ec::Tweens::LocalMoveY(*t, egg->startYPos, 0.5f).OnComplete([t] {
+        if (Egg* e = t->gameObject().GetComponent<Egg>()) e->EggLevitating(true);
     });
 }

@@ -124,3 +124,17 @@ TEST_F(WholeLevelFrames, SteadyFramesOfASecondPlayAllocateNothing) {
 }
 
 }  // namespace
+
+TEST_F(WholeLevelFrames, RunnerSteadyFramesOfASecondPlayAllocateNothing) {
+    ASSERT_TRUE(WaitForRun()) << "the bot never started a run";
+    const LevelPlay warm = Play(false, kRunner);
+    ASSERT_TRUE(warm.claimed) << "the first play was not claimed within 5 minutes of game time";
+    ASSERT_TRUE(WaitForRun()) << "the second run never started";
+    const LevelPlay play = Play(true, kRunner);
+    ASSERT_TRUE(play.claimed) << "the second play was not claimed within 5 minutes of game time";
+
+    EXPECT_GT(play.steadyFrames[kRunner], 10) << "the runner phase hardly ran";
+    // Pick-ups, gate passes, amber breaking and hover waves all happen in these frames.
+    EXPECT_EQ(play.steadyAllocations[kRunner], 0) << "in the runner's steady frames:\n"
+                                                  << play.sites;
+}

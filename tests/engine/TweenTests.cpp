@@ -151,6 +151,40 @@ TEST(EaseTest, EveryEaseFollowsItsTextbookCurve) {
     }
 }
 
+// The sine eases (the egg hovers' in-out sine among them) are worked out without the maths
+// library: all along the curve they must stay within a few float steps of the exact curve, and
+// never leave 0..1.
+TEST(EaseTest, SineEasesStayOnTheirExactCurveEverywhere) {
+    using namespace textbook;
+    const struct {
+        const char* name;
+        Ease ease;
+        double (*curve)(double);
+    } cases[] = {
+        {"InSine", Ease::InSine, InSine},
+        {"OutSine", Ease::OutSine, [](double t) { return Out(InSine, t); }},
+        {"InOutSine", Ease::InOutSine, [](double t) { return InOut(InSine, t); }},
+    };
+    constexpr int kSteps = 100000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double worst = 0.0;
+        float worstAt = 0.f;
+        for (int i = 1; i < kSteps; ++i) {
+            const float t = static_cast<float>(i) / kSteps;
+            const float v = ec::EvaluateEase(c.ease, t);
+            ASSERT_GE(v, 0.f) << "at t = " << t;
+            ASSERT_LE(v, 1.f) << "at t = " << t;
+            const double off = std::fabs(static_cast<double>(v) - c.curve(t));
+            if (off > worst) {
+                worst = off;
+                worstAt = t;
+            }
+        }
+        EXPECT_LT(worst, 2.5e-7) << "worst at t = " << worstAt;
+    }
+}
+
 TEST_F(TweenTest, EveryKindOfTweenEndsExactlyOnItsEndValue) {
     auto* swatch = obj->AddComponent<Swatch>();
     ec::AnimationCurve pulse({{0.f, 0.f, 0.f, 0.f}, {0.6f, 1.3f, 0.f, 0.f}, {1.f, 1.f, 0.f, 0.f}});

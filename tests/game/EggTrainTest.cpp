@@ -317,9 +317,11 @@ TEST_F(EggTrainTest, ATrainDestroyedMidWaveEndsTheWave) {
     const float picked = ec::Time::time();
     while (ec::Time::time() < picked + 0.6f) Step();
     ASSERT_FALSE(ec::Tweens::IsTweening(&eggs.back()->transform())) << "the wave is under way";
-    const int sequences = ec::TweenSystem::Current()->liveSequences();
+    // A wave that went on would start more hovers; one that ended takes its own clock away.
+    const ec::TweenSystem* tweens = ec::TweenSystem::Current();
+    const int live = tweens->liveTweens() + tweens->liveSequences();
     ec::Destroy(&train->gameObject());
     Step(2);
-    EXPECT_LT(ec::TweenSystem::Current()->liveSequences(), sequences) << "the wave has ended";
+    EXPECT_LT(tweens->liveTweens() + tweens->liveSequences(), live) << "the wave has ended";
     Step(40);  // past where its steps would have run into the train that has gone
 }
