@@ -15,6 +15,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ProcessMemory.h"
 
 namespace {
 constexpr const char* kNoDisplay =
@@ -46,6 +47,7 @@ int RunWindowedPlayer(const CommandLine& cl) {
     auto window = ec::Window::Open(settings, error);
     StartupTimes::Mark("window");
     const std::optional<int> loadFailed = loaded.get();
+    ec::ReleaseFreeMemory();
     if (!window) {
         std::cerr << "emberclutch: " << error
                   << "; run with --headless --seconds S to play without a window\n";
