@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include "engine/app/Engine.h"
@@ -142,3 +143,12 @@ TEST_F(RenderGlTest, BatchedObjectsKeepTheirOwnMaterialTextureAndPlace) {
 }
 
 }  // namespace
+
+// The browser build compiles the same shaders as GLSL ES 3.00; a desktop driver that also takes
+// ES shaders (ARB_ES3_compatibility, as Mesa's does) checks them here.
+TEST_F(RenderGlTest, ShadersAlsoCompileAsGlslEs) {
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "the driver takes no GLSL ES shaders";
+    const ec::GLRenderer es(true);
+    EXPECT_TRUE(es.ok()) << es.error();
+}
