@@ -31,6 +31,11 @@ GameSession::~GameSession() {
 }
 
 std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) {
+    if (auto code = LoadContent(cl)) return code;
+    return Start(cl, scriptedInput);
+}
+
+std::optional<int> GameSession::LoadContent(const CommandLine& cl) {
     if (cl.verbose) ec::Log::SetForced(true);
     if (!cl.logPath.empty() && !ec::Log::OpenFile(cl.logPath)) return 1;
     if (!cl.tracePath.empty()) {
@@ -81,7 +86,10 @@ std::optional<int> GameSession::Open(const CommandLine& cl, bool scriptedInput) 
         return 2;
     }
     StartupTimes::Mark("content");
+    return std::nullopt;
+}
 
+std::optional<int> GameSession::Start(const CommandLine& cl, bool scriptedInput) {
     ec::InputSystem* input = engine_->GetSubsystem<ec::InputSystem>();
     if (scriptedInput) {
         // Without a window the screen is the --size the run was given, for layout and input alike.

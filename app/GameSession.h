@@ -26,6 +26,12 @@ public:
     // With `scriptedInput` the session replays --input and writes --record itself (headless runs;
     // the windowed run does that with its device).
     std::optional<int> Open(const CommandLine& cl, bool scriptedInput);
+    // Open in two steps, for the windowed player to load content while its window opens:
+    // LoadContent (trace, seed, platform, save, analytics, the engine and its content) touches
+    // nothing of the display and may run on another thread; Start (input, listeners, the first
+    // scene) runs on the main thread once the screen's size is known.
+    std::optional<int> LoadContent(const CommandLine& cl);
+    std::optional<int> Start(const CommandLine& cl, bool scriptedInput);
 
     ec::Engine& engine() { return *engine_; }
     // Levels completed (the dragon landed) since Open. With --levels N the session asks the

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,6 +51,9 @@ struct StartupTimes::State {
 };
 
 void StartupTimes::Mark(const char* step) {
+    // Steps may end on the content loader's thread beside the window's.
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     Marks().emplace_back(step, MsSince(kProcessStart, SteadyClock::now()));
 }
 

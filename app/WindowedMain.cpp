@@ -1,7 +1,9 @@
 #include "app/WindowedMain.h"
 
 #include <cstdlib>
+#include <future>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/AutoplayBot.h"
@@ -13,6 +15,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/ProcessMemory.h"
 
 namespace {
 constexpr const char* kNoDisplay =
@@ -34,19 +37,27 @@ int RunWindowedPlayer(const CommandLine& cl) {
     const auto x = cl.size.find('x');
     settings.width = std::stoi(cl.size.substr(0, x));
     settings.height = std::stoi(cl.size.substr(x + 1));
+    // The content loads on a thread of its own while the window and its GL context are made:
+    // neither touches what the other does (the loader reads files and builds assets; the window
+    // is SDL's and the driver's), and together they are most of the time to the first frame.
+    GameSession session;
+    auto loaded =
+        std::async(std::launch::async, [&session, &cl] { return session.LoadContent(cl); });
     std::string error;
     auto window = ec::Window::Open(settings, error);
     StartupTimes::Mark("window");
+    const std::optional<int> loadFailed = loaded.get();
+    ec::ReleaseFreeMemory();
     if (!window) {
         std::cerr << "emberclutch: " << error
                   << "; run with --headless --seconds S to play without a window\n";
         return 1;
     }
+    if (loadFailed) return *loadFailed;
 
     // Scene code sees the real surface from its first Awake on.
     ec::Screen::SetSize(window->drawableWidth(), window->drawableHeight());
-    GameSession session;
-    if (auto code = session.Open(cl, false)) return *code;
+    if (auto code = session.Start(cl, false)) return *code;
     ec::Engine& engine = session.engine();
 
     ec::WindowedRunOptions options;

@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     if (ours > 0.0 && ref > 0.0)
         std::printf(
             "engine frame median %.2f ms, bare GL reference median %.2f ms, ratio %.2f (goal <= "
-            "1.2)\n",
+            "1.05)\n",
             ours, ref, ours / ref);
     std::printf(
         "peak resident memory %.1f MB (goal < 120), heap allocations per steady engine frame %.2f "

@@ -2,6 +2,9 @@
 
 #if defined(__linux__)
 #include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 
 #include <cstdio>
 #endif
@@ -20,6 +23,12 @@ int64_t ResidentBytes() {
     return static_cast<int64_t>(resident) * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
 #else
     return 0;
+#endif
+}
+
+void ReleaseFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -34,17 +35,25 @@ const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
+// Per object (instanced): its placement, how its normals turn, its colour, and its surface
+// (highlight strength, unlit).
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormalMat;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec2 iSurface;
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec4 vColor;
+flat out vec2 vSurface;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = iModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = iNormalMat * aNormal;
     vUv = aUv;
+    vColor = iColor;
+    vSurface = iSurface;
     gl_Position = uViewProj * world;
 }
 )";
@@ -53,9 +62,8 @@ const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-uniform vec4 uColor;
-uniform float uSpecular;
-uniform float uUnlit;
+flat in vec4 vColor;
+flat in vec2 vSurface;
 uniform float uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uLightDir;
@@ -68,17 +76,17 @@ uniform vec3 uFogRange;
 out vec4 fragColor;
 void main() {
     vec4 tex = uHasTexture > 0.5 ? texture(uTexture, vUv) : vec4(1.0);
-    vec4 base = uColor * tex;
+    vec4 base = vColor * tex;
     vec3 n = normalize(vNormal);
     vec3 l = -uLightDir;
     vec3 v = normalize(uCameraPos - vWorld);
     // Wrapped diffuse keeps the shadow side soft, as the bright look wants.
     float diffuse = clamp(dot(n, l) * 0.75 + 0.25, 0.0, 1.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    float highlight = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * uSpecular;
+    float highlight = pow(max(dot(n, normalize(l + v)), 0.0), 32.0) * vSurface.x;
     // Weights chosen so a lit top face shows roughly its own colour and shaded sides stay bright.
     vec3 lit = base.rgb * (ambient * 0.6 + uLightColor * diffuse * 0.8) + uLightColor * highlight;
-    vec3 color = mix(lit, base.rgb, uUnlit);
+    vec3 color = mix(lit, base.rgb, vSurface.y);
     float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, fog * uFogRange.z);
     fragColor = vec4(color, base.a);
@@ -171,6 +179,10 @@ void main() {
 )";
 
 constexpr size_t kSpriteFloats = 9;  // position 3, uv 2, colour 4
+// One lit object's instance record: model matrix 16, normal matrix 9, colour 4, surface 2, and
+// one float of padding to 128 bytes.
+constexpr size_t kInstanceFloats = 32;
+constexpr GLuint kInstanceLocation = 3;  // iModel; the other instance attributes follow it
 
 glm::vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -186,12 +198,7 @@ GLRenderer::GLRenderer(bool gles) : gles_(gles), ui_(gles, textures_) {
     if (!ui_.error().empty()) error_ = ui_.error();
     lit_.id = Compile(kLitVertex, kLitFragment, "lit");
     auto loc = [this](const char* n) { return glGetUniformLocation(lit_.id, n); };
-    lit_.model = loc("uModel");
-    lit_.normalMat = loc("uNormalMat");
     lit_.viewProj = loc("uViewProj");
-    lit_.color = loc("uColor");
-    lit_.specular = loc("uSpecular");
-    lit_.unlit = loc("uUnlit");
     lit_.hasTexture = loc("uHasTexture");
     lit_.texture = loc("uTexture");
     lit_.lightDir = loc("uLightDir");
@@ -214,6 +221,7 @@ GLRenderer::GLRenderer(bool gles) : gles_(gles), ui_(gles, textures_) {
     shadowOpacity_ = glGetUniformLocation(shadowProgram_, "uOpacity");
 
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
 
     spriteProgram_ = Compile(kSpriteVertex, kSpriteFragment, "sprite");
     spriteViewProj_ = glGetUniformLocation(spriteProgram_, "uViewProj");
@@ -234,6 +242,7 @@ GLRenderer::GLRenderer(bool gles) : gles_(gles), ui_(gles, textures_) {
                           reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
     spriteVertices_.reserve(kSpriteFloats * 6 * 4096);
+    instances_.reserve(kInstanceFloats * 1024);
     opaque_.reserve(1024);
     transparent_.reserve(256);
 }
@@ -245,6 +254,7 @@ GLRenderer::~GLRenderer() {
         glDeleteBuffers(1, &m.ibo);
     }
     glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteVbo_);
     glDeleteProgram(spriteProgram_);
@@ -253,7 +263,7 @@ GLRenderer::~GLRenderer() {
     glDeleteProgram(shadowProgram_);
 }
 
-const GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
+GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
     GpuMesh& g = meshes_[mesh.GetInstanceID()];
     if (g.vao && g.version == mesh.version) return &g;
     if (!g.vao) {
@@ -279,10 +289,62 @@ const GLRenderer::GpuMesh* GLRenderer::Upload(const Mesh& mesh) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    // The lit objects' instance records, one per instance; where they start is set per draw.
+    for (GLuint i = 0; i < 9; ++i) {
+        glEnableVertexAttribArray(kInstanceLocation + i);
+        glVertexAttribDivisor(kInstanceLocation + i, 1);
+    }
+    g.instanceBase = SIZE_MAX;
+    PointAtInstances(g, 0);
     glBindVertexArray(0);
     g.indexCount = static_cast<int32_t>(mesh.indices.size());
     g.version = mesh.version;
     return &g;
+}
+
+void GLRenderer::PointAtInstances(GpuMesh& mesh, size_t first) {
+    if (mesh.instanceBase == first) return;
+    mesh.instanceBase = first;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = static_cast<GLsizei>(kInstanceFloats * sizeof(float));
+    const size_t base = first * kInstanceFloats * sizeof(float);
+    auto at = [base](size_t floats) {
+        return reinterpret_cast<void*>(base + floats * sizeof(float));
+    };
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(kInstanceLocation + column, 4, GL_FLOAT, GL_FALSE, stride,
+                              at(column * 4));
+    for (GLuint column = 0; column < 3; ++column)
+        glVertexAttribPointer(kInstanceLocation + 4 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                              at(16 + column * 3));
+    glVertexAttribPointer(kInstanceLocation + 7, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+    glVertexAttribPointer(kInstanceLocation + 8, 2, GL_FLOAT, GL_FALSE, stride, at(29));
+}
+
+void GLRenderer::WriteInstances(const std::vector<DrawItem>& items) {
+    for (const DrawItem& item : items) {
+        const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(item.model));
+        const float* m = glm::value_ptr(item.model);
+        const float* n = glm::value_ptr(normalMat);
+        instances_.insert(instances_.end(), m, m + 16);
+        instances_.insert(instances_.end(), n, n + 9);
+        const float specular = item.material ? item.material->specular : 0.25f;
+        const float unlit = item.material && item.material->unlit ? 1.f : 0.f;
+        instances_.insert(instances_.end(), {item.color.r, item.color.g, item.color.b, item.color.a,
+                                             specular, unlit, 0.f});
+    }
+}
+
+void GLRenderer::UploadInstances() {
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (instances_.size() > instanceCapacity_) {
+        instanceCapacity_ = instances_.capacity();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(float)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)),
+                    instances_.data());
 }
 
 void GLRenderer::Render(int width, int height, std::span<const UiDrawList* const> ui) {
@@ -354,13 +416,17 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
 
     opaque_.clear();
     transparent_.clear();
+    uint32_t order = 0;
     for (const MeshRenderer* r : MeshRenderer::EnabledRenderers()) {
         if (!r->gameObject().activeInHierarchy()) continue;
         const Mesh* mesh = r->ResolvedMesh();
         if (!mesh || mesh->indices.empty()) continue;
         const Material* mat = r->drawnMaterial();
         const Transform& t = r->transform();
-        DrawItem item{r, Upload(*mesh), mat, glm::mat4(1.f), r->DrawColor(), 0.f};
+        const uint32_t texture = mat && mat->mainTexture ? textures_.Get(*mat->mainTexture) : 0;
+        DrawItem item{
+            Upload(*mesh), mesh->GetInstanceID(), mat, glm::mat4(1.f), r->DrawColor(), 0.f, texture,
+            order++};
         item.model = glm::translate(glm::mat4(1.f), t.position()) * glm::mat4_cast(t.rotation()) *
                      glm::scale(glm::mat4(1.f), t.lossyScale());
         const glm::vec3 d = t.position() - camPos;
@@ -370,8 +436,20 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
         else
             opaque_.push_back(item);
     }
+    // Solid objects go by mesh and texture, so each pair is one instanced draw; among equals they
+    // keep the order they had. See-through ones go back to front, and only neighbours in that
+    // order share a draw.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.meshId != b.meshId) return a.meshId < b.meshId;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        return a.order < b.order;
+    });
     std::sort(transparent_.begin(), transparent_.end(),
               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    instances_.clear();
+    WriteInstances(opaque_);
+    WriteInstances(transparent_);
+    UploadInstances();
 
     glUseProgram(lit_.id);
     const Light* sun = Light::main();
@@ -395,7 +473,7 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawItems(opaque_);
+    DrawItems(opaque_, 0);
 
     DrawShadows(viewProj);
 
@@ -405,7 +483,7 @@ void GLRenderer::RenderCamera(const Camera& camera, int width, int height) {
     // that is shown over something else.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(transparent_);
+    DrawItems(transparent_, opaque_.size());
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawSprites(camera, viewProj);
     DrawWorldCanvases(viewProj);
@@ -538,26 +616,26 @@ void GLRenderer::DrawSprites(const Camera& camera, const glm::mat4& viewProj) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void GLRenderer::DrawItems(const std::vector<DrawItem>& items) {
-    for (const DrawItem& item : items) {
-        const glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(item.model));
-        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(lit_.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniform4f(lit_.color, item.color.r, item.color.g, item.color.b, item.color.a);
-        glUniform1f(lit_.specular, item.material ? item.material->specular : 0.25f);
-        glUniform1f(lit_.unlit, item.material && item.material->unlit ? 1.f : 0.f);
-        uint32_t tex = 0;
-        if (item.material && item.material->mainTexture)
-            tex = textures_.Get(*item.material->mainTexture);
+void GLRenderer::DrawItems(const std::vector<DrawItem>& items, size_t firstInstance) {
+    for (size_t i = 0; i < items.size();) {
+        size_t end = i + 1;
+        while (end < items.size() && items[end].mesh == items[i].mesh &&
+               items[end].texture == items[i].texture)
+            ++end;
+        const uint32_t tex = items[i].texture;
         glUniform1f(lit_.hasTexture, tex ? 1.f : 0.f);
         if (tex) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex);
         }
-        glBindVertexArray(item.mesh->vao);
-        glDrawElements(GL_TRIANGLES, item.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        GpuMesh& mesh = *items[i].mesh;
+        glBindVertexArray(mesh.vao);
+        PointAtInstances(mesh, firstInstance + i);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(end - i));
         ++stats_.drawCalls;
-        ++stats_.objects;
+        stats_.objects += static_cast<int>(end - i);
+        i = end;
     }
 }
 

@@ -61,25 +61,32 @@ private:
         uint32_t vao = 0, vbo = 0, ibo = 0;
         int32_t indexCount = 0;
         uint32_t version = 0;
+        size_t instanceBase = 0;  // the instance record its instance attributes point at
     };
     struct DrawItem {
-        const MeshRenderer* renderer;
-        const GpuMesh* mesh;
+        GpuMesh* mesh;
+        int32_t meshId;  // the mesh's instance id: solid objects are drawn in mesh order
         const Material* material;
         glm::mat4 model;
         Color color;
         float distance;
+        uint32_t texture;  // GL name, 0 for none
+        uint32_t order;    // among this frame's renderers, to keep ties in their order
     };
     struct LitProgram {
         uint32_t id = 0;
-        int32_t model = -1, normalMat = -1, viewProj = -1, color = -1, specular = -1, unlit = -1,
-                hasTexture = -1, texture = -1, lightDir = -1, lightColor = -1, ambientSky = -1,
-                ambientGround = -1, cameraPos = -1, fogColor = -1, fogRange = -1;
+        int32_t viewProj = -1, hasTexture = -1, texture = -1, lightDir = -1, lightColor = -1,
+                ambientSky = -1, ambientGround = -1, cameraPos = -1, fogColor = -1, fogRange = -1;
     };
 
     void RenderCamera(const Camera& camera, int width, int height);
-    const GpuMesh* Upload(const Mesh& mesh);
-    void DrawItems(const std::vector<DrawItem>& items);
+    GpuMesh* Upload(const Mesh& mesh);
+    // Lit objects are drawn instanced: one record per object in one streamed buffer a frame,
+    // one draw per run of objects sharing a mesh and a texture.
+    void WriteInstances(const std::vector<DrawItem>& items);
+    void UploadInstances();
+    void PointAtInstances(GpuMesh& mesh, size_t first);
+    void DrawItems(const std::vector<DrawItem>& items, size_t firstInstance);
     void DrawSky(const glm::mat4& invViewProj, const glm::vec3& cameraPos);
     void DrawShadows(const glm::mat4& viewProj);
     // Camera-facing particles and world text, from one streamed vertex buffer.
@@ -100,6 +107,9 @@ private:
     uint32_t shadowProgram_ = 0;
     int32_t shadowViewProj_ = -1, shadowModel_ = -1, shadowOpacity_ = -1;
     uint32_t emptyVao_ = 0;
+    uint32_t instanceVbo_ = 0;
+    size_t instanceCapacity_ = 0;  // floats the GPU buffer holds
+    std::vector<float> instances_;
     uint32_t spriteProgram_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
     int32_t spriteViewProj_ = -1, spriteMode_ = -1, spriteTexture_ = -1;
     size_t spriteCapacity_ = 0;  // floats the GPU buffer holds

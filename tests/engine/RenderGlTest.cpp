@@ -1,0 +1,154 @@
+// The GL renderer's pixels, in a small hidden window: objects that share one instanced draw must
+// still each show their own material, texture and place, also after they change between frames.
+// Needs a display (ctest runs it under a virtual X server as render_gl); skipped without one.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include "engine/app/Engine.h"
+#include "engine/app/Window.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 160;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RenderGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display";
+        ec::WindowSettings s;
+        s.width = kWidth;
+        s.height = kHeight;
+        s.vsync = false;
+        s.msaaSamples = 0;
+        s.hidden = true;
+        std::string error;
+        window_ = ec::Window::Open(s, error);
+        if (!window_) GTEST_SKIP() << error;
+        ec::Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
+        engine_ = std::make_unique<ec::Engine>();
+        auto* cam = engine_->world().CreateGameObject("Camera");
+        cam->transform().SetPosition({0.f, 0.f, -10.f});
+        camera_ = cam->AddComponent<ec::Camera>();
+        renderer_ = std::make_unique<ec::GLRenderer>(window_->gles());
+        ASSERT_TRUE(renderer_->ok()) << renderer_->error();
+    }
+    void TearDown() override {
+        renderer_.reset();
+        engine_.reset();
+        window_.reset();
+    }
+
+    ec::MeshRenderer* Add(ec::PrimitiveShape shape, ec::Material& m, float x) {
+        auto* go = engine_->world().CreateGameObject("Object");
+        go->transform().SetPosition({x, 0.f, 0.f});
+        go->transform().SetLocalScale(glm::vec3(1.4f));
+        auto* r = go->AddComponent<ec::MeshRenderer>();
+        r->shape = shape;
+        r->sharedMaterial = &m;
+        return r;
+    }
+
+    // Draws a frame and reads the pixel at the centre of the object at `world`.
+    void Draw() {
+        engine_->Frame(1.f / 60.f);
+        renderer_->Render(window_->drawableWidth(), window_->drawableHeight());
+        renderer_->ReadPixels(window_->drawableWidth(), window_->drawableHeight(), pixels_);
+    }
+    Rgb At(const glm::vec3& world) const {
+        const glm::vec3 p = camera_->WorldToScreenPoint(world);
+        const int w = window_->drawableWidth(), h = window_->drawableHeight();
+        const int x = static_cast<int>(p.x), y = h - 1 - static_cast<int>(p.y);
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
+    }
+
+    std::unique_ptr<ec::Window> window_;
+    std::unique_ptr<ec::Engine> engine_;
+    std::unique_ptr<ec::GLRenderer> renderer_;
+    ec::Camera* camera_ = nullptr;
+    std::vector<uint8_t> pixels_;
+};
+
+void MakeUnlit(ec::Material& m, ec::Color c) {
+    m.color = c;
+    m.unlit = true;
+}
+
+bool Near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+}
+
+// Two materials alternating on two meshes, one of them textured: every object shows its own
+// colour, and changes of colour, texture and place between frames all show in the next frame.
+TEST_F(RenderGlTest, BatchedObjectsKeepTheirOwnMaterialTextureAndPlace) {
+    ec::Material red, blue, textured;
+    MakeUnlit(red, {1.f, 0.f, 0.f, 1.f});
+    MakeUnlit(blue, {0.f, 0.f, 1.f, 1.f});
+    MakeUnlit(textured, ec::Color::white());
+    ec::Texture green;
+    green.SetPixels(
+        2, 2, std::vector<uint8_t>{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255});
+    textured.mainTexture = &green;
+    const float xs[5] = {-6.f, -3.f, 0.f, 3.f, 6.f};
+    std::vector<ec::MeshRenderer*> objects;
+    objects.push_back(Add(ec::PrimitiveShape::Box, red, xs[0]));
+    objects.push_back(Add(ec::PrimitiveShape::Sphere, blue, xs[1]));
+    objects.push_back(Add(ec::PrimitiveShape::Box, blue, xs[2]));
+    objects.push_back(Add(ec::PrimitiveShape::Box, textured, xs[3]));
+    objects.push_back(Add(ec::PrimitiveShape::Sphere, red, xs[4]));
+    const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
+    auto expect = [&](const char* when, std::vector<Rgb> want) {
+        Draw();
+        for (size_t i = 0; i < want.size(); ++i) {
+            const Rgb got = At({xs[i], 0.f, -0.75f});
+            EXPECT_TRUE(Near(got, want[i]))
+                << when << ": object " << i << " shows " << got.r << "," << got.g << "," << got.b;
+        }
+    };
+    expect("first frame", {kRed, kBlue, kBlue, kGreen, kRed});
+
+    // A shared material's colour changes on every user; a texture taken away stops showing.
+    red.color = {1.f, 1.f, 0.f, 1.f};
+    textured.mainTexture = nullptr;
+    expect("after the changes", {{255, 255, 0}, kBlue, kBlue, {255, 255, 255}, {255, 255, 0}});
+
+    // Fewer objects ahead of the others: the rest of the draw moves in the instance buffer.
+    objects[0]->gameObject().SetActive(false);
+    objects[2]->sharedMaterial = &red;
+    objects[4]->transform().SetPosition({xs[0], 0.f, 0.f});
+    Draw();
+    EXPECT_TRUE(Near(At({xs[0], 0.f, -0.75f}), {255, 255, 0})) << "the moved sphere";
+    EXPECT_TRUE(Near(At({xs[1], 0.f, -0.75f}), kBlue));
+    EXPECT_TRUE(Near(At({xs[2], 0.f, -0.75f}), {255, 255, 0})) << "the box given red";
+    EXPECT_FALSE(Near(At({xs[4], 0.f, -0.75f}), {255, 255, 0})) << "the sphere's old place";
+}
+
+}  // namespace
+
+// The browser build compiles the same shaders as GLSL ES 3.00; a desktop driver that also takes
+// ES shaders (ARB_ES3_compatibility, as Mesa's does) checks them here.
+TEST_F(RenderGlTest, ShadersAlsoCompileAsGlslEs) {
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "the driver takes no GLSL ES shaders";
+    const ec::GLRenderer es(true);
+    EXPECT_TRUE(es.ok()) << es.error();
+}
