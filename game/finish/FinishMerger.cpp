@@ -98,7 +98,7 @@ void FinishMerger::RotateToCamera() {
 
 void FinishMerger::OnLevelLoaded() {
     // A merge still under way (a load requested mid-merge) must not hatch into the new level.
-    ec::Tweens::Kill(MergeSteps());
+    KillMergeSteps();
     if (Egg* egg = finishEgg.get()) {
         ec::Tweens::Kill(&egg->transform());
         egg->transform().SetLocalScale(glm::vec3(1.f));
@@ -110,6 +110,7 @@ void FinishMerger::OnLevelLoaded() {
     // Eggs arrive one by one on the run-out: room for a long train now, not in those frames.
     eggsReachedFinish.reserve(kReservedEggs);
     merging_.reserve(kReservedEggs);
+    mergeSteps_.reserve(kReservedEggs + 1);
     finishEggLevel = 0;
     SetActive(fillBackground, true);
     if (ec::Image* fill = Foreground.get()) {
@@ -144,19 +145,22 @@ void FinishMerger::OnFinishLine() {
 
     // The merge's steps are delayed calls started together, one per egg and the hatch: the same
     // clock as one timeline's callbacks, without a timeline's list to grow with a long train.
-    // They are found by the merge list as their target.
-    ec::Tweens::Kill(MergeSteps());
+    KillMergeSteps();
     for (int k = 1; k <= n; ++k) {
         const auto index = static_cast<uint32_t>(k - 1);
-        ec::Tweens::DelayedCall(static_cast<float>(k) * kMergeInterval,
-                                [this, merge, index] { MergeEgg(merge, index); })
-            .SetTarget(MergeSteps())
-            .SetLink(*this);
+        mergeSteps_.push_back(
+            ec::Tweens::DelayedCall(static_cast<float>(k) * kMergeInterval,
+                                    [this, merge, index] { MergeEgg(merge, index); }));
+        mergeSteps_.back().SetLink(*this);
     }
-    ec::Tweens::DelayedCall(static_cast<float>(n + 1) * kMergeInterval + kHatchDelay,
-                            [this] { Hatch(); })
-        .SetTarget(MergeSteps())
-        .SetLink(*this);
+    mergeSteps_.push_back(ec::Tweens::DelayedCall(
+        static_cast<float>(n + 1) * kMergeInterval + kHatchDelay, [this] { Hatch(); }));
+    mergeSteps_.back().SetLink(*this);
+}
+
+void FinishMerger::KillMergeSteps() {
+    for (const ec::Tween& step : mergeSteps_) step.Kill();
+    mergeSteps_.clear();
 }
 
 void FinishMerger::MergeEgg(uint32_t merge, uint32_t index) {

@@ -77,8 +77,10 @@ private:
     void LevelUp();
     void Hatch();
 
-    // What the merge's delayed steps are keyed by.
-    const void* MergeSteps() const { return &merging_; }
+    void KillMergeSteps();
+
+    // The merge's delayed steps: one per egg, then the hatch.
+    std::vector<ec::Tween> mergeSteps_;
     // The eggs of the current merge, and its number. The callbacks carry a number and an index,
     // not a handle: a callable of that size is kept inside its std::function, a handle's copy
     // would go to the heap for every egg.
