@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/routine/RoutineFramePool.h"
 
 namespace ec {
 
@@ -74,6 +75,7 @@ RoutineScheduler::RoutineScheduler() {
     for (uintptr_t i = 1; i <= kSpareOwners; ++i)
         made[reinterpret_cast<const Component*>(i)].reserve(kIdsPerOwner);
     while (!made.empty()) spareOwners_.push_back(made.extract(made.begin()));
+    RoutineFramePool::Prepare(kFramesReadyPerClass);
 }
 
 RoutineScheduler::~RoutineScheduler() {

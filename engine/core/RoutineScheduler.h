@@ -92,6 +92,7 @@ private:
     static constexpr size_t kReservedInvokes = 64;
     static constexpr size_t kReservedOwners = 256;
     static constexpr size_t kIdsPerOwner = 8;
+    static constexpr size_t kFramesReadyPerClass = 8;
     std::vector<uint64_t>& IdsOf(OwnerIndex& index, const Component* owner);
     void Retire(OwnerIndex::node_type node);
     size_t ended_ = 0;  // stopped routines and cancelled invokes still in the lists

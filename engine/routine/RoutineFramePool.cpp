@@ -75,6 +75,17 @@ void RoutineFramePool::Release(void* block, size_t size) noexcept {
     g_free.blocks[c][n++] = block;
 }
 
+void RoutineFramePool::Prepare(size_t perClass) {
+    const size_t want = perClass < kKeptPerClass ? perClass : kKeptPerClass;
+    for (size_t c = 0; c < kClasses; ++c) {
+        while (g_free.counts[c] < want) {
+            void* block = ::operator new(ClassSize(c));
+            EC_POISON(block, ClassSize(c));
+            g_free.blocks[c][g_free.counts[c]++] = block;
+        }
+    }
+}
+
 void RoutineFramePool::Trim() noexcept {
     for (size_t c = 0; c < kClasses; ++c) {
         for (size_t i = 0; i < g_free.counts[c]; ++i) {

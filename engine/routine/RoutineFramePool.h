@@ -29,6 +29,10 @@ public:
     static size_t ClassOf(size_t size);
     // Free blocks kept in a class right now.
     static size_t Kept(size_t sizeClass);
+    // Tops every class up to `perClass` kept blocks (at most kKeptPerClass): the first routines
+    // of a session then find their frames ready instead of allocating in the frame that starts
+    // them.
+    static void Prepare(size_t perClass);
     // Hands every kept block back to the heap.
     static void Trim() noexcept;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,24 @@ TEST_F(FramePool, ManyLiveFramesAreDistinctAndOnlyABoundedNumberIsKept) {
     live.push_back(static_cast<unsigned char*>(RoutineFramePool::Allocate(kSize)));
     EXPECT_EQ(beyond.count(), 1);
     for (unsigned char* block : live) RoutineFramePool::Release(block, kSize);
+}
+
+TEST_F(FramePool, PreparedBlocksServeTheFirstFramesOfEveryClass) {
+    RoutineFramePool::Prepare(2);
+    RoutineFramePool::Prepare(2);  // topping up, not adding
+    for (size_t c = 0; c < RoutineFramePool::kClasses; ++c)
+        EXPECT_EQ(RoutineFramePool::Kept(c), 2u);
+    std::vector<std::pair<void*, size_t>> live;
+    live.reserve(2 * RoutineFramePool::kClasses);
+    const ectest::AllocationScope ready;
+    for (size_t size = RoutineFramePool::kSmallestClass; size <= RoutineFramePool::kLargestClass;
+         size *= 2)
+        for (int i = 0; i < 2; ++i) live.emplace_back(RoutineFramePool::Allocate(size), size);
+    EXPECT_EQ(ready.count(), 0);
+    for (auto [block, size] : live) {
+        std::memset(block, 0x11, size);
+        RoutineFramePool::Release(block, size);
+    }
 }
 
 ec::Routine Pulses(int count, float delay) {
