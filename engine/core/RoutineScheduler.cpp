@@ -1,6 +1,7 @@
 #include "engine/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/routine/RoutineFramePool.h"
 
 namespace ec {
 
@@ -60,6 +62,20 @@ void RoutineScheduler::Retire(OwnerIndex::node_type node) {
     if (spareOwners_.size() == spareOwners_.capacity()) return;
     node.mapped().clear();
     spareOwners_.push_back(std::move(node));
+}
+
+RoutineScheduler::RoutineScheduler() {
+    routines_.reserve(kReservedRoutines);
+    invokes_.reserve(kReservedInvokes);
+    routinesByOwner_.reserve(kReservedOwners);
+    invokesByOwner_.reserve(kReservedOwners);
+    // The spare owner entries are made now too: a component's first routine then takes one.
+    spareOwners_.reserve(kSpareOwners);
+    OwnerIndex made;
+    for (uintptr_t i = 1; i <= kSpareOwners; ++i)
+        made[reinterpret_cast<const Component*>(i)].reserve(kIdsPerOwner);
+    while (!made.empty()) spareOwners_.push_back(made.extract(made.begin()));
+    RoutineFramePool::Prepare(kFramesReadyPerClass);
 }
 
 RoutineScheduler::~RoutineScheduler() {

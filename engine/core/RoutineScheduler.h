@@ -20,7 +20,7 @@ class RoutineScheduler {
 public:
     enum class Phase { Frame, EndOfFrame };
 
-    RoutineScheduler() = default;
+    RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -85,6 +85,14 @@ private:
     // pooled object or a dialog that is shown again takes one back instead of allocating.
     std::vector<OwnerIndex::node_type> spareOwners_;
     static constexpr size_t kSpareOwners = 64;
+    // Room made up front, so that the first level's busiest moment does not grow the lists in
+    // the middle of a frame: routines and invokes alive at once, owners with some pending, and
+    // the ids each spare owner entry can take.
+    static constexpr size_t kReservedRoutines = 256;
+    static constexpr size_t kReservedInvokes = 64;
+    static constexpr size_t kReservedOwners = 256;
+    static constexpr size_t kIdsPerOwner = 8;
+    static constexpr size_t kFramesReadyPerClass = 8;
     std::vector<uint64_t>& IdsOf(OwnerIndex& index, const Component* owner);
     void Retire(OwnerIndex::node_type node);
     size_t ended_ = 0;  // stopped routines and cancelled invokes still in the lists

@@ -36,6 +36,9 @@ EC_COMPONENT(ParticleSystem, "ParticleSystem") {
 }
 
 namespace {
+// Every particle lives its start lifetime give or take a fifth (EmitOne), so at most this long.
+constexpr float kLongestLife = 1.2f;
+
 std::vector<ParticleSystem*>& List() {
     // Room for every effect of a crowded level up front: enabling a pooled effect mid-run must
     // not grow the list.
@@ -56,14 +59,30 @@ void ParticleSystem::Awake() {
     // Each effect gets its own sequence, fixed by its identity so runs repeat.
     rng_ ^= static_cast<uint32_t>(GetInstanceID()) * 2654435761u;
     if (!rng_) rng_ = 1;
-    // Room for as many particles as the effect can have alive at once (a burst each cycle plus the
-    // steady rate over the longest lifetime), made here so that playing a pooled effect again
-    // allocates nothing.
-    const float alive =
-        static_cast<float>(burstCount) * (1.f + 1.2f * startLifetime / std::max(duration, 1e-3f)) +
-        rateOverTime * startLifetime * 1.2f + 2.f;
-    particles_.reserve(
-        static_cast<size_t>(std::clamp(alive, 0.f, static_cast<float>(std::max(maxParticles, 0)))));
+    // Room for as many particles as the effect can have alive at once, made here so that playing
+    // a pooled effect again allocates nothing.
+    ReserveParticles(static_cast<float>(OwnPeak()));
+}
+
+size_t ParticleSystem::OwnPeak() const {
+    // A burst each cycle plus the steady rate, over the longest lifetime.
+    const float alive = static_cast<float>(burstCount) *
+                            (1.f + kLongestLife * startLifetime / std::max(duration, 1e-3f)) +
+                        rateOverTime * startLifetime * kLongestLife + 2.f;
+    return static_cast<size_t>(std::max(alive, 0.f));
+}
+
+void ParticleSystem::ReserveParticles(float alive) {
+    const float most = static_cast<float>(std::max(maxParticles, 0));
+    particles_.reserve(static_cast<size_t>(std::clamp(alive, 0.f, most)));
+}
+
+void ParticleSystem::ReserveForBursts(int count, float interval) {
+    if (count <= 0) return;
+    // Bursts overlap for as long as the longest-lived of their particles.
+    const float overlapping =
+        std::ceil(kLongestLife * startLifetime / std::max(interval, 1e-3f)) + 1.f;
+    ReserveParticles(static_cast<float>(OwnPeak()) + static_cast<float>(count) * overlapping);
 }
 
 void ParticleSystem::OnEnable() {

@@ -50,6 +50,10 @@ public:
     void Stop(bool withChildren = true, bool clear = false);
     void Clear(bool withChildren = true);
     void Emit(int count);
+    // Room for bursts of `count` particles every `interval` seconds on top of the effect's own
+    // emission (at most maxParticles in all): an owner that calls Emit faster than the particles
+    // fade sizes the effect for that peak once, not in the frames of the bursts.
+    void ReserveForBursts(int count, float interval);
     bool isEmitting() const { return playing_; }
     bool isPlaying() const { return playing_ || !particles_.empty(); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
@@ -73,6 +77,8 @@ public:
 private:
     float Random01();
     void EmitOne();
+    size_t OwnPeak() const;
+    void ReserveParticles(float alive);
 
     std::vector<Particle> particles_;
     bool playing_ = false;

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "engine/routine/CoroutineSupport.h"
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+#include "engine/routine/CoroutineSupport.h"
+#include "engine/routine/RoutineFramePool.h"
 
 namespace ec {
 
@@ -55,6 +56,12 @@ public:
 
         ~promise_type() {
             if (child) child.destroy();
+        }
+        // Frames come from the routine frame pool: starting the same routine again reuses the
+        // block its last run left.
+        static void* operator new(size_t size) { return RoutineFramePool::Allocate(size); }
+        static void operator delete(void* frame, size_t size) noexcept {
+            RoutineFramePool::Release(frame, size);
         }
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));

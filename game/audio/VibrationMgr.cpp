@@ -14,7 +14,9 @@ EC_ENUM(VibrationThrottleType, {"FIRE_BURN_OBJECT", VibrationThrottleType::FIRE_
 const std::map<VibrationThrottleType, float> VibrationMgr::THROTTLE_DURATIONS = {
     {VibrationThrottleType::FIRE_BURN_OBJECT, 0.1f},
 };
-std::map<VibrationThrottleType, float> VibrationMgr::THROTTLE_TIMES;
+// Every kind starts one interval into the game: its first pulse waits that long. Made up front
+// (not at a kind's first pulse) so that the pulse allocates nothing.
+std::map<VibrationThrottleType, float> VibrationMgr::THROTTLE_TIMES = THROTTLE_DURATIONS;
 
 bool VibrationMgr::Blocked() {
     return ec::Application::isAndroid() || !GameSettings::VibrationOn();
@@ -71,7 +73,6 @@ void VibrationMgr::VibrateThrottle(VibrationThrottleType type, float intensity) 
     const auto duration = THROTTLE_DURATIONS.find(type);
     if (duration == THROTTLE_DURATIONS.end())
         return;  // a kind without an interval is never throttled into play
-    // The first pulse of a kind waits one interval from the start of the game.
     const auto next = THROTTLE_TIMES.try_emplace(type, duration->second).first;
     const float now = ec::Time::time();
     if (now > next->second) {
@@ -91,5 +92,5 @@ ec::Routine VibrationMgr::VibrateContinously(VibrationType type, int count, floa
 }
 
 void VibrationMgr::ResetThrottleTimes() {
-    THROTTLE_TIMES.clear();
+    THROTTLE_TIMES = THROTTLE_DURATIONS;
 }

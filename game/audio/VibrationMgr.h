@@ -50,7 +50,7 @@ public:
     // Minimum interval of each throttled kind, in seconds of game time.
     static const std::map<VibrationThrottleType, float> THROTTLE_DURATIONS;
     // Game time after which the next pulse of a kind may fire. Game time restarts with a new
-    // engine, so a new session (or test) clears it.
+    // engine, so a new session (or test) sets it back to one interval into the game.
     static void ResetThrottleTimes();
 
 private:

@@ -34,12 +34,14 @@ constexpr float kPopOutTime = 0.3f;
 constexpr float kPerfectPopScale = 2.f;
 constexpr float kPopScale = 1.3f;
 constexpr float kGreenWidenTime = 0.3f;
+constexpr size_t kLogLineRoom = 64;  // the longer text and any float
 
 using SceneObjectRefs::SetActive;
 
 }  // namespace
 
 void FinishLauncher::Awake() {
+    logLine_.reserve(kLogLineRoom);
     GMgr::OnLevelLoaded.Add(this, &FinishLauncher::ResetLauncher);
     ResetLauncher();
 }
@@ -91,10 +93,19 @@ void FinishLauncher::UpdatePercentage() {
 
 float FinishLauncher::GetLaunchPower() const {
     const float a = std::fabs(ArrowX());
-    ec::Log::Write("Arrow XPos Abs: " + ec::FloatText(a));
     const float p = MathUtils::Map(a, 0.f, arrowMaxX_, 1.f, 0.6f);
-    ec::Log::Write("LaunchPowerMultiplier: " + ec::FloatText(p));
+    if (ec::Log::IsEnabled()) {
+        WriteLog("Arrow XPos Abs: ", a);
+        WriteLog("LaunchPowerMultiplier: ", p);
+    }
     return p;
+}
+
+void FinishLauncher::WriteLog(std::string_view text, float value) const {
+    // Built in a buffer kept with the launcher: the press that launches is a frame like any other.
+    logLine_.assign(text);
+    logLine_ += ec::FloatText(value);
+    ec::Log::Write(logLine_);
 }
 
 FinishLauncher::Rating FinishLauncher::RatingAt(float absX) {

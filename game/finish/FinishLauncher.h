@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -67,7 +68,9 @@ public:
 private:
     void ResetLauncher();
     float ArrowX() const;
+    void WriteLog(std::string_view text, float value) const;
 
     float launchPowerMultiplier_ = 0.f;
+    mutable std::string logLine_;  // the power log lines are built here
     float arrowMaxX_ = 340.f;
 };

@@ -65,6 +65,10 @@ float FinishMerger::FlameRadius(float level) {
 
 void FinishMerger::Awake() {
     canvasGroup = GetComponent<ec::CanvasGroup>();
+    logLine_.reserve(kLogLineRoom);
+    // Eggs land in the nest every merge interval, each with a burst that outlives the next one.
+    if (ec::ParticleSystem* ps = eggInPS.get())
+        ps->ReserveForBursts(kEggInParticles, kMergeInterval);
     if (ec::VirtualCamera* cam = launchCam.get())
         launchCamDefaultLocalPos = cam->transform().localPosition();
     GMgr::OnFinishLine.Add(this, &FinishMerger::OnFinishLine);
@@ -94,7 +98,7 @@ void FinishMerger::RotateToCamera() {
 
 void FinishMerger::OnLevelLoaded() {
     // A merge still under way (a load requested mid-merge) must not hatch into the new level.
-    mergeTimeline_.Kill();
+    KillMergeSteps();
     if (Egg* egg = finishEgg.get()) {
         ec::Tweens::Kill(&egg->transform());
         egg->transform().SetLocalScale(glm::vec3(1.f));
@@ -106,6 +110,7 @@ void FinishMerger::OnLevelLoaded() {
     // Eggs arrive one by one on the run-out: room for a long train now, not in those frames.
     eggsReachedFinish.reserve(kReservedEggs);
     merging_.reserve(kReservedEggs);
+    mergeSteps_.reserve(kReservedEggs + 1);
     finishEggLevel = 0;
     SetActive(fillBackground, true);
     if (ec::Image* fill = Foreground.get()) {
@@ -138,16 +143,24 @@ void FinishMerger::OnFinishLine() {
     if (ec::Image* fill = Foreground.get()) fill->SetFillAmount(0.f);
     if (ec::Text* text = dragonLevelText.get()) text->SetText("LEVEL 0");
 
-    mergeTimeline_.Kill();
-    mergeTimeline_ = ec::Tweens::NewSequence();
-    mergeTimeline_.SetLink(*this);
+    // The merge's steps are delayed calls started together, one per egg and the hatch: the same
+    // clock as one timeline's callbacks, without a timeline's list to grow with a long train.
+    KillMergeSteps();
     for (int k = 1; k <= n; ++k) {
         const auto index = static_cast<uint32_t>(k - 1);
-        mergeTimeline_.InsertCallback(static_cast<float>(k) * kMergeInterval,
-                                      [this, merge, index] { MergeEgg(merge, index); });
+        mergeSteps_.push_back(
+            ec::Tweens::DelayedCall(static_cast<float>(k) * kMergeInterval,
+                                    [this, merge, index] { MergeEgg(merge, index); }));
+        mergeSteps_.back().SetLink(*this);
     }
-    mergeTimeline_.InsertCallback(static_cast<float>(n + 1) * kMergeInterval + kHatchDelay,
-                                  [this] { Hatch(); });
+    mergeSteps_.push_back(ec::Tweens::DelayedCall(
+        static_cast<float>(n + 1) * kMergeInterval + kHatchDelay, [this] { Hatch(); }));
+    mergeSteps_.back().SetLink(*this);
+}
+
+void FinishMerger::KillMergeSteps() {
+    for (const ec::Tween& step : mergeSteps_) step.Kill();
+    mergeSteps_.clear();
 }
 
 void FinishMerger::MergeEgg(uint32_t merge, uint32_t index) {
@@ -254,5 +267,10 @@ void FinishMerger::OnDragonLaunch() {
     }
     if (gm)
         if (ec::VirtualCamera* game = gm->gameCam.get()) game->priority = 0;
-    ec::Log::Write("DRAGON LEVEL: " + ec::FloatText(level));
+    if (ec::Log::IsEnabled()) {
+        // Built in a buffer kept with the merger: the launch press is a frame like any other.
+        logLine_.assign("DRAGON LEVEL: ");
+        logLine_ += ec::FloatText(level);
+        ec::Log::Write(logLine_);
+    }
 }

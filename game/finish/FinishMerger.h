@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/camera/VirtualCamera.h"
@@ -76,11 +77,16 @@ private:
     void LevelUp();
     void Hatch();
 
-    ec::Sequence mergeTimeline_;
+    void KillMergeSteps();
+
+    // The merge's delayed steps: one per egg, then the hatch.
+    std::vector<ec::Tween> mergeSteps_;
     // The eggs of the current merge, and its number. The callbacks carry a number and an index,
     // not a handle: a callable of that size is kept inside its std::function, a handle's copy
     // would go to the heap for every egg.
     static constexpr size_t kReservedEggs = 256;
     std::vector<ec::Ref<Egg>> merging_;
     uint32_t merge_ = 0;
+    static constexpr size_t kLogLineRoom = 64;
+    std::string logLine_;  // the launch log line is built here
 };

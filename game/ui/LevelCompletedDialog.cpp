@@ -60,9 +60,9 @@ void SetScale(ec::Ref<ec::GameObject>& object, float scale) {
 }  // namespace
 
 void LevelCompletedDialog::OnDestroy() {
-    phase_.Kill();
-    claim_.Kill();
-    leave_.Kill();
+    ec::Tweens::Kill(&phaseSteps_);
+    ec::Tweens::Kill(&claimSteps_);
+    ec::Tweens::Kill(&leaveSteps_);
     BaseDialog::OnDestroy();
 }
 
@@ -101,22 +101,25 @@ void LevelCompletedDialog::Count(ec::Ref<ec::Text>& label, int64_t from, int64_t
         duration, prefix));
 }
 
+void LevelCompletedDialog::Step(const void* stage, float at, std::function<void()> fn) {
+    ec::Tweens::DelayedCall(at, std::move(fn)).SetTarget(stage).SetLink(*this);
+}
+
 void LevelCompletedDialog::ShowPhase1() {
-    phase_.Kill();
-    phase_ = ec::Tweens::NewSequence();
-    phase_.SetLink(*this);
+    ec::Tweens::Kill(&phaseSteps_);
     for (size_t i = 0; i < animatedElements1.size(); ++i) {
         ec::GameObject* row = animatedElements1[i].get();
         if (!row) continue;
         ec::Transform& t = row->transform();
+        ec::Tweens::Kill(&t);
         const glm::vec3 home = t.localPosition();
         t.SetLocalPosition(home - glm::vec3(0.f, kRowDrop, 0.f));
         const float at = kRowInterval * static_cast<float>(i);
-        phase_.Insert(at, ec::Tweens::LocalMove(t, home, kRowMoveTime));
-        phase_.Insert(at, ec::Tweens::Scale(t, 1.f, kRowScaleTime));
-        phase_.InsertCallback(at, [] { VibrationMgr::VibrateTransient(kRowHaptic, kRowHaptic); });
+        ec::Tweens::LocalMove(t, home, kRowMoveTime).SetDelay(at).SetLink(*this);
+        ec::Tweens::Scale(t, 1.f, kRowScaleTime).SetDelay(at).SetLink(*this);
+        Step(&phaseSteps_, at, [] { VibrationMgr::VibrateTransient(kRowHaptic, kRowHaptic); });
     }
-    phase_.InsertCallback(kCountDelay, [this] {
+    Step(&phaseSteps_, kCountDelay, [this] {
         Count(coinsText_runner, 0, moneyEarnedRunner, kCountTime, "+");
         Count(coinsText_fire, 0, moneyEarnedFire, kCountTime, "+");
         Count(coinsText_total, 0, moneyEarnedTotal, kCountTime, "+");
@@ -147,26 +150,28 @@ void LevelCompletedDialog::CompletePhase1() {
     const int64_t start = std::max<int64_t>(0, end - moneyEarnedTotal);
     SetLabel(coinsUpperValue, MathUtils::FormatNumber(start));
 
-    claim_.Kill();
-    claim_ = ec::Tweens::NewSequence();
-    claim_.SetLink(*this);
-    claim_.InsertCallback(kBurstAt, [this] {
+    ec::Tweens::Kill(&claimSteps_);
+    Step(&claimSteps_, kBurstAt, [this] {
         UICoinsAnimation* burst = uICoinsAnimation.get();
         const ec::Transform* target = coinsAnimationTarget.get();
         if (burst && target) burst->Animate(*target, kBurstCoins, kBurstRadius, true);
     });
     if (ec::GameObject* panel = coinsUpperPanel.get())
-        claim_.Insert(kPanelInAt, ec::Tweens::Scale(panel->transform(), 1.f, kPanelScaleTime));
+        ec::Tweens::Scale(panel->transform(), 1.f, kPanelScaleTime)
+            .SetDelay(kPanelInAt)
+            .SetLink(*this);
     balanceFrom_ = start;
     balanceTo_ = end;
-    claim_.InsertCallback(kBalanceCountAt, [this] {
+    Step(&claimSteps_, kBalanceCountAt, [this] {
         Count(coinsUpperValue, balanceFrom_, balanceTo_, kBalanceCountTime, "");
         StartCoroutine(VibrationMgr::VibrateContinously(VibrationType::MediumImpact, 6, 0.2f, 0.f));
     });
-    claim_.InsertCallback(kHideRowsAt, [this] { HidePhase1(); });
-    claim_.InsertCallback(kHideDialogAt, [this] { HideDialog(); });
+    Step(&claimSteps_, kHideRowsAt, [this] { HidePhase1(); });
+    Step(&claimSteps_, kHideDialogAt, [this] { HideDialog(); });
     if (ec::GameObject* panel = coinsUpperPanel.get())
-        claim_.Insert(kPanelOutAt, ec::Tweens::Scale(panel->transform(), 0.f, kPanelOutTime));
+        ec::Tweens::Scale(panel->transform(), 0.f, kPanelOutTime)
+            .SetDelay(kPanelOutAt)
+            .SetLink(*this);
 }
 
 void LevelCompletedDialog::HidePhase1() {
@@ -177,13 +182,11 @@ void LevelCompletedDialog::HidePhase1() {
 }
 
 void LevelCompletedDialog::HideDialog() {
-    leave_.Kill();
-    leave_ = ec::Tweens::NewSequence();
-    leave_.SetLink(*this);
-    leave_.InsertCallback(0.f, [] {
+    ec::Tweens::Kill(&leaveSteps_);
+    Step(&leaveSteps_, 0.f, [] {
         if (ScreenLoadTransition* fade = ScreenLoadTransition::Instance()) fade->Show();
     });
-    leave_.InsertCallback(kLoadAfterHide, [this] {
+    Step(&leaveSteps_, kLoadAfterHide, [this] {
         if (GMgr* gm = GMgr::Instance()) gm->LoadLevel();
         Hide(false);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,9 +67,13 @@ private:
     void Count(ec::Ref<ec::Text>& label, int64_t from, int64_t to, float duration,
                const std::string& prefix);
 
-    ec::Sequence phase_;
-    ec::Sequence claim_;
-    ec::Sequence leave_;
+    // Runs `fn` `at` seconds from now, as a step of the stage that `stage` keys. A stage's steps
+    // are delayed calls and delayed tweens started together rather than one timeline: the same
+    // clock, without a timeline's list of steps to grow in the frame that builds it.
+    void Step(const void* stage, float at, std::function<void()> fn);
+
+    // The stages' keys: the addresses are what their steps are found (and killed) by.
+    char phaseSteps_ = 0, claimSteps_ = 0, leaveSteps_ = 0;
     bool claimed_ = false;
     // The balance counted up on the claim, from and to (kept here so the callback that starts the
     // count captures only the dialog).

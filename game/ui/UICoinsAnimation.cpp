@@ -13,10 +13,11 @@ EC_COMPONENT(UICoinsAnimation, "UICoinsAnimation") {
 void UICoinsAnimation::Animate(const ec::Transform& target, int amount, float radius, bool fast) {
     const int count = std::min(static_cast<int>(coins.size()), amount);
     if (count <= 0) return;
-    // Two bursts must not pull the same coins two ways: the new one takes them over.
-    sequence.Kill();
-    sequence = ec::Tweens::NewSequence();
-    sequence.SetLink(*this);
+    // Each coin's steps are tweens of its own, delayed to their moment: one timeline of every
+    // coin would be a list of hundreds of steps to build for each burst. Two bursts must not pull
+    // the same coins two ways: the new one takes them all over.
+    for (const ec::Ref<ec::GameObject>& coin : coins)
+        if (ec::GameObject* c = coin.get()) ec::Tweens::Kill(&c->transform());
 
     const float pace = fast ? 0.5f : 1.f;
     const float step = kStep * pace;
@@ -34,9 +35,9 @@ void UICoinsAnimation::Animate(const ec::Transform& target, int amount, float ra
         const float at = step * static_cast<float>(i);
         const float flyAt = flyStep * static_cast<float>(i);
         const glm::vec2 spot = ec::Random::insideUnitCircle() * radius;
-        sequence.Insert(at, ec::Tweens::LocalMove(t, {spot.x, spot.y, 0.f}, kSpreadTime));
-        sequence.Insert(at, ec::Tweens::Scale(t, kSpreadScale, kSpringTime));
-        sequence.Insert(flyBase + flyAt, ec::Tweens::Move(t, destination, kFlyTime));
-        sequence.Insert(shrinkBase + flyAt, ec::Tweens::Scale(t, 0.f, kShrinkTime));
+        ec::Tweens::LocalMove(t, {spot.x, spot.y, 0.f}, kSpreadTime).SetDelay(at).SetLink(*this);
+        ec::Tweens::Scale(t, kSpreadScale, kSpringTime).SetDelay(at).SetLink(*this);
+        ec::Tweens::Move(t, destination, kFlyTime).SetDelay(flyBase + flyAt).SetLink(*this);
+        ec::Tweens::Scale(t, 0.f, kShrinkTime).SetDelay(shrinkBase + flyAt).SetLink(*this);
     }
 }

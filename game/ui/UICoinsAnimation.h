@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/Tween.h"
 
 // A burst of coin icons: they spring out of this object into a disc, then fly one after another
 // to a target (a money counter) and shrink away there.
@@ -27,7 +26,4 @@ public:
     // Sends up to `amount` coins (as many as there are) out to a disc of `radius` around this
     // object and then to where `target` stands now.
     void Animate(const ec::Transform& target, int amount, float radius, bool fast);
-
-private:
-    ec::Sequence sequence;
 };

@@ -123,6 +123,31 @@ TEST_F(WholeLevelFrames, SteadyFramesOfASecondPlayAllocateNothing) {
                                                   << play.sites;
 }
 
+// The finish (run-out, merge, hatch and launch meter) and the result dialog (counters, coin
+// burst, claim) of a second play: each checked in a play of its own so that the sites printed
+// on a failure are that phase's.
+TEST_F(WholeLevelFrames, SteadyFinishFramesOfASecondPlayAllocateNothing) {
+    ASSERT_TRUE(WaitForRun()) << "the bot never started a run";
+    ASSERT_TRUE(Play(false, kFinish).claimed) << "the first play was not claimed";
+    ASSERT_TRUE(WaitForRun()) << "the second run never started";
+    const LevelPlay play = Play(true, kFinish);
+    ASSERT_TRUE(play.claimed) << "the second play was not claimed";
+    EXPECT_GT(play.steadyFrames[kFinish], 10) << "the finish hardly ran";
+    EXPECT_EQ(play.steadyAllocations[kFinish], 0) << "in the finish's steady frames:\n"
+                                                  << play.sites;
+}
+
+TEST_F(WholeLevelFrames, SteadyResultDialogFramesOfASecondPlayAllocateNothing) {
+    ASSERT_TRUE(WaitForRun()) << "the bot never started a run";
+    ASSERT_TRUE(Play(false, kResult).claimed) << "the first play was not claimed";
+    ASSERT_TRUE(WaitForRun()) << "the second run never started";
+    const LevelPlay play = Play(true, kResult);
+    ASSERT_TRUE(play.claimed) << "the second play was not claimed";
+    EXPECT_GT(play.steadyFrames[kResult], 10) << "the result dialog hardly ran";
+    EXPECT_EQ(play.steadyAllocations[kResult], 0) << "in the result dialog's steady frames:\n"
+                                                  << play.sites;
+}
+
 }  // namespace
 
 TEST_F(WholeLevelFrames, RunnerSteadyFramesOfASecondPlayAllocateNothing) {

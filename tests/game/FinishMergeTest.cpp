@@ -246,6 +246,24 @@ TEST_F(FinishMergeTest, LevelLoadPutsTheMergerBackToIdle) {
     EXPECT_EQ(launchCam->transform().localPosition(), kLaunchCamHome);
 }
 
+TEST_F(FinishMergeTest, ALevelLoadMidMergeStopsTheMergeBeforeItHatches) {
+    int raised = 0;
+    const auto id = GMgr::OnMergeFinish.Add([&] { ++raised; });
+    const std::vector<Egg*> eggs = {CarriedEgg(1.f), CarriedEgg(1.f), CarriedEgg(1.f),
+                                    CarriedEgg(1.f)};
+    CrossLine(eggs);
+    Step(static_cast<int>(0.2f / kDt));  // the first egg is on its way to the nest
+    ASSERT_FALSE(eggs[0]->isRotating);
+    GMgr::OnLevelLoaded.Raise();
+    Step(static_cast<int>(3.f / kDt));
+    GMgr::OnMergeFinish.Remove(id);
+    EXPECT_EQ(HatchedDragon(), nullptr);
+    EXPECT_EQ(raised, 0);
+    // The eggs still waiting were never taken into the nest.
+    for (size_t i = 1; i < eggs.size(); ++i)
+        EXPECT_TRUE(eggs[i]->gameObject().activeSelf()) << "egg " << i;
+}
+
 TEST_F(FinishMergeTest, MergerFacesTheMainCamera) {
     ec::GameObject* camObject = Make("MainCamera");
     gm->mainCamera = camObject->AddComponent<ec::Camera>();
