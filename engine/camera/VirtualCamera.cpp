@@ -33,6 +33,8 @@ bool VirtualCamera::IsLive() const {
 }
 
 void VirtualCamera::OnEnable() {
+    // Room for a camera's few extensions before it first goes live in the middle of play.
+    extensions_.reserve(4);
     if (CameraBrain* brain = CameraBrain::Current()) brain->Register(*this);
 }
 

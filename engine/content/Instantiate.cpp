@@ -54,6 +54,7 @@ std::vector<GameObject*> CloneTrees(
         roots.push_back(CopyNode(*src, nullptr, make, ctx, pairs));
     // Fields last, once every copy exists, so references anywhere inside the trees remap.
     for (auto& p : pairs) CopyFields(*p.src->typeInfo(), *p.dst, *p.src, ctx);
+    for (auto& p : pairs) p.dst->OnCopied();
     return roots;
 }
 

@@ -45,6 +45,10 @@ public:
 
     const TypeInfo* typeInfo() const { return typeInfo_; }
 
+    // Called on a copy made from content (a prefab, a scene, a live object) once the fields of
+    // every copy in its tree are set, before it first wakes: room the component will need is made
+    // here, so that its first activation in the middle of play allocates nothing.
+    virtual void OnCopied() {}
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -82,7 +86,7 @@ public:
         bool awoken = false;
         bool enabledCalled = false;  // OnEnable ran and OnDisable has not yet
         bool started = false;
-        bool destroyed = false;      // OnDestroy ran
+        bool destroyed = false;  // OnDestroy ran
         bool pendingDestroy = false;
         int32_t updateSlot = -1;
         int32_t lateSlot = -1;

@@ -23,6 +23,10 @@ int KeyKey(KeyCode k) {
 InputSystem::InputSystem(SubsystemHost& engine) {
     (void)kRegistered;
     g_current = this;
+    // A frame's events (the two lists trade places each frame) fit without growing.
+    constexpr size_t kEventRoom = 64;
+    incoming_.reserve(kEventRoom);
+    deferred_.reserve(kEventRoom);
     engine.AddPhaseHandler(FramePhase::Input, [this] { Poll(); });
 }
 

@@ -64,6 +64,12 @@ void ParticleSystem::Awake() {
     ReserveParticles(static_cast<float>(OwnPeak()));
 }
 
+void ParticleSystem::OnCopied() {
+    // An effect that stays hidden until play shows it (an egg's attachment) would otherwise make
+    // its room when it first wakes, in the middle of a run.
+    ReserveParticles(static_cast<float>(OwnPeak()));
+}
+
 size_t ParticleSystem::OwnPeak() const {
     // A burst each cycle plus the steady rate, over the longest lifetime.
     const float alive = static_cast<float>(burstCount) *

@@ -66,6 +66,7 @@ public:
 
     static const std::vector<ParticleSystem*>& EnabledSystems();
 
+    void OnCopied() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

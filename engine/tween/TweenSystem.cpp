@@ -46,6 +46,10 @@ double SpanOf(const TweenNode& child) {
 TweenSystem::TweenSystem(SubsystemHost& engine) : byTarget_(kTargetBuckets) {
     g_current = this;
     Reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
+    // Control calls nest when a callback kills or completes a target's tweens (a tween's end
+    // starting the next one); the first few depths have their lists from the start.
+    for (int depth = 0; depth < kSnapshotDepths; ++depth)
+        snapshots_.emplace_back().reserve(kSnapshotRoom);
     engine.AddPhaseHandler(FramePhase::Tweens, [this] { Tick(); });
 }
 
@@ -351,7 +355,8 @@ void TweenSystem::RootsWithTarget(const void* target, std::vector<TweenId>& out)
 class TweenSystem::Snapshot {
 public:
     Snapshot(TweenSystem& system, const void* target) : system_(system) {
-        if (system_.snapshotDepth_ == system_.snapshots_.size()) system_.snapshots_.emplace_back();
+        if (system_.snapshotDepth_ == system_.snapshots_.size())
+            system_.snapshots_.emplace_back().reserve(kSnapshotRoom);
         list_ = &system_.snapshots_[system_.snapshotDepth_++];
         system_.RootsWithTarget(target, *list_);
     }

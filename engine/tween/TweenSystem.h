@@ -132,6 +132,9 @@ private:
     // of every root (a pop-up kills its own tweens each time it shows). Each bucket keeps its
     // room between uses.
     static constexpr size_t kTargetBuckets = 256;
+    // Control calls whose tween lists exist from the start, and the room each list has.
+    static constexpr int kSnapshotDepths = 4;
+    static constexpr size_t kSnapshotRoom = 32;
     std::vector<std::vector<uint32_t>> byTarget_;
     bool rootsChanged_ = false;     // a root was killed or nested since the last Compact
     uint32_t rootChanges_ = 0;      // counts roots killed or nested, to tell whose step did it

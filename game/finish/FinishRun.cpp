@@ -26,13 +26,15 @@ void FinishRun::OnTriggerEnter(ec::Collider& other) {
         Egg* egg = other.gameObject().GetComponent<Egg>();
         if (egg && egg->WearsAmber()) {
             train->RemoveEggFromList(*egg);
-            ec::Ref<ec::BoxCollider> box = egg->GetComponent<ec::BoxCollider>();
-            if (box) box->SetEnabled(false);
+            if (auto* box = egg->GetComponent<ec::BoxCollider>()) box->SetEnabled(false);
             ec::Transform& t = egg->transform();
             const glm::vec3 to = t.position() + glm::vec3(kAmberThrowX, 0.f, 0.f);
             // Its box stays off on the way, so the egg is not picked up again as it flies past.
-            ec::Tweens::Jump(t, to, kAmberJumpPower, 1, kAmberJumpTime).OnComplete([box] {
-                if (ec::BoxCollider* b = box.get()) b->SetEnabled(true);
+            // The jump dies with the egg's transform, so its end finds the box through it.
+            ec::Transform* moved = &t;
+            ec::Tweens::Jump(t, to, kAmberJumpPower, 1, kAmberJumpTime).OnComplete([moved] {
+                if (auto* b = moved->gameObject().GetComponent<ec::BoxCollider>())
+                    b->SetEnabled(true);
             });
             return;
         }

@@ -76,9 +76,12 @@ ec::Ref<ec::BoxCollider> DisableCollider(Egg& egg) {
     return ec::Ref<ec::BoxCollider>(box);
 }
 
-void EnableLater(ec::Tween& tween, const ec::Ref<ec::BoxCollider>& box) {
-    tween.OnComplete([box] {
-        if (ec::BoxCollider* b = box.get()) b->SetEnabled(true);
+// `tween` moves the egg and dies with its transform, so its end finds the collider through it (a
+// handle in the closure would not fit in place and would allocate at every sale and break).
+void EnableLater(ec::Tween& tween, Egg& egg) {
+    ec::Transform* t = &egg.transform();
+    tween.OnComplete([t] {
+        if (auto* b = t->gameObject().GetComponent<ec::BoxCollider>()) b->SetEnabled(true);
     });
 }
 
@@ -154,7 +157,7 @@ void Upgrade::OnTriggerEnter(ec::Collider& other) {
         train->RemoveEggFromList(*egg);
         if (const ec::Transform* end = SliderEndTransform.get()) {
             ec::Tween move = ec::Tweens::Move(egg->transform(), end->position(), 0.5f);
-            EnableLater(move, box);
+            EnableLater(move, *egg);
         } else if (ec::BoxCollider* b = box.get()) {
             b->SetEnabled(true);
         }
@@ -206,7 +209,7 @@ void Upgrade::Break(Egg& egg) {
     EggScaler(egg, -0.2f);
     if (const ec::Transform* end = SliderEndTransform.get()) {
         ec::Tween jump = ec::Tweens::Jump(egg.transform(), end->position(), 2.f, 1, 0.5f);
-        EnableLater(jump, box);
+        EnableLater(jump, egg);
     } else if (ec::BoxCollider* b = box.get()) {
         b->SetEnabled(true);
     }

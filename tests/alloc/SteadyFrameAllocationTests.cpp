@@ -9,6 +9,7 @@
 
 #include "app/AutoplayBot.h"
 #include "engine/app/Engine.h"
+#include "engine/content/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/GMgr.h"
 #include "game/runner/Egg.h"
@@ -200,6 +202,33 @@ TEST(SteadyPoolFrames, SwitchingATreeOnAndOffAndPulsingItAllocatesNothingOnceWar
     const int64_t allocated = allocations.count();
     EXPECT_EQ(scale, glm::vec3(1.f)) << "the pulse did not come back";
     EXPECT_EQ(allocated, 0) << "switching on, pulsing and switching off a second time";
+}
+
+// An effect that a copy of content holds hidden until play shows it (an egg's elemental glow)
+// makes its room when it is copied, so showing it in the middle of a run allocates nothing.
+TEST(SteadyPoolFrames, AHiddenEffectOfACopyShowsWithoutAllocating) {
+    Engine engine;
+    GameObject* original = engine.world().CreateGameObject("Egg");
+    GameObject* glow = engine.world().CreateGameObject("Glow");
+    glow->transform().SetParent(&original->transform(), false);
+    auto* effect = glow->AddComponent<ParticleSystem>();
+    effect->burstCount = 60;
+    effect->rateOverTime = 40.f;
+    glow->SetActive(false);
+    auto show = [&](GameObject* copy) {
+        GameObject* part = &copy->transform().GetChild(0)->gameObject();
+        part->SetActive(true);
+        for (int frame = 0; frame < 30; ++frame) engine.Frame(1.f / 60.f);
+        return part->GetComponent<ParticleSystem>()->particleCount();
+    };
+    ASSERT_GT(show(Instantiate(*original)), 0) << "the warm-up copy emitted nothing";
+    GameObject* second = Instantiate(*original);
+    engine.Frame(1.f / 60.f);
+    const ectest::AllocationScope allocations;
+    const int alive = show(second);
+    const int64_t allocated = allocations.count();
+    EXPECT_GT(alive, 0) << "the second copy emitted nothing";
+    EXPECT_EQ(allocated, 0) << "showing the hidden effect of a fresh copy";
 }
 
 TEST(AllocationCounter, CountsContainerGrowth) {
