@@ -54,6 +54,23 @@ void Transform::MarkDirty() {
     MarkSubtreeDirty();
 }
 
+Transform::~Transform() {
+    WatchChanges(nullptr, 0);
+}
+
+void Transform::ListChange() {
+    listed_ = true;
+    changeList_->changed.push_back(this);
+}
+
+void Transform::WatchChanges(TransformChangeList* list, uint32_t tag) {
+    changeTag_ = tag;
+    if (list == changeList_) return;
+    if (listed_) std::erase(changeList_->changed, this);
+    listed_ = false;
+    changeList_ = list;
+}
+
 void Transform::MarkChildrenDirty() {
     cleanChild_ = false;
     for (Transform* c : children_) c->MarkDirty();

@@ -12,6 +12,15 @@ namespace ec {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// The transforms whose world matrix may have changed since a system last read them, for a system
+// that keeps data worked out from many world matrices (the physics world) and must not look at
+// the ones that stand still. A transform joins the list at most once until it is taken off.
+struct TransformChangeList {
+    std::vector<Transform*> changed;
+};
+
 // Position, rotation and scale of a game object relative to its parent, plus the ordered list of
 // its children. Every game object has exactly one, as its first component. World-space values are
 // computed on demand and cached until something above them changes.
@@ -103,6 +112,23 @@ public:
     // Slash-separated names below this transform ("Body/Head"); nullptr when not found.
     Transform* Find(std::string_view path) const;
 
+    // Puts this transform on `list` whenever its world matrix may change (its own values, a
+    // parent's, a new parent), from now on; null stops that and takes it off the list. `tag` is
+    // the watcher's own (the physics world's first proxy of this transform).
+    void WatchChanges(TransformChangeList* list, uint32_t tag);
+    uint32_t changeTag() const { return changeTag_; }
+    void SetChangeTag(uint32_t tag) { changeTag_ = tag; }
+    TransformChangeList* changeList() const { return changeList_; }
+    // Takes it off its list once the watcher has read it, and works out its world matrix: a
+    // transform is only reached by the changes above it while it is clean (the walk that marks
+    // descendants stops at dirty ones), so one left dirty would not be listed again.
+    const glm::mat4& TakeOffChangeList() {
+        listed_ = false;
+        return localToWorldMatrix();
+    }
+
+    ~Transform() override;
+
 private:
     friend class World;
     friend class GameObject;
@@ -126,8 +152,10 @@ private:
         // Every change passes here: a clean transform becomes dirty (the walk reaches every
         // clean one below), or a dirty one is set again.
         ++changes_;
+        if (changeList_ && !listed_) ListChange();
         if (cleanChild_) MarkChildrenDirty();
     }
+    void ListChange();
     void MarkChildrenDirty();
     void DetachFromParent();
 
@@ -145,6 +173,9 @@ private:
     // when first needed after either changes.
     mutable bool unturnedUnscaled_ = true;
     mutable bool unturnedUnscaledKnown_ = true;
+    bool listed_ = false;  // on changeList_ now
+    uint32_t changeTag_ = 0;
+    TransformChangeList* changeList_ = nullptr;
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     std::vector<Transform*> children_;

@@ -9,10 +9,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/NavigationArea.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace ec {
 
@@ -122,6 +125,71 @@ Collider* LiveCollider(Component* component) {
     RefreshFromMatrix(p, params, sameSize);
 }
 
+// What ShapeParams gives, without the call: the step asks it of every collider.
+bool PhysicsWorld::FieldsDiffer(const Fields& f) {
+    const Collider& c = *f.collider;
+    if (c.isTrigger != f.trigger || !SameBits(c.center, f.center)) return true;
+    glm::vec4 params;
+    switch (f.kind) {
+        case physics::ShapeKind::Box:
+            params = glm::vec4(static_cast<const BoxCollider&>(c).size, 0.f);
+            break;
+        case physics::ShapeKind::Sphere:
+            params = glm::vec4(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f, 0.f);
+            break;
+        default: {  // capsules
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            params = glm::vec4(capsule.radius, capsule.height,
+                               static_cast<float>(capsule.direction), 0.f);
+            break;
+        }
+    }
+    return !SameBits(params, f.params);
+}
+
+void PhysicsWorld::SetFields(uint32_t slot) {
+    const Proxy& p = proxies_[slot];
+    Fields& f = fields_[slot];
+    f.collider = p.collider;
+    f.params = p.params;
+    f.center = p.center;
+    f.kind = p.collider->kind();
+    f.trigger = p.trigger;
+    f.transformChanged = false;
+}
+
+// A transform's proxies are chained from its tag; these keep the chain when a proxy leaves or
+// moves to another slot.
+void PhysicsWorld::Unlink(uint32_t slot) {
+    Transform& t = *proxies_[slot].transform;
+    const uint32_t next = proxies_[slot].nextOnTransform;
+    if (t.changeTag() == slot) {
+        if (next == kNoSlot)
+            t.WatchChanges(nullptr, 0);
+        else
+            t.SetChangeTag(next);
+        return;
+    }
+    for (uint32_t s = t.changeTag();; s = proxies_[s].nextOnTransform)
+        if (proxies_[s].nextOnTransform == slot) {
+            proxies_[s].nextOnTransform = next;
+            return;
+        }
+}
+
+void PhysicsWorld::Relink(uint32_t from, uint32_t to) {
+    Transform& t = *proxies_[to].transform;
+    if (t.changeTag() == from) {
+        t.SetChangeTag(to);
+        return;
+    }
+    for (uint32_t s = t.changeTag();; s = proxies_[s].nextOnTransform)
+        if (proxies_[s].nextOnTransform == from) {
+            proxies_[s].nextOnTransform = to;
+            return;
+        }
+}
+
 PhysicsWorld::PhysicsWorld(SubsystemHost& engine) {
     g_current = this;
     engine.AddPhaseHandler(FramePhase::Physics, [this] { Step(Time::deltaTime()); });
@@ -165,8 +233,20 @@ void PhysicsWorld::Register(Collider& c) {
     p.objectId = c.gameObject().GetInstanceID();
     p.layerBit = c.layerBit_;
     p.layerMeets = c.layerMeets_;
+    // From now on the transform tells us when it changes; reading its matrix below leaves it
+    // clean, so that changes above it reach it too.
+    Transform& t = c.transform();
+    const uint32_t slot = static_cast<uint32_t>(c.proxy_);
+    if (t.changeList() == &transformChanges_) {
+        p.nextOnTransform = t.changeTag();
+        t.SetChangeTag(slot);
+    } else {
+        p.nextOnTransform = kNoSlot;
+        t.WatchChanges(&transformChanges_, slot);
+    }
     RefreshProxy(p, true);
     p.fresh = true;
+    ++colliderEpoch_;
     // Objects with several colliders need a closer look when one of their contacts changes.
     // Straight off the component list: whole segments of scenery join at once.
     for (const auto& component : c.gameObject().components()) {
@@ -178,6 +258,9 @@ void PhysicsWorld::Register(Collider& c) {
     }
     proxies_.push_back(p);
     moved_.push_back(1);
+    fields_.emplace_back();
+    SetFields(slot);
+    fields_[slot].transformChanged = true;
     // Room for a few contacts per collider, made while colliders join (a level load), so that
     // the steps of a level do not allocate as more pairs happen to touch at once (people
     // wandering among scenery, a train sweeping through gates).
@@ -200,13 +283,18 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (c.physics_ != this) return;
     const uint32_t slot = static_cast<uint32_t>(c.proxy_);
     const uint32_t last = static_cast<uint32_t>(proxies_.size() - 1);
+    ++colliderEpoch_;
+    Unlink(slot);
     if (slot != last) {
         proxies_[slot] = proxies_[last];
         moved_[slot] = moved_[last];
+        fields_[slot] = fields_[last];
         proxies_[slot].collider->proxy_ = static_cast<int32_t>(slot);
+        Relink(last, slot);
     }
     proxies_.pop_back();
     moved_.pop_back();
+    fields_.pop_back();
     // The leaving entry stays in the sweep, marked, until the next sort drops it; the rest keep
     // their order, so scenery bursting and despawning costs no re-sort of the whole field. Last
     // step's change marks are cleared now, while their slots still name the same proxies.
@@ -494,13 +582,28 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
 
 void PhysicsWorld::UpdateTriggers() {
     movedSlots_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i) {
+    // The transforms that changed since the last step (theirs, a parent's, a new parent): their
+    // matrices are worked out now, which also lets the next change above them list them again.
+    for (Transform* t : transformChanges_.changed) {
+        t->TakeOffChangeList();
+        for (uint32_t s = t->changeTag(); s != kNoSlot; s = proxies_[s].nextOnTransform)
+            fields_[s].transformChanged = true;
+    }
+    transformChanges_.changed.clear();
+    // Everything else stands still unless game code has written its size, centre or trigger
+    // flag, which only the collider itself can tell.
+    for (uint32_t i = 0; i < fields_.size(); ++i) {
+        moved_[i] = 0;
+        if (!fields_[i].transformChanged && !FieldsDiffer(fields_[i])) continue;
         Proxy& p = proxies_[i];
+        const bool wasTrigger = p.trigger;
         RefreshProxy(p);
         p.moved = p.moved || p.fresh;
         p.fresh = false;
+        if (p.trigger != wasTrigger) ++colliderEpoch_;
+        SetFields(i);
         moved_[i] = p.moved;
-        if (p.moved) movedSlots_.push_back(static_cast<uint32_t>(i));
+        if (p.moved) movedSlots_.push_back(i);
     }
     SortProxies();
     const uint32_t n = static_cast<uint32_t>(sweep_.size());
@@ -723,6 +826,29 @@ void PhysicsWorld::TickBodies(float dt) {
     }
 }
 
+// The body's shape: its object's first solid collider, looked up again only when colliders have
+// joined, left or turned trigger, or the object's components have changed.
+Collider* PhysicsWorld::ShapeColliderOf(Rigidbody& b) const {
+    const auto& components = b.gameObject().components();
+    const bool stale = b.shapeEpoch_ != colliderEpoch_ || b.shapeComponents_ != components.size() ||
+                       (b.shapeCollider_ && (!b.shapeLife_->alive || b.shapeCollider_->isTrigger ||
+                                             b.shapeCollider_->life().pendingDestroy));
+    if (!stale) return b.shapeCollider_;
+    b.shapeCollider_ = nullptr;
+    b.shapeLife_.reset();
+    b.shapeEpoch_ = colliderEpoch_;
+    b.shapeComponents_ = components.size();
+    for (const auto& component : components) {
+        Collider* c = LiveCollider(component.get());
+        if (c && !c->isTrigger) {
+            b.shapeCollider_ = c;
+            b.shapeLife_ = c->liveness();
+            break;
+        }
+    }
+    return b.shapeCollider_;
+}
+
 void PhysicsWorld::TickBody(Rigidbody& b) {
     b.previousPosition_ = b.position_;
     b.previousRotation_ = b.rotation_;
@@ -740,16 +866,7 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     const float mass = b.mass > 0.f ? b.mass : 1.f;
     const float invMass = 1.f / mass;
 
-    // The body's shape at its current pose: its first solid collider, read off the object's own
-    // list (GetComponents would copy it every tick).
-    Collider* shapeCollider = nullptr;
-    for (const auto& component : b.gameObject().components()) {
-        Collider* c = LiveCollider(component.get());
-        if (c && !c->isTrigger) {
-            shapeCollider = c;
-            break;
-        }
-    }
+    Collider* shapeCollider = ShapeColliderOf(b);
     const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
                            glm::mat4_cast(b.rotation_) *
                            glm::scale(glm::mat4(1.f), b.transform().lossyScale());
