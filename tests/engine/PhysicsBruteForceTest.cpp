@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -140,6 +141,26 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
     auto counts = [](const Collider& c) {
         return c.enabled() && c.gameObject().activeInHierarchy();
     };
+    // Worked out here from the local values up the chain, never through the transforms' own
+    // matrices: reading those would leave them worked out, and the world must not rely on
+    // anyone else doing that.
+    auto worldMatrix = [](const Transform& t) {
+        glm::mat4 m(1.f);
+        for (const Transform* at = &t; at; at = at->parent())
+            m = glm::translate(glm::mat4(1.f), at->localPosition()) *
+                glm::mat4_cast(at->localRotation()) * glm::scale(glm::mat4(1.f), at->localScale()) *
+                m;
+        return m;
+    };
+    auto shapeOf = [&](const Collider& c) {
+        const glm::mat4 m = worldMatrix(c.transform());
+        if (auto* box = dynamic_cast<const BoxCollider*>(&c))
+            return physics::MakeBox(m, c.center, box->size);
+        if (auto* ball = dynamic_cast<const SphereCollider*>(&c))
+            return physics::MakeSphere(m, c.center, ball->radius);
+        const auto& capsule = dynamic_cast<const CapsuleCollider&>(c);
+        return physics::MakeCapsule(m, c.center, capsule.radius, capsule.height, capsule.direction);
+    };
     auto bruteForce = [&] {
         Pairs out;
         for (size_t i = 0; i < colliders.size(); ++i)
@@ -153,11 +174,10 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
                 a.layer.Resolve(bitA, meetsA);
                 b.layer.Resolve(bitB, meetsB);
                 if (!(meetsA & bitB) || !(meetsB & bitA)) continue;
+                const physics::WorldShape sa = shapeOf(a), sb = shapeOf(b);
                 // Either way round (the world asks in its own order).
-                EXPECT_EQ(physics::Overlap(a.worldShape(), b.worldShape()),
-                          physics::Overlap(b.worldShape(), a.worldShape()));
-                if (physics::Overlap(a.worldShape(), b.worldShape()))
-                    out.insert(PairOf(a.gameObject(), b.gameObject()));
+                EXPECT_EQ(physics::Overlap(sa, sb), physics::Overlap(sb, sa));
+                if (physics::Overlap(sa, sb)) out.insert(PairOf(a.gameObject(), b.gameObject()));
             }
         return out;
     };
