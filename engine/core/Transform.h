@@ -119,12 +119,16 @@ public:
     uint32_t changeTag() const { return changeTag_; }
     void SetChangeTag(uint32_t tag) { changeTag_ = tag; }
     TransformChangeList* changeList() const { return changeList_; }
-    // Takes it off its list once the watcher has read it, and works out its world matrix: a
-    // transform is only reached by the changes above it while it is clean (the walk that marks
-    // descendants stops at dirty ones), so one left dirty would not be listed again.
-    const glm::mat4& TakeOffChangeList() {
+    // Takes it off its list once the watcher has read it. The walk that marks descendants stops
+    // at dirty transforms, but not at a watched one off its list, and it only reaches a
+    // transform through clean ancestors that know of a clean or watched child: so the parent's
+    // matrix is worked out here, and the transform's own left to whoever needs it.
+    void TakeOffChangeList() {
         listed_ = false;
-        return localToWorldMatrix();
+        if (parent_) {
+            parent_->localToWorldMatrix();
+            parent_->cleanChild_ = true;
+        }
     }
 
     ~Transform() override;
@@ -173,13 +177,14 @@ private:
     // when first needed after either changes.
     mutable bool unturnedUnscaled_ = true;
     mutable bool unturnedUnscaledKnown_ = true;
-    bool listed_ = false;  // on changeList_ now
-    uint32_t changeTag_ = 0;
-    TransformChangeList* changeList_ = nullptr;
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
+    // Read on every change: the line after the matrix, which the change mostly touches anyway.
+    TransformChangeList* changeList_ = nullptr;
+    uint32_t changeTag_ = 0;
+    bool listed_ = false;  // on changeList_ now
 };
 
 // m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,

@@ -91,7 +91,7 @@ Collider* LiveCollider(Component* component) {
 [[gnu::always_inline]] inline void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
     const Collider& c = *p.collider;
     const Transform& t = *p.transform;
-    const glm::vec4 params = c.ShapeParams();
+    const glm::vec4 params = ParamsOf(c, p.kind);
     const uint32_t changes = t.changeCount();
     const bool sameSize = SameBits(params, p.params) && SameBits(c.center, p.center);
     if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
@@ -126,43 +126,38 @@ Collider* LiveCollider(Component* component) {
 }
 
 // What ShapeParams gives, without the call: the step asks it of every collider.
-bool PhysicsWorld::FieldsDiffer(const Fields& f) {
-    const Collider& c = *f.collider;
-    if (c.isTrigger != f.trigger || !SameBits(c.center, f.center)) return true;
-    glm::vec4 params;
-    switch (f.kind) {
+inline glm::vec4 PhysicsWorld::ParamsOf(const Collider& c, physics::ShapeKind kind) {
+    switch (kind) {
         case physics::ShapeKind::Box:
-            params = glm::vec4(static_cast<const BoxCollider&>(c).size, 0.f);
-            break;
+            return glm::vec4(static_cast<const BoxCollider&>(c).size, 0.f);
         case physics::ShapeKind::Sphere:
-            params = glm::vec4(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f, 0.f);
-            break;
+            return glm::vec4(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f, 0.f);
         default: {  // capsules
             const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            params = glm::vec4(capsule.radius, capsule.height,
-                               static_cast<float>(capsule.direction), 0.f);
-            break;
+            return glm::vec4(capsule.radius, capsule.height, static_cast<float>(capsule.direction),
+                             0.f);
         }
     }
-    return !SameBits(params, f.params);
 }
 
-void PhysicsWorld::SetFields(uint32_t slot) {
-    const Proxy& p = proxies_[slot];
-    Fields& f = fields_[slot];
-    f.collider = p.collider;
+inline bool PhysicsWorld::FieldsDiffer(const Fields& f) {
+    const Collider& c = *f.collider;
+    return c.isTrigger != f.trigger || !SameBits(c.center, f.center) ||
+           !SameBits(ParamsOf(c, f.kind), f.params);
+}
+
+inline void PhysicsWorld::KeepFields(Fields& f, const Proxy& p) {
     f.params = p.params;
     f.center = p.center;
-    f.kind = p.collider->kind();
     f.trigger = p.trigger;
-    f.transformChanged = false;
+    f.fresh = false;
 }
 
 // A transform's proxies are chained from its tag; these keep the chain when a proxy leaves or
 // moves to another slot.
 void PhysicsWorld::Unlink(uint32_t slot) {
     Transform& t = *proxies_[slot].transform;
-    const uint32_t next = proxies_[slot].nextOnTransform;
+    const uint32_t next = fields_[slot].nextOnTransform;
     if (t.changeTag() == slot) {
         if (next == kNoSlot)
             t.WatchChanges(nullptr, 0);
@@ -170,9 +165,9 @@ void PhysicsWorld::Unlink(uint32_t slot) {
             t.SetChangeTag(next);
         return;
     }
-    for (uint32_t s = t.changeTag();; s = proxies_[s].nextOnTransform)
-        if (proxies_[s].nextOnTransform == slot) {
-            proxies_[s].nextOnTransform = next;
+    for (uint32_t s = t.changeTag();; s = fields_[s].nextOnTransform)
+        if (fields_[s].nextOnTransform == slot) {
+            fields_[s].nextOnTransform = next;
             return;
         }
 }
@@ -183,9 +178,9 @@ void PhysicsWorld::Relink(uint32_t from, uint32_t to) {
         t.SetChangeTag(to);
         return;
     }
-    for (uint32_t s = t.changeTag();; s = proxies_[s].nextOnTransform)
-        if (proxies_[s].nextOnTransform == from) {
-            proxies_[s].nextOnTransform = to;
+    for (uint32_t s = t.changeTag();; s = fields_[s].nextOnTransform)
+        if (fields_[s].nextOnTransform == from) {
+            fields_[s].nextOnTransform = to;
             return;
         }
 }
@@ -237,13 +232,14 @@ void PhysicsWorld::Register(Collider& c) {
     // clean, so that changes above it reach it too.
     Transform& t = c.transform();
     const uint32_t slot = static_cast<uint32_t>(c.proxy_);
+    uint32_t next = kNoSlot;
     if (t.changeList() == &transformChanges_) {
-        p.nextOnTransform = t.changeTag();
+        next = t.changeTag();
         t.SetChangeTag(slot);
     } else {
-        p.nextOnTransform = kNoSlot;
         t.WatchChanges(&transformChanges_, slot);
     }
+    p.kind = c.kind();
     RefreshProxy(p, true);
     p.fresh = true;
     ++colliderEpoch_;
@@ -258,9 +254,13 @@ void PhysicsWorld::Register(Collider& c) {
     }
     proxies_.push_back(p);
     moved_.push_back(1);
-    fields_.emplace_back();
-    SetFields(slot);
-    fields_[slot].transformChanged = true;
+    Fields& f = fields_.emplace_back();
+    f.collider = &c;
+    f.nextOnTransform = next;
+    f.kind = p.kind;
+    KeepFields(f, p);
+    f.read = false;
+    f.fresh = true;
     // Room for a few contacts per collider, made while colliders join (a level load), so that
     // the steps of a level do not allocate as more pairs happen to touch at once (people
     // wandering among scenery, a train sweeping through gates).
@@ -535,13 +535,13 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
     // A box that only moved (as a carried or animated object mostly does) keeps its axes, half
     // extents and so the extent of its bounds.
     const bool translatedBox = p.shape.kind == physics::ShapeKind::Box &&
-                               c.kind() == physics::ShapeKind::Box && sameFrame && sameSize;
+                               p.kind == physics::ShapeKind::Box && sameFrame && sameSize;
     p.matrix = m;
     p.params = params;
     p.center = c.center;
     p.trigger = c.isTrigger;
     const bool translatedSphere = p.shape.kind == physics::ShapeKind::Sphere &&
-                                  c.kind() == physics::ShapeKind::Sphere && sameFrame && sameSize;
+                                  p.kind == physics::ShapeKind::Sphere && sameFrame && sameSize;
     if (translatedBox) {
         physics::MoveBox(p.shape, m, c.center, p.extent);
     } else if (translatedSphere) {
@@ -582,28 +582,40 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
 
 void PhysicsWorld::UpdateTriggers() {
     movedSlots_.clear();
-    // The transforms that changed since the last step (theirs, a parent's, a new parent): their
-    // matrices are worked out now, which also lets the next change above them list them again.
-    for (Transform* t : transformChanges_.changed) {
-        t->TakeOffChangeList();
-        for (uint32_t s = t->changeTag(); s != kNoSlot; s = proxies_[s].nextOnTransform)
-            fields_[s].transformChanged = true;
-    }
-    transformChanges_.changed.clear();
-    // Everything else stands still unless game code has written its size, centre or trigger
-    // flag, which only the collider itself can tell.
-    for (uint32_t i = 0; i < fields_.size(); ++i) {
-        moved_[i] = 0;
-        if (!fields_[i].transformChanged && !FieldsDiffer(fields_[i])) continue;
-        Proxy& p = proxies_[i];
+    std::fill(moved_.begin(), moved_.end(), uint8_t{0});
+    const auto refresh = [this](uint32_t slot) {
+        Proxy& p = proxies_[slot];
         const bool wasTrigger = p.trigger;
         RefreshProxy(p);
         p.moved = p.moved || p.fresh;
         p.fresh = false;
         if (p.trigger != wasTrigger) ++colliderEpoch_;
-        SetFields(i);
-        moved_[i] = p.moved;
-        if (p.moved) movedSlots_.push_back(i);
+        KeepFields(fields_[slot], p);
+        moved_[slot] = p.moved;
+        if (p.moved) movedSlots_.push_back(slot);
+    };
+    // The transforms that changed since the last step (theirs, a parent's, a new parent), read
+    // while they are at hand; taking them off the list lets the next change list them again.
+    for (Transform* t : transformChanges_.changed) {
+        t->TakeOffChangeList();
+        for (uint32_t s = t->changeTag(); s != kNoSlot; s = fields_[s].nextOnTransform) {
+            if (fields_[s].read) continue;  // new, and already read below
+            refresh(s);
+            fields_[s].read = true;
+        }
+    }
+    transformChanges_.changed.clear();
+    // Everything else stands still unless it is new or game code has written its size, centre or
+    // trigger flag, which only the collider itself can tell.
+    for (uint32_t i = 0; i < fields_.size(); ++i) {
+        Fields& f = fields_[i];
+        if (f.read) {
+            f.read = false;
+            continue;
+        }
+        // The colliders are all over the heap: ask for the ones a few steps ahead early.
+        if (i + 8 < fields_.size()) __builtin_prefetch(fields_[i + 8].collider);
+        if (f.fresh || FieldsDiffer(f)) refresh(i);
     }
     SortProxies();
     const uint32_t n = static_cast<uint32_t>(sweep_.size());
@@ -794,10 +806,11 @@ void PhysicsWorld::TickBodies(float dt) {
     // so flying debris over a field of trigger scenery costs the few solids, not the field.
     solidBoxes_.clear();
     if (!bodies_.empty())
-        for (uint32_t i = 0; i < proxies_.size(); ++i) {
-            const Proxy& p = proxies_[i];
-            if (p.shape.kind != physics::ShapeKind::Box || p.trigger) continue;
-            const Rigidbody* owner = p.collider->attachedRigidbody();
+        for (uint32_t i = 0; i < fields_.size(); ++i) {
+            // Off the compact copy: most of a level is trigger scenery.
+            const Fields& f = fields_[i];
+            if (f.kind != physics::ShapeKind::Box || f.trigger) continue;
+            const Rigidbody* owner = f.collider->attachedRigidbody();
             if (owner && !owner->isKinematic) continue;
             solidBoxes_.push_back(i);
         }

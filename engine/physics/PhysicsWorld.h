@@ -90,7 +90,7 @@ private:
     struct Proxy {
         Collider* collider;
         Transform* transform;
-        uint32_t nextOnTransform;   // the next proxy of the same transform, or kNoSlot
+        physics::ShapeKind kind;    // the collider's
         uint32_t transformChanges;  // the transform's change count as last read
         // Whether the transform was only moved against its parent (or, with none, against the
         // world) at the last full read, and that parent (by instance id, never reused; 0 for
@@ -116,9 +116,11 @@ private:
         const Collider* collider;
         glm::vec4 params;
         glm::vec3 center;
+        uint32_t nextOnTransform;  // the next proxy of the same transform, or kNoSlot
         physics::ShapeKind kind;
         bool trigger;
-        bool transformChanged;  // listed since the last step, or new
+        bool fresh;  // registered since the last step
+        bool read;   // read in this step already
     };
     // The broadphase's compact copy of a proxy's bounds, kept in sweep order (by minZ).
     struct SweepEntry {
@@ -165,8 +167,9 @@ private:
     Contact* FindContact(uint64_t key);
     void RemoveContact(uint64_t key);
     void RefreshProxy(Proxy& p, bool fresh = false);
+    static glm::vec4 ParamsOf(const Collider& c, physics::ShapeKind kind);
     static bool FieldsDiffer(const Fields& f);
-    void SetFields(uint32_t slot);
+    void KeepFields(Fields& f, const Proxy& p);
     void Unlink(uint32_t slot);
     void Relink(uint32_t from, uint32_t to);
     void RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sameSize);
