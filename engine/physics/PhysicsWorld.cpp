@@ -583,7 +583,7 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
 void PhysicsWorld::UpdateTriggers() {
     movedSlots_.clear();
     std::fill(moved_.begin(), moved_.end(), uint8_t{0});
-    const auto refresh = [this](uint32_t slot) {
+    const auto refresh = [this](uint32_t slot) __attribute__((always_inline)) {
         Proxy& p = proxies_[slot];
         const bool wasTrigger = p.trigger;
         RefreshProxy(p);
@@ -596,18 +596,24 @@ void PhysicsWorld::UpdateTriggers() {
     };
     // The transforms that changed since the last step (theirs, a parent's, a new parent), read
     // while they are at hand; taking them off the list lets the next change list them again.
+    // When most of them have changed (a train of eggs, each moved every frame), reading every
+    // proxy in order costs less than following the list: a proxy then tells by the transform's
+    // change count whether it has to be read again.
+    const bool mostChanged = 2 * transformChanges_.changed.size() > fields_.size();
     for (Transform* t : transformChanges_.changed) {
         t->TakeOffChangeList();
+        if (mostChanged) continue;
         for (uint32_t s = t->changeTag(); s != kNoSlot; s = fields_[s].nextOnTransform) {
-            if (fields_[s].read) continue;  // new, and already read below
             refresh(s);
             fields_[s].read = true;
         }
     }
     transformChanges_.changed.clear();
+    if (mostChanged)
+        for (uint32_t i = 0; i < fields_.size(); ++i) refresh(i);
     // Everything else stands still unless it is new or game code has written its size, centre or
     // trigger flag, which only the collider itself can tell.
-    for (uint32_t i = 0; i < fields_.size(); ++i) {
+    for (uint32_t i = 0; i < fields_.size() && !mostChanged; ++i) {
         Fields& f = fields_[i];
         if (f.read) {
             f.read = false;

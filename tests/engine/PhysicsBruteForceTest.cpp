@@ -255,7 +255,8 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
 INSTANTIATE_TEST_SUITE_P(Scenes, PhysicsBruteForce,
                          ::testing::Values(Scenario{"Crowded", 11, 40, 400, 4, 1.5f},
                                            Scenario{"Sparse", 12, 80, 300, 6, 4.f},
-                                           Scenario{"Busy", 13, 60, 300, 20, 2.5f}),
+                                           Scenario{"Busy", 13, 60, 300, 20, 2.5f},
+                                           Scenario{"Everything", 14, 50, 200, 150, 2.f}),
                          [](const auto& scene) { return std::string(scene.param.name); });
 
 }  // namespace
