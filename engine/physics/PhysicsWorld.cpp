@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -77,6 +78,16 @@ bool SameBits(const T& a, const T& b) {
     return diff == 0;
 }
 
+// The same for the size fields packed by ParamsOf, a float at a time: the packed values are
+// made on the spot, and reading them back eight bytes at a time from where four were just
+// written stalls the load.
+bool SameParams(const glm::vec4& a, const glm::vec4& b) {
+    uint32_t diff = 0;
+    for (int i = 0; i < 4; ++i)
+        diff |= std::bit_cast<uint32_t>(a[i]) ^ std::bit_cast<uint32_t>(b[i]);
+    return diff == 0;
+}
+
 // The component as a collider, unless it is not one or is marked for destruction (what
 // GetComponents<Collider> would list).
 Collider* LiveCollider(Component* component) {
@@ -93,7 +104,7 @@ Collider* LiveCollider(Component* component) {
     const Transform& t = *p.transform;
     const glm::vec4 params = ParamsOf(c, p.kind);
     const uint32_t changes = t.changeCount();
-    const bool sameSize = SameBits(params, p.params) && SameBits(c.center, p.center);
+    const bool sameSize = SameParams(params, p.params) && SameBits(c.center, p.center);
     if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
         // Most of a level stands still: its matrices are not even looked at.
         p.moved = false;
@@ -143,7 +154,7 @@ inline glm::vec4 PhysicsWorld::ParamsOf(const Collider& c, physics::ShapeKind ki
 inline bool PhysicsWorld::FieldsDiffer(const Fields& f) {
     const Collider& c = *f.collider;
     return c.isTrigger != f.trigger || !SameBits(c.center, f.center) ||
-           !SameBits(ParamsOf(c, f.kind), f.params);
+           !SameParams(ParamsOf(c, f.kind), f.params);
 }
 
 inline void PhysicsWorld::KeepFields(Fields& f, const Proxy& p) {
