@@ -46,12 +46,31 @@ glm::mat4 Multiply(const glm::mat4& a, const glm::mat4& b) {
 }  // namespace
 
 // Invariants: a dirty transform has only dirty descendants, and a transform with a clean child
-// has cleanChild_ set. So a walk stops at a dirty transform, and a transform whose cleanChild_ is
-// clear has nothing below it to mark: an object moved several times a frame (a tween, then the
-// code placing it) pays for the walk at most once between two reads of its children.
+// (or a watched one off its change list) has cleanChild_ set. So a walk stops at a dirty transform,
+// and a transform whose cleanChild_ is clear has nothing below it to mark: an object moved several
+// times a frame (a tween, then the code placing it) pays for the walk at most once between two
+// reads of its children.
 void Transform::MarkDirty() {
-    if (dirty_) return;
+    // A watched transform off its list must hear of the change even while dirty.
+    if (dirty_ && (!changeList_ || listed_)) return;
     MarkSubtreeDirty();
+}
+
+Transform::~Transform() {
+    WatchChanges(nullptr, 0);
+}
+
+void Transform::ListChange() {
+    listed_ = true;
+    changeList_->changed.push_back(this);
+}
+
+void Transform::WatchChanges(TransformChangeList* list, uint32_t tag) {
+    changeTag_ = tag;
+    if (list == changeList_) return;
+    if (listed_) std::erase(changeList_->changed, this);
+    listed_ = false;
+    changeList_ = list;
 }
 
 void Transform::MarkChildrenDirty() {

@@ -12,6 +12,15 @@ namespace ec {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// The transforms whose world matrix may have changed since a system last read them, for a system
+// that keeps data worked out from many world matrices (the physics world) and must not look at
+// the ones that stand still. A transform joins the list at most once until it is taken off.
+struct TransformChangeList {
+    std::vector<Transform*> changed;
+};
+
 // Position, rotation and scale of a game object relative to its parent, plus the ordered list of
 // its children. Every game object has exactly one, as its first component. World-space values are
 // computed on demand and cached until something above them changes.
@@ -103,6 +112,27 @@ public:
     // Slash-separated names below this transform ("Body/Head"); nullptr when not found.
     Transform* Find(std::string_view path) const;
 
+    // Puts this transform on `list` whenever its world matrix may change (its own values, a
+    // parent's, a new parent), from now on; null stops that and takes it off the list. `tag` is
+    // the watcher's own (the physics world's first proxy of this transform).
+    void WatchChanges(TransformChangeList* list, uint32_t tag);
+    uint32_t changeTag() const { return changeTag_; }
+    void SetChangeTag(uint32_t tag) { changeTag_ = tag; }
+    TransformChangeList* changeList() const { return changeList_; }
+    // Takes it off its list once the watcher has read it. The walk that marks descendants stops
+    // at dirty transforms, but not at a watched one off its list, and it only reaches a
+    // transform through clean ancestors that know of a clean or watched child: so the parent's
+    // matrix is worked out here, and the transform's own left to whoever needs it.
+    void TakeOffChangeList() {
+        listed_ = false;
+        if (parent_) {
+            parent_->localToWorldMatrix();
+            parent_->cleanChild_ = true;
+        }
+    }
+
+    ~Transform() override;
+
 private:
     friend class World;
     friend class GameObject;
@@ -126,8 +156,10 @@ private:
         // Every change passes here: a clean transform becomes dirty (the walk reaches every
         // clean one below), or a dirty one is set again.
         ++changes_;
+        if (changeList_ && !listed_) ListChange();
         if (cleanChild_) MarkChildrenDirty();
     }
+    void ListChange();
     void MarkChildrenDirty();
     void DetachFromParent();
 
@@ -149,6 +181,10 @@ private:
     glm::vec3 localScale_{1.f};
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
+    // Read on every change: the line after the matrix, which the change mostly touches anyway.
+    TransformChangeList* changeList_ = nullptr;
+    uint32_t changeTag_ = 0;
+    bool listed_ = false;  // on changeList_ now
 };
 
 // m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,

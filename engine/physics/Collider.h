@@ -29,9 +29,11 @@ class Rigidbody;
 // collider joins the physics world, so a change takes effect when it is next enabled.
 class Collider : public Component {
 public:
+    CollisionLayer layer;
+    // Last, next to the private fields and so to the kind's own size fields after them: the
+    // physics world compares these with its copy every step.
     glm::vec3 center{0.f};
     bool isTrigger = false;
-    CollisionLayer layer;
 
     virtual physics::ShapeKind kind() const = 0;
     // The collider's volume in world space as of now.

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,10 +10,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/NavigationArea.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace ec {
 
@@ -74,6 +78,16 @@ bool SameBits(const T& a, const T& b) {
     return diff == 0;
 }
 
+// The same for the size fields packed by ParamsOf, a float at a time: the packed values are
+// made on the spot, and reading them back eight bytes at a time from where four were just
+// written stalls the load.
+bool SameParams(const glm::vec4& a, const glm::vec4& b) {
+    uint32_t diff = 0;
+    for (int i = 0; i < 4; ++i)
+        diff |= std::bit_cast<uint32_t>(a[i]) ^ std::bit_cast<uint32_t>(b[i]);
+    return diff == 0;
+}
+
 // The component as a collider, unless it is not one or is marked for destruction (what
 // GetComponents<Collider> would list).
 Collider* LiveCollider(Component* component) {
@@ -88,9 +102,9 @@ Collider* LiveCollider(Component* component) {
 [[gnu::always_inline]] inline void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
     const Collider& c = *p.collider;
     const Transform& t = *p.transform;
-    const glm::vec4 params = c.ShapeParams();
+    const glm::vec4 params = ParamsOf(c, p.kind);
     const uint32_t changes = t.changeCount();
-    const bool sameSize = SameBits(params, p.params) && SameBits(c.center, p.center);
+    const bool sameSize = SameParams(params, p.params) && SameBits(c.center, p.center);
     if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
         // Most of a level stands still: its matrices are not even looked at.
         p.moved = false;
@@ -120,6 +134,66 @@ Collider* LiveCollider(Component* component) {
         }
     }
     RefreshFromMatrix(p, params, sameSize);
+}
+
+// What ShapeParams gives, without the call: the step asks it of every collider.
+inline glm::vec4 PhysicsWorld::ParamsOf(const Collider& c, physics::ShapeKind kind) {
+    switch (kind) {
+        case physics::ShapeKind::Box:
+            return glm::vec4(static_cast<const BoxCollider&>(c).size, 0.f);
+        case physics::ShapeKind::Sphere:
+            return glm::vec4(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f, 0.f);
+        default: {  // capsules
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return glm::vec4(capsule.radius, capsule.height, static_cast<float>(capsule.direction),
+                             0.f);
+        }
+    }
+}
+
+inline bool PhysicsWorld::FieldsDiffer(const Fields& f) {
+    const Collider& c = *f.collider;
+    return c.isTrigger != f.trigger || !SameBits(c.center, f.center) ||
+           !SameParams(ParamsOf(c, f.kind), f.params);
+}
+
+inline void PhysicsWorld::KeepFields(Fields& f, const Proxy& p) {
+    f.params = p.params;
+    f.center = p.center;
+    f.trigger = p.trigger;
+    f.fresh = false;
+}
+
+// A transform's proxies are chained from its tag; these keep the chain when a proxy leaves or
+// moves to another slot.
+void PhysicsWorld::Unlink(uint32_t slot) {
+    Transform& t = *proxies_[slot].transform;
+    const uint32_t next = fields_[slot].nextOnTransform;
+    if (t.changeTag() == slot) {
+        if (next == kNoSlot)
+            t.WatchChanges(nullptr, 0);
+        else
+            t.SetChangeTag(next);
+        return;
+    }
+    for (uint32_t s = t.changeTag();; s = fields_[s].nextOnTransform)
+        if (fields_[s].nextOnTransform == slot) {
+            fields_[s].nextOnTransform = next;
+            return;
+        }
+}
+
+void PhysicsWorld::Relink(uint32_t from, uint32_t to) {
+    Transform& t = *proxies_[to].transform;
+    if (t.changeTag() == from) {
+        t.SetChangeTag(to);
+        return;
+    }
+    for (uint32_t s = t.changeTag();; s = fields_[s].nextOnTransform)
+        if (fields_[s].nextOnTransform == from) {
+            fields_[s].nextOnTransform = to;
+            return;
+        }
 }
 
 PhysicsWorld::PhysicsWorld(SubsystemHost& engine) {
@@ -165,8 +239,21 @@ void PhysicsWorld::Register(Collider& c) {
     p.objectId = c.gameObject().GetInstanceID();
     p.layerBit = c.layerBit_;
     p.layerMeets = c.layerMeets_;
+    // From now on the transform tells us when it changes; reading its matrix below leaves it
+    // clean, so that changes above it reach it too.
+    Transform& t = c.transform();
+    const uint32_t slot = static_cast<uint32_t>(c.proxy_);
+    uint32_t next = kNoSlot;
+    if (t.changeList() == &transformChanges_) {
+        next = t.changeTag();
+        t.SetChangeTag(slot);
+    } else {
+        t.WatchChanges(&transformChanges_, slot);
+    }
+    p.kind = c.kind();
     RefreshProxy(p, true);
     p.fresh = true;
+    ++colliderEpoch_;
     // Objects with several colliders need a closer look when one of their contacts changes.
     // Straight off the component list: whole segments of scenery join at once.
     for (const auto& component : c.gameObject().components()) {
@@ -178,6 +265,13 @@ void PhysicsWorld::Register(Collider& c) {
     }
     proxies_.push_back(p);
     moved_.push_back(1);
+    Fields& f = fields_.emplace_back();
+    f.collider = &c;
+    f.nextOnTransform = next;
+    f.kind = p.kind;
+    KeepFields(f, p);
+    f.read = false;
+    f.fresh = true;
     // Room for a few contacts per collider, made while colliders join (a level load), so that
     // the steps of a level do not allocate as more pairs happen to touch at once (people
     // wandering among scenery, a train sweeping through gates).
@@ -200,13 +294,18 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (c.physics_ != this) return;
     const uint32_t slot = static_cast<uint32_t>(c.proxy_);
     const uint32_t last = static_cast<uint32_t>(proxies_.size() - 1);
+    ++colliderEpoch_;
+    Unlink(slot);
     if (slot != last) {
         proxies_[slot] = proxies_[last];
         moved_[slot] = moved_[last];
+        fields_[slot] = fields_[last];
         proxies_[slot].collider->proxy_ = static_cast<int32_t>(slot);
+        Relink(last, slot);
     }
     proxies_.pop_back();
     moved_.pop_back();
+    fields_.pop_back();
     // The leaving entry stays in the sweep, marked, until the next sort drops it; the rest keep
     // their order, so scenery bursting and despawning costs no re-sort of the whole field. Last
     // step's change marks are cleared now, while their slots still name the same proxies.
@@ -447,13 +546,13 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
     // A box that only moved (as a carried or animated object mostly does) keeps its axes, half
     // extents and so the extent of its bounds.
     const bool translatedBox = p.shape.kind == physics::ShapeKind::Box &&
-                               c.kind() == physics::ShapeKind::Box && sameFrame && sameSize;
+                               p.kind == physics::ShapeKind::Box && sameFrame && sameSize;
     p.matrix = m;
     p.params = params;
     p.center = c.center;
     p.trigger = c.isTrigger;
     const bool translatedSphere = p.shape.kind == physics::ShapeKind::Sphere &&
-                                  c.kind() == physics::ShapeKind::Sphere && sameFrame && sameSize;
+                                  p.kind == physics::ShapeKind::Sphere && sameFrame && sameSize;
     if (translatedBox) {
         physics::MoveBox(p.shape, m, c.center, p.extent);
     } else if (translatedSphere) {
@@ -494,13 +593,46 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
 
 void PhysicsWorld::UpdateTriggers() {
     movedSlots_.clear();
-    for (size_t i = 0; i < proxies_.size(); ++i) {
-        Proxy& p = proxies_[i];
+    std::fill(moved_.begin(), moved_.end(), uint8_t{0});
+    const auto refresh = [this](uint32_t slot) __attribute__((always_inline)) {
+        Proxy& p = proxies_[slot];
+        const bool wasTrigger = p.trigger;
         RefreshProxy(p);
         p.moved = p.moved || p.fresh;
         p.fresh = false;
-        moved_[i] = p.moved;
-        if (p.moved) movedSlots_.push_back(static_cast<uint32_t>(i));
+        if (p.trigger != wasTrigger) ++colliderEpoch_;
+        KeepFields(fields_[slot], p);
+        moved_[slot] = p.moved;
+        if (p.moved) movedSlots_.push_back(slot);
+    };
+    // The transforms that changed since the last step (theirs, a parent's, a new parent), read
+    // while they are at hand; taking them off the list lets the next change list them again.
+    // When most of them have changed (a train of eggs, each moved every frame), reading every
+    // proxy in order costs less than following the list: a proxy then tells by the transform's
+    // change count whether it has to be read again.
+    const bool mostChanged = 2 * transformChanges_.changed.size() > fields_.size();
+    for (Transform* t : transformChanges_.changed) {
+        t->TakeOffChangeList();
+        if (mostChanged) continue;
+        for (uint32_t s = t->changeTag(); s != kNoSlot; s = fields_[s].nextOnTransform) {
+            refresh(s);
+            fields_[s].read = true;
+        }
+    }
+    transformChanges_.changed.clear();
+    if (mostChanged)
+        for (uint32_t i = 0; i < fields_.size(); ++i) refresh(i);
+    // Everything else stands still unless it is new or game code has written its size, centre or
+    // trigger flag, which only the collider itself can tell.
+    for (uint32_t i = 0; i < fields_.size() && !mostChanged; ++i) {
+        Fields& f = fields_[i];
+        if (f.read) {
+            f.read = false;
+            continue;
+        }
+        // The colliders are all over the heap: ask for the ones a few steps ahead early.
+        if (i + 8 < fields_.size()) __builtin_prefetch(fields_[i + 8].collider);
+        if (f.fresh || FieldsDiffer(f)) refresh(i);
     }
     SortProxies();
     const uint32_t n = static_cast<uint32_t>(sweep_.size());
@@ -691,10 +823,11 @@ void PhysicsWorld::TickBodies(float dt) {
     // so flying debris over a field of trigger scenery costs the few solids, not the field.
     solidBoxes_.clear();
     if (!bodies_.empty())
-        for (uint32_t i = 0; i < proxies_.size(); ++i) {
-            const Proxy& p = proxies_[i];
-            if (p.shape.kind != physics::ShapeKind::Box || p.trigger) continue;
-            const Rigidbody* owner = p.collider->attachedRigidbody();
+        for (uint32_t i = 0; i < fields_.size(); ++i) {
+            // Off the compact copy: most of a level is trigger scenery.
+            const Fields& f = fields_[i];
+            if (f.kind != physics::ShapeKind::Box || f.trigger) continue;
+            const Rigidbody* owner = f.collider->attachedRigidbody();
             if (owner && !owner->isKinematic) continue;
             solidBoxes_.push_back(i);
         }
@@ -723,6 +856,29 @@ void PhysicsWorld::TickBodies(float dt) {
     }
 }
 
+// The body's shape: its object's first solid collider, looked up again only when colliders have
+// joined, left or turned trigger, or the object's components have changed.
+Collider* PhysicsWorld::ShapeColliderOf(Rigidbody& b) const {
+    const auto& components = b.gameObject().components();
+    const bool stale = b.shapeEpoch_ != colliderEpoch_ || b.shapeComponents_ != components.size() ||
+                       (b.shapeCollider_ && (!b.shapeLife_->alive || b.shapeCollider_->isTrigger ||
+                                             b.shapeCollider_->life().pendingDestroy));
+    if (!stale) return b.shapeCollider_;
+    b.shapeCollider_ = nullptr;
+    b.shapeLife_.reset();
+    b.shapeEpoch_ = colliderEpoch_;
+    b.shapeComponents_ = components.size();
+    for (const auto& component : components) {
+        Collider* c = LiveCollider(component.get());
+        if (c && !c->isTrigger) {
+            b.shapeCollider_ = c;
+            b.shapeLife_ = c->liveness();
+            break;
+        }
+    }
+    return b.shapeCollider_;
+}
+
 void PhysicsWorld::TickBody(Rigidbody& b) {
     b.previousPosition_ = b.position_;
     b.previousRotation_ = b.rotation_;
@@ -740,16 +896,7 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     const float mass = b.mass > 0.f ? b.mass : 1.f;
     const float invMass = 1.f / mass;
 
-    // The body's shape at its current pose: its first solid collider, read off the object's own
-    // list (GetComponents would copy it every tick).
-    Collider* shapeCollider = nullptr;
-    for (const auto& component : b.gameObject().components()) {
-        Collider* c = LiveCollider(component.get());
-        if (c && !c->isTrigger) {
-            shapeCollider = c;
-            break;
-        }
-    }
+    Collider* shapeCollider = ShapeColliderOf(b);
     const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
                            glm::mat4_cast(b.rotation_) *
                            glm::scale(glm::mat4(1.f), b.transform().lossyScale());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/EngineSubsystem.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Navigation.h"
 #include "engine/physics/PairTable.h"
 #include "engine/physics/Physics.h"
@@ -34,14 +35,15 @@ struct BodyContact;
 // collider that is disabled, deactivated or destroyed at once (or, during a dispatch, right after
 // the handler that caused it), while both objects still exist.
 //
-// Broadphase: each step every collider's transform and fields are compared with the last step's;
-// only pairs with a changed side are tested again, the others keep their state. The bounds are
-// kept sorted by their low z (insertion sort, close to linear when little changes between frames,
-// as on a track; a full sort when entries travel far; leaving colliders are dropped without
-// disturbing the order) and swept along z: changed entries against everything after them,
-// unchanged entries against the changed ones after them. Pairs whose bounds overlap reach the
-// exact per-kind narrowphase. The cost is linear in the number of colliders plus the pairs near
-// changed ones.
+// Broadphase: a collider whose transform has not changed (nor any transform above it) costs one
+// look at its own size fields per step: transforms report their changes to a list the world
+// keeps (TransformChangeList), and only the colliders of listed transforms, and those whose
+// fields differ from the last step's, are read again. Only pairs with a changed side are tested
+// again, the others keep their state. The bounds are kept sorted by their low z (insertion sort,
+// close to linear when little changes between frames, as on a track; a full sort when entries
+// travel far; leaving colliders are dropped without disturbing the order) and swept along z:
+// changed entries against everything after them, unchanged entries against the changed ones
+// after them. Pairs whose bounds overlap reach the exact per-kind narrowphase.
 class PhysicsWorld final : public EngineSubsystem {
 public:
     static constexpr float kTick = 0.02f;
@@ -87,7 +89,8 @@ private:
     // centre), a collider that only moved the first three, the rest only a full refresh.
     struct Proxy {
         Collider* collider;
-        const Transform* transform;
+        Transform* transform;
+        physics::ShapeKind kind;    // the collider's
         uint32_t transformChanges;  // the transform's change count as last read
         // Whether the transform was only moved against its parent (or, with none, against the
         // world) at the last full read, and that parent (by instance id, never reused; 0 for
@@ -106,6 +109,18 @@ private:
         glm::vec3 extent;  // boxes: physics::BoxExtent(shape)
         glm::mat4 matrix;
         physics::WorldShape shape;
+    };
+    // What the step reads of every collider, by slot, apart from the rest: the fields as of the
+    // last read (the collider's own may be written by anyone at any time).
+    struct Fields {
+        const Collider* collider;
+        glm::vec4 params;
+        glm::vec3 center;
+        uint32_t nextOnTransform;  // the next proxy of the same transform, or kNoSlot
+        physics::ShapeKind kind;
+        bool trigger;
+        bool fresh;  // registered since the last step
+        bool read;   // read in this step already
     };
     // The broadphase's compact copy of a proxy's bounds, kept in sweep order (by minZ).
     struct SweepEntry {
@@ -152,6 +167,11 @@ private:
     Contact* FindContact(uint64_t key);
     void RemoveContact(uint64_t key);
     void RefreshProxy(Proxy& p, bool fresh = false);
+    static glm::vec4 ParamsOf(const Collider& c, physics::ShapeKind kind);
+    static bool FieldsDiffer(const Fields& f);
+    void KeepFields(Fields& f, const Proxy& p);
+    void Unlink(uint32_t slot);
+    void Relink(uint32_t from, uint32_t to);
     void RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sameSize);
     void Queue(PendingEvent e);
     void Drain();
@@ -159,8 +179,12 @@ private:
 
     void TickBodies(float dt);
     void TickBody(Rigidbody& b);
+    Collider* ShapeColliderOf(Rigidbody& b) const;
 
-    std::vector<Proxy> proxies_;  // slots in no order; a collider knows its slot
+    static constexpr uint32_t kNoSlot = ~0u;
+    std::vector<Proxy> proxies_;            // slots in no order; a collider knows its slot
+    std::vector<Fields> fields_;            // by slot
+    TransformChangeList transformChanges_;  // the transforms of proxies that have changed
     std::vector<SweepEntry> sweep_;
     std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries
     std::vector<uint32_t> sweepPos_;    // by slot: position in sweep_
@@ -187,6 +211,9 @@ private:
     std::vector<const physics::WorldShape*> bodyBoxes_;
     std::vector<uint32_t> solidBoxes_;  // proxy slots of the solid static boxes, per frame
     std::vector<physics::BodyContact> bodyContacts_;
+    // Changes whenever a collider joins or leaves, or turns into a trigger or out of one: the
+    // bodies' own colliders are looked up again then.
+    uint32_t colliderEpoch_ = 0;
     std::vector<float> bodyTargets_;
     std::vector<Collider2D*> colliders2D_;
     std::vector<NavigationArea*> areas_;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace ec {
 
+class Collider;
 class PhysicsWorld;
 
 enum class ForceMode {
@@ -64,6 +66,12 @@ private:
     glm::vec3 position_{0.f}, previousPosition_{0.f}, written_{0.f};
     glm::quat rotation_{1.f, 0.f, 0.f, 0.f}, previousRotation_{1.f, 0.f, 0.f, 0.f};
     glm::quat writtenRotation_{1.f, 0.f, 0.f, 0.f};
+    // The collider giving the body its shape (its object's first solid one), as found when the
+    // world's colliders last changed (colliderEpoch) and the object had this many components.
+    Collider* shapeCollider_ = nullptr;
+    std::shared_ptr<const Liveness> shapeLife_;
+    uint32_t shapeEpoch_ = ~0u;
+    size_t shapeComponents_ = 0;
     bool simulated_ = false;  // position_/rotation_ hold the body's state (set on first tick)
     bool sleeping_ = false;
     float restTime_ = 0.f;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace ec {
 
@@ -70,6 +71,11 @@ bool BoxBox(const WorldShape& a, const WorldShape& b) {
             std::isfinite(d.z))
             return UnturnedBoxBox(a, b, d);
     }
+    // The rounding of the test below depends on which box comes first, and near touching the
+    // two orders can disagree: the box with the lower centre goes first, so that a pair gets
+    // the same answer whichever way round it is asked.
+    if (std::tie(b.center.x, b.center.y, b.center.z) < std::tie(a.center.x, a.center.y, a.center.z))
+        return BoxBox(b, a);
     // Separating axis test over the 15 candidate axes of two oriented boxes.
     float r[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i)
