@@ -30,18 +30,26 @@ struct Rgb {
 
 class RenderGlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    // One hidden window for the suite: opening a second connection to the display in the same
+    // process can fail on a loaded machine, and the tests need nothing of a fresh window.
+    static void SetUpTestSuite() {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display";
+        if (!display || !*display) {
+            openError_ = "no display";
+            return;
+        }
         ec::WindowSettings s;
         s.width = kWidth;
         s.height = kHeight;
         s.vsync = false;
         s.msaaSamples = 0;
         s.hidden = true;
-        std::string error;
-        window_ = ec::Window::Open(s, error);
-        if (!window_) GTEST_SKIP() << error;
+        window_ = ec::Window::Open(s, openError_);
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << openError_;
         ec::Screen::SetSize(window_->drawableWidth(), window_->drawableHeight());
         engine_ = std::make_unique<ec::Engine>();
         auto* cam = engine_->world().CreateGameObject("Camera");
@@ -53,7 +61,6 @@ protected:
     void TearDown() override {
         renderer_.reset();
         engine_.reset();
-        window_.reset();
     }
 
     ec::MeshRenderer* Add(ec::PrimitiveShape shape, ec::Material& m, float x) {
@@ -81,7 +88,8 @@ protected:
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
 
-    std::unique_ptr<ec::Window> window_;
+    static inline std::unique_ptr<ec::Window> window_;
+    static inline std::string openError_;
     std::unique_ptr<ec::Engine> engine_;
     std::unique_ptr<ec::GLRenderer> renderer_;
     ec::Camera* camera_ = nullptr;
