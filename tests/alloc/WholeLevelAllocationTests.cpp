@@ -107,59 +107,32 @@ protected:
     }
 };
 
-TEST_F(WholeLevelFrames, SteadyFramesOfASecondPlayAllocateNothing) {
+// Each phase is checked in a play of its own, so that the call stacks a failure prints are that
+// phase's: the runner (pick-ups, gate passes, amber breaking, hover waves), the finish (run-out,
+// merge, hatch and launch meter), the flight and the result dialog (counters, coin burst, claim).
+class WholeLevelPhaseFrames : public WholeLevelFrames,
+                              public ::testing::WithParamInterface<Phase> {};
+
+TEST_P(WholeLevelPhaseFrames, SteadyFramesOfASecondPlayAllocateNothing) {
+    const Phase checked = GetParam();
     ASSERT_TRUE(WaitForRun()) << "the bot never started a run";
-    const LevelPlay warm = Play(false, kFlight);
+    const LevelPlay warm = Play(false, checked);
     ASSERT_TRUE(warm.claimed) << "the first play was not claimed within 5 minutes of game time";
     ASSERT_TRUE(WaitForRun()) << "the second run never started";
-    const LevelPlay play = Play(true, kFlight);
+    const LevelPlay play = Play(true, checked);
     ASSERT_TRUE(play.claimed) << "the second play was not claimed within 5 minutes of game time";
 
     for (int p = 0; p < kPhases; ++p)
         EXPECT_GT(play.steadyFrames[p], 10) << kPhaseNames[p] << " phase hardly ran";
-    // The flight is checked so far; the runner, the finish and the result dialog still allocate
-    // in tween callbacks and in the runner's eggs.
-    EXPECT_EQ(play.steadyAllocations[kFlight], 0) << "in the flight's steady frames:\n"
-                                                  << play.sites;
+    EXPECT_EQ(play.steadyAllocations[checked], 0)
+        << "in the " << kPhaseNames[checked] << " phase's steady frames:\n"
+        << play.sites;
 }
 
-// The finish (run-out, merge, hatch and launch meter) and the result dialog (counters, coin
-// burst, claim) of a second play: each checked in a play of its own so that the sites printed
-// on a failure are that phase's.
-TEST_F(WholeLevelFrames, SteadyFinishFramesOfASecondPlayAllocateNothing) {
-    ASSERT_TRUE(WaitForRun()) << "the bot never started a run";
-    ASSERT_TRUE(Play(false, kFinish).claimed) << "the first play was not claimed";
-    ASSERT_TRUE(WaitForRun()) << "the second run never started";
-    const LevelPlay play = Play(true, kFinish);
-    ASSERT_TRUE(play.claimed) << "the second play was not claimed";
-    EXPECT_GT(play.steadyFrames[kFinish], 10) << "the finish hardly ran";
-    EXPECT_EQ(play.steadyAllocations[kFinish], 0) << "in the finish's steady frames:\n"
-                                                  << play.sites;
-}
-
-TEST_F(WholeLevelFrames, SteadyResultDialogFramesOfASecondPlayAllocateNothing) {
-    ASSERT_TRUE(WaitForRun()) << "the bot never started a run";
-    ASSERT_TRUE(Play(false, kResult).claimed) << "the first play was not claimed";
-    ASSERT_TRUE(WaitForRun()) << "the second run never started";
-    const LevelPlay play = Play(true, kResult);
-    ASSERT_TRUE(play.claimed) << "the second play was not claimed";
-    EXPECT_GT(play.steadyFrames[kResult], 10) << "the result dialog hardly ran";
-    EXPECT_EQ(play.steadyAllocations[kResult], 0) << "in the result dialog's steady frames:\n"
-                                                  << play.sites;
-}
+INSTANTIATE_TEST_SUITE_P(EveryPhase, WholeLevelPhaseFrames,
+                         ::testing::Values(kRunner, kFinish, kFlight, kResult),
+                         [](const ::testing::TestParamInfo<Phase>& param) {
+                             return std::string(kPhaseNames[param.param]);
+                         });
 
 }  // namespace
-
-TEST_F(WholeLevelFrames, RunnerSteadyFramesOfASecondPlayAllocateNothing) {
-    ASSERT_TRUE(WaitForRun()) << "the bot never started a run";
-    const LevelPlay warm = Play(false, kRunner);
-    ASSERT_TRUE(warm.claimed) << "the first play was not claimed within 5 minutes of game time";
-    ASSERT_TRUE(WaitForRun()) << "the second run never started";
-    const LevelPlay play = Play(true, kRunner);
-    ASSERT_TRUE(play.claimed) << "the second play was not claimed within 5 minutes of game time";
-
-    EXPECT_GT(play.steadyFrames[kRunner], 10) << "the runner phase hardly ran";
-    // Pick-ups, gate passes, amber breaking and hover waves all happen in these frames.
-    EXPECT_EQ(play.steadyAllocations[kRunner], 0) << "in the runner's steady frames:\n"
-                                                  << play.sites;
-}
