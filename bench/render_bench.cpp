@@ -186,8 +186,9 @@ int main(int argc, char** argv) {
             "1.05)\n",
             ours, ref, ours / ref);
     std::printf(
-        "peak resident memory %.1f MB (goal < 120), heap allocations per steady engine frame %.2f "
-        "(goal 0)\n",
+        "peak resident memory %.1f MB (engine and reference in one process: tools/measure-frames "
+        "gives the engine's own over the reference's), heap allocations per steady engine frame "
+        "%.2f (goal 0)\n",
         static_cast<double>(usage.ru_maxrss) / 1024.0, g_allocsPerFrame);
     g_window.reset();
     return 0;
