@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -80,11 +79,12 @@ bool SameBits(const T& a, const T& b) {
 
 // The same for the size fields packed by ParamsOf, a float at a time: the packed values are
 // made on the spot, and reading them back eight bytes at a time from where four were just
-// written stalls the load.
+// written stalls the load. (The compiler's own bit cast: the browser build's library has no
+// std::bit_cast.)
 bool SameParams(const glm::vec4& a, const glm::vec4& b) {
     uint32_t diff = 0;
     for (int i = 0; i < 4; ++i)
-        diff |= std::bit_cast<uint32_t>(a[i]) ^ std::bit_cast<uint32_t>(b[i]);
+        diff |= __builtin_bit_cast(uint32_t, a[i]) ^ __builtin_bit_cast(uint32_t, b[i]);
     return diff == 0;
 }
 
