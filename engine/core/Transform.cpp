@@ -62,7 +62,11 @@ Transform::~Transform() {
 
 void Transform::ListChange() {
     listed_ = true;
-    changeList_->changed.push_back(this);
+    TransformChangeList& list = *changeList_;
+    if (list.changed.size() < list.limit)
+        list.changed.push_back(this);
+    else
+        list.overflowed = true;
 }
 
 void Transform::WatchChanges(TransformChangeList* list, uint32_t tag) {
