@@ -126,6 +126,8 @@ public:
     uint32_t changeTag() const { return changeTag_; }
     void SetChangeTag(uint32_t tag) { changeTag_ = tag; }
     TransformChangeList* changeList() const { return changeList_; }
+    // Where the members a change and a watcher's read touch start (for a prefetch).
+    const void* hotFields() const { return &localPosition_; }
     // Whether it is on its list now (or would be, had the list not overflowed).
     bool listed() const { return listed_; }
     // Takes it off its list once the watcher has read it. The walk that marks descendants stops

@@ -613,7 +613,15 @@ void PhysicsWorld::UpdateTriggers() {
     // by the transform's change count whether it has to be read again, and a listed transform
     // is taken off as its first proxy is read, while it is at hand.
     if (transformChanges_.overflowed) {
-        for (uint32_t i = 0; i < proxies_.size(); ++i) {
+        const uint32_t count = static_cast<uint32_t>(proxies_.size());
+        for (uint32_t i = 0; i < count; ++i) {
+            // The colliders and transforms are all over the heap: ask for the parts read here
+            // (the fields, the position and change count) a few proxies ahead.
+            if (i + 6 < count) {
+                const Proxy& ahead = proxies_[i + 6];
+                __builtin_prefetch(&ahead.collider->center);
+                __builtin_prefetch(ahead.transform->hotFields());
+            }
             Transform& t = *proxies_[i].transform;
             if (t.listed()) t.TakeOffChangeList();
             refresh(i);
