@@ -60,13 +60,8 @@ Transform::~Transform() {
     WatchChanges(nullptr, 0);
 }
 
-void Transform::ListChange() {
-    listed_ = true;
-    TransformChangeList& list = *changeList_;
-    if (list.changed.size() < list.limit)
-        list.changed.push_back(this);
-    else
-        list.overflowed = true;
+void Transform::PushChange() {
+    changeList_->changed.push_back(this);
 }
 
 void Transform::WatchChanges(TransformChangeList* list, uint32_t tag) {

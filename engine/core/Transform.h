@@ -173,7 +173,17 @@ private:
         if (changeList_ && !listed_) ListChange();
         if (cleanChild_) MarkChildrenDirty();
     }
-    void ListChange();
+    // Inline: every move of a watched transform passes here, and past the list's limit (a train
+    // of eggs all moving) there is nothing to do but mark it.
+    void ListChange() {
+        listed_ = true;
+        TransformChangeList& list = *changeList_;
+        if (list.changed.size() < list.limit)
+            PushChange();
+        else
+            list.overflowed = true;
+    }
+    void PushChange();
     void MarkChildrenDirty();
     void DetachFromParent();
 
