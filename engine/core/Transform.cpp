@@ -60,8 +60,7 @@ Transform::~Transform() {
     WatchChanges(nullptr, 0);
 }
 
-void Transform::ListChange() {
-    listed_ = true;
+void Transform::PushChange() {
     changeList_->changed.push_back(this);
 }
 

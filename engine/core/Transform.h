@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ class Transform;
 // the ones that stand still. A transform joins the list at most once until it is taken off.
 struct TransformChangeList {
     std::vector<Transform*> changed;
+    // Past this many the changed transforms are only marked listed, not put on `changed`, and
+    // `overflowed` is set: a watcher that would read most of its transforms anyway then reads
+    // all of them in its own order, taking the listed ones off as it meets them, instead of
+    // paying for a list as long as everything it watches.
+    size_t limit = SIZE_MAX;
+    bool overflowed = false;
 };
 
 // Position, rotation and scale of a game object relative to its parent, plus the ordered list of
@@ -119,13 +126,20 @@ public:
     uint32_t changeTag() const { return changeTag_; }
     void SetChangeTag(uint32_t tag) { changeTag_ = tag; }
     TransformChangeList* changeList() const { return changeList_; }
+    // Where the members a change and a watcher's read touch start (for a prefetch).
+    const void* hotFields() const { return &localPosition_; }
+    // Whether it is on its list now (or would be, had the list not overflowed).
+    bool listed() const { return listed_; }
     // Takes it off its list once the watcher has read it. The walk that marks descendants stops
     // at dirty transforms, but not at a watched one off its list, and it only reaches a
     // transform through clean ancestors that know of a clean or watched child: so the parent's
     // matrix is worked out here, and the transform's own left to whoever needs it.
     void TakeOffChangeList() {
         listed_ = false;
-        if (parent_) {
+        // A clean parent that knows of a clean or watched child (the common case: the parent
+        // stood still, or was read along with its children) needs nothing; a dirty parent's
+        // matrix is worked out, which leaves its own ancestors clean as well.
+        if (parent_ && (parent_->dirty_ || !parent_->cleanChild_)) {
             parent_->localToWorldMatrix();
             parent_->cleanChild_ = true;
         }
@@ -159,7 +173,17 @@ private:
         if (changeList_ && !listed_) ListChange();
         if (cleanChild_) MarkChildrenDirty();
     }
-    void ListChange();
+    // Inline: every move of a watched transform passes here, and past the list's limit (a train
+    // of eggs all moving) there is nothing to do but mark it.
+    void ListChange() {
+        listed_ = true;
+        TransformChangeList& list = *changeList_;
+        if (list.changed.size() < list.limit)
+            PushChange();
+        else
+            list.overflowed = true;
+    }
+    void PushChange();
     void MarkChildrenDirty();
     void DetachFromParent();
 
@@ -171,20 +195,20 @@ private:
     glm::vec3 localPosition_{0.f};
     uint32_t changes_ = 0;
     Transform* parent_ = nullptr;
+    // Read on every change, and by the physics step along with the change count.
+    TransformChangeList* changeList_ = nullptr;
     mutable bool dirty_ = true;
     mutable bool cleanChild_ = false;  // some child may have a clean world matrix
     // Whether the rotation is the identity (no negative zeros) and the scale is one; worked out
     // when first needed after either changes.
     mutable bool unturnedUnscaled_ = true;
     mutable bool unturnedUnscaledKnown_ = true;
+    bool listed_ = false;  // on changeList_ now
+    uint32_t changeTag_ = 0;
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
-    // Read on every change: the line after the matrix, which the change mostly touches anyway.
-    TransformChangeList* changeList_ = nullptr;
-    uint32_t changeTag_ = 0;
-    bool listed_ = false;  // on changeList_ now
 };
 
 // m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,

@@ -148,10 +148,11 @@ void World::AddToList(std::vector<Component*>& list, int32_t& slot, Component* c
     list.push_back(c);
 }
 
-void World::RemoveFromList(std::vector<Component*>& list, int32_t& slot) {
-    if (slot < 0) return;
+bool World::RemoveFromList(std::vector<Component*>& list, int32_t& slot) {
+    if (slot < 0) return false;
     list[static_cast<size_t>(slot)] = nullptr;
     slot = -1;
+    return true;
 }
 
 void World::EnableComponent(Component& c) {
@@ -165,9 +166,10 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     c.life_.enabledCalled = false;
     RemoveFromList(startList_, c.life_.startSlot);
-    RemoveFromList(updateList_, c.life_.updateSlot);
-    RemoveFromList(lateList_, c.life_.lateSlot);
-    listsHaveHoles_ = true;
+    // Only a hole in the update lists is worth a compaction: most of what is switched off (a
+    // pooled pop-up's transform and renderers) was never on them.
+    if (RemoveFromList(updateList_, c.life_.updateSlot)) listsHaveHoles_ = true;
+    if (RemoveFromList(lateList_, c.life_.lateSlot)) listsHaveHoles_ = true;
     c.OnDisable();
 }
 
@@ -356,9 +358,8 @@ void World::DestroyComponentNow(Component& c) {
         c.OnDestroy();
     }
     RemoveFromList(startList_, c.life_.startSlot);
-    RemoveFromList(updateList_, c.life_.updateSlot);
-    RemoveFromList(lateList_, c.life_.lateSlot);
-    listsHaveHoles_ = true;
+    if (RemoveFromList(updateList_, c.life_.updateSlot)) listsHaveHoles_ = true;
+    if (RemoveFromList(lateList_, c.life_.lateSlot)) listsHaveHoles_ = true;
     c.MarkDead();
     auto& list = c.gameObject().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
@@ -404,13 +405,12 @@ void World::DestroyNow(GameObject& root) {
     for (GameObject* go : all) {
         for (auto& c : go->components_) {
             RemoveFromList(startList_, c->life_.startSlot);
-            RemoveFromList(updateList_, c->life_.updateSlot);
-            RemoveFromList(lateList_, c->life_.lateSlot);
+            if (RemoveFromList(updateList_, c->life_.updateSlot)) listsHaveHoles_ = true;
+            if (RemoveFromList(lateList_, c->life_.lateSlot)) listsHaveHoles_ = true;
             c->MarkDead();
         }
         go->MarkDead();
     }
-    listsHaveHoles_ = true;
     root.transform().DetachFromParent();
     needsPurge_ = true;
 }

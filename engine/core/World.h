@@ -100,7 +100,8 @@ private:
     void DisableComponent(Component& c);
     void DestroyComponentNow(Component& c);
     void SetSceneRecursive(GameObject& go, Scene* scene);
-    static void RemoveFromList(std::vector<Component*>& list, int32_t& slot);
+    // Whether it was on the list.
+    static bool RemoveFromList(std::vector<Component*>& list, int32_t& slot);
     static void AddToList(std::vector<Component*>& list, int32_t& slot, Component* c);
     void CompactLists();
 

@@ -81,7 +81,7 @@ bool SameBits(const T& a, const T& b) {
 // made on the spot, and reading them back eight bytes at a time from where four were just
 // written stalls the load. (The compiler's own bit cast: the browser build's library has no
 // std::bit_cast.)
-bool SameParams(const glm::vec4& a, const glm::vec4& b) {
+[[gnu::always_inline]] inline bool SameParams(const glm::vec4& a, const glm::vec4& b) {
     uint32_t diff = 0;
     for (int i = 0; i < 4; ++i)
         diff |= __builtin_bit_cast(uint32_t, a[i]) ^ __builtin_bit_cast(uint32_t, b[i]);
@@ -97,9 +97,10 @@ Collider* LiveCollider(Component* component) {
 
 }  // namespace
 
+// Tells whether the collider's size, centre or trigger flag differed from the last read.
 // Inlined into the step's loop over every collider: most of them stand still or only move, and
 // for those the call would cost about as much as the work.
-[[gnu::always_inline]] inline void PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
+[[gnu::always_inline]] inline bool PhysicsWorld::RefreshProxy(Proxy& p, bool fresh) {
     const Collider& c = *p.collider;
     const Transform& t = *p.transform;
     const glm::vec4 params = ParamsOf(c, p.kind);
@@ -108,7 +109,7 @@ Collider* LiveCollider(Component* component) {
     if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
         // Most of a level stands still: its matrices are not even looked at.
         p.moved = false;
-        return;
+        return false;
     }
     p.transformChanges = changes;
     // A box or sphere only moved against a parent that has not changed since the last read (a
@@ -124,16 +125,18 @@ Collider* LiveCollider(Component* component) {
                 : p.parentId == 0) {
             const glm::vec4 column = t.worldTranslationColumn();
             p.moved = !SameBits(column, p.matrix[3]);
-            if (!p.moved) return;
+            if (!p.moved) return false;
             p.matrix[3] = column;
             if (p.shape.kind == physics::ShapeKind::Box)
-                physics::MoveBox(p.shape, p.matrix, c.center, p.extent);
+                physics::MoveBox(p.shape, p.matrix, column, c.center, p.extent);
             else
-                physics::MoveSphere(p.shape, p.matrix, c.center);
-            return;
+                physics::MoveSphere(p.shape, p.matrix, column, c.center);
+            return false;
         }
     }
+    const bool fieldsChanged = !sameSize || c.isTrigger != p.trigger;
     RefreshFromMatrix(p, params, sameSize);
+    return fieldsChanged;
 }
 
 // What ShapeParams gives, without the call: the step asks it of every collider.
@@ -593,47 +596,64 @@ void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
 
 void PhysicsWorld::UpdateTriggers() {
     movedSlots_.clear();
-    std::fill(moved_.begin(), moved_.end(), uint8_t{0});
     const auto refresh = [this](uint32_t slot) __attribute__((always_inline)) {
         Proxy& p = proxies_[slot];
         const bool wasTrigger = p.trigger;
-        RefreshProxy(p);
+        const bool fieldsChanged = RefreshProxy(p);
         p.moved = p.moved || p.fresh;
-        p.fresh = false;
         if (p.trigger != wasTrigger) ++colliderEpoch_;
-        KeepFields(fields_[slot], p);
+        // The copy only has to follow the collider's own fields, and those seldom change.
+        if (fieldsChanged || p.fresh) KeepFields(fields_[slot], p);
+        p.fresh = false;
         moved_[slot] = p.moved;
         if (p.moved) movedSlots_.push_back(slot);
     };
-    // The transforms that changed since the last step (theirs, a parent's, a new parent), read
-    // while they are at hand; taking them off the list lets the next change list them again.
-    // When most of them have changed (a train of eggs, each moved every frame), reading every
-    // proxy in order costs less than following the list: a proxy then tells by the transform's
-    // change count whether it has to be read again.
-    const bool mostChanged = 2 * transformChanges_.changed.size() > fields_.size();
-    for (Transform* t : transformChanges_.changed) {
-        t->TakeOffChangeList();
-        if (mostChanged) continue;
-        for (uint32_t s = t->changeTag(); s != kNoSlot; s = fields_[s].nextOnTransform) {
-            refresh(s);
-            fields_[s].read = true;
+    // When most transforms have changed (a train of eggs, each moved every frame) the list has
+    // overflowed, and reading every proxy in order costs less than following it: a proxy tells
+    // by the transform's change count whether it has to be read again, and a listed transform
+    // is taken off as its first proxy is read, while it is at hand.
+    if (transformChanges_.overflowed) {
+        const uint32_t count = static_cast<uint32_t>(proxies_.size());
+        for (uint32_t i = 0; i < count; ++i) {
+            // The colliders and transforms are all over the heap: ask for the parts read here
+            // (the fields, the position and change count) a few proxies ahead.
+            if (i + 6 < count) {
+                const Proxy& ahead = proxies_[i + 6];
+                __builtin_prefetch(&ahead.collider->center);
+                __builtin_prefetch(ahead.transform->hotFields());
+            }
+            Transform& t = *proxies_[i].transform;
+            if (t.listed()) t.TakeOffChangeList();
+            refresh(i);
+        }
+    } else {
+        std::fill(moved_.begin(), moved_.end(), uint8_t{0});
+        // The transforms that changed since the last step (theirs, a parent's, a new parent),
+        // read while they are at hand; taking them off the list lets the next change list them
+        // again.
+        for (Transform* t : transformChanges_.changed) {
+            t->TakeOffChangeList();
+            for (uint32_t s = t->changeTag(); s != kNoSlot; s = fields_[s].nextOnTransform) {
+                refresh(s);
+                fields_[s].read = true;
+            }
+        }
+        // Everything else stands still unless it is new or game code has written its size,
+        // centre or trigger flag, which only the collider itself can tell.
+        for (uint32_t i = 0; i < fields_.size(); ++i) {
+            Fields& f = fields_[i];
+            if (f.read) {
+                f.read = false;
+                continue;
+            }
+            // The colliders are all over the heap: ask for the ones a few steps ahead early.
+            if (i + 8 < fields_.size()) __builtin_prefetch(fields_[i + 8].collider);
+            if (f.fresh || FieldsDiffer(f)) refresh(i);
         }
     }
     transformChanges_.changed.clear();
-    if (mostChanged)
-        for (uint32_t i = 0; i < fields_.size(); ++i) refresh(i);
-    // Everything else stands still unless it is new or game code has written its size, centre or
-    // trigger flag, which only the collider itself can tell.
-    for (uint32_t i = 0; i < fields_.size() && !mostChanged; ++i) {
-        Fields& f = fields_[i];
-        if (f.read) {
-            f.read = false;
-            continue;
-        }
-        // The colliders are all over the heap: ask for the ones a few steps ahead early.
-        if (i + 8 < fields_.size()) __builtin_prefetch(fields_[i + 8].collider);
-        if (f.fresh || FieldsDiffer(f)) refresh(i);
-    }
+    transformChanges_.overflowed = false;
+    transformChanges_.limit = fields_.size() / 2;
     SortProxies();
     const uint32_t n = static_cast<uint32_t>(sweep_.size());
 

@@ -166,7 +166,7 @@ private:
     static void SetPair(Contact& contact, Collider* a, Collider* b);
     Contact* FindContact(uint64_t key);
     void RemoveContact(uint64_t key);
-    void RefreshProxy(Proxy& p, bool fresh = false);
+    bool RefreshProxy(Proxy& p, bool fresh = false);
     static glm::vec4 ParamsOf(const Collider& c, physics::ShapeKind kind);
     static bool FieldsDiffer(const Fields& f);
     void KeepFields(Fields& f, const Proxy& p);

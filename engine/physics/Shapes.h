@@ -50,29 +50,44 @@ WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3&
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center);
 // The same with the box's BoxExtent, which moving leaves as it is, given. Inline: the physics
 // step runs it for every moving box.
+inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec4& translation,
+                    const glm::vec3& center, const glm::vec3& extent);
 inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center,
                     const glm::vec3& extent) {
+    MoveBox(box, m, m[3], center, extent);
+}
+// The same with the matrix's last column given apart (the first three are read from `m`): the
+// step has the column at hand when that is all that changed, and reading it back from where it
+// was just stored stalls.
+inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec4& translation,
+                    const glm::vec3& center, const glm::vec3& extent) {
     // m * (center, 1) with the operations of glm's product, (m0 x + m1 y) + (m2 z + m3), four
     // lanes at a time: the same bits for less work.
     typedef float Lanes __attribute__((vector_size(16)));
     static_assert(sizeof(glm::vec4) == sizeof(Lanes));
     Lanes col[4];
-    std::memcpy(col, &m, sizeof col);
+    std::memcpy(col, &m, 3 * sizeof(Lanes));
+    std::memcpy(&col[3], &translation, sizeof(Lanes));
     const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
     box.center = {c[0], c[1], c[2]};
     box.bounds = {box.center - extent, box.center + extent};
 }
 // A sphere made by MakeSphere moved to `m`, whose first three columns are those of the matrix it
 // was made from: the same shape MakeSphere(m, center, radius) gives, for less work.
-inline void MoveSphere(WorldShape& sphere, const glm::mat4& m, const glm::vec3& center) {
+inline void MoveSphere(WorldShape& sphere, const glm::mat4& m, const glm::vec4& translation,
+                       const glm::vec3& center) {
     typedef float Lanes __attribute__((vector_size(16)));
     Lanes col[4];
-    std::memcpy(col, &m, sizeof col);
+    std::memcpy(col, &m, 3 * sizeof(Lanes));
+    std::memcpy(&col[3], &translation, sizeof(Lanes));
     const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
     sphere.center = {c[0], c[1], c[2]};
     sphere.p0 = sphere.p1 = sphere.center;
     sphere.bounds = {sphere.center - glm::vec3(sphere.radius),
                      sphere.center + glm::vec3(sphere.radius)};
+}
+inline void MoveSphere(WorldShape& sphere, const glm::mat4& m, const glm::vec3& center) {
+    MoveSphere(sphere, m, m[3], center);
 }
 // Half the size of a box's bounds along each world axis.
 glm::vec3 BoxExtent(const WorldShape& box);
