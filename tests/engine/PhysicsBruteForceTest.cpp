@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "ContactBook.h"
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -25,34 +26,9 @@ namespace {
 
 using namespace ec;
 
-using Pairs = std::set<std::pair<int32_t, int32_t>>;
-
-std::pair<int32_t, int32_t> PairOf(const GameObject& a, const GameObject& b) {
-    const int32_t x = a.GetInstanceID(), y = b.GetInstanceID();
-    return x < y ? std::pair{x, y} : std::pair{y, x};
-}
-
-// Books the contacts its object's events describe; an enter of a booked pair or an exit of an
-// unbooked one is an error.
-class ContactBook : public Component {
-public:
-    Pairs* book = nullptr;
-    int* errors = nullptr;
-    void OnTriggerEnter(Collider& other) override { Note(other, true); }
-    void OnTriggerExit(Collider& other) override { Note(other, false); }
-
-private:
-    void Note(Collider& other, bool enter) {
-        // Both objects hear of a contact; the one with the lower id books it.
-        if (gameObject().GetInstanceID() > other.gameObject().GetInstanceID()) return;
-        const auto pair = PairOf(gameObject(), other.gameObject());
-        if ((book->count(pair) > 0) == enter) ++*errors;
-        if (enter)
-            book->insert(pair);
-        else
-            book->erase(pair);
-    }
-};
+using physicstest::ContactBook;
+using physicstest::PairOf;
+using physicstest::Pairs;
 
 struct Scenario {
     const char* name;

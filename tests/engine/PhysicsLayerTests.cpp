@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ContactBook.h"
 #include "engine/app/Engine.h"
 #include "engine/content/Instantiate.h"
 #include "engine/content/Prefab.h"
@@ -39,28 +40,8 @@ std::string BoxPrefab(const std::string& layer) {
            layer + R"("}}]}})";
 }
 
-// Pairs of object ids, lower first, as a contact is booked.
-using Pairs = std::set<std::pair<int32_t, int32_t>>;
-
-class PairBook : public Component {
-public:
-    Pairs* book = nullptr;
-    int* errors = nullptr;
-    void OnTriggerEnter(Collider& other) override { Note(other, true); }
-    void OnTriggerExit(Collider& other) override { Note(other, false); }
-
-private:
-    void Note(Collider& other, bool enter) {
-        const int32_t self = gameObject().GetInstanceID();
-        const int32_t them = other.gameObject().GetInstanceID();
-        if (self > them) return;
-        if ((book->count({self, them}) > 0) == enter) ++*errors;
-        if (enter)
-            book->insert({self, them});
-        else
-            book->erase({self, them});
-    }
-};
+using physicstest::ContactBook;
+using physicstest::Pairs;
 
 TEST(PhysicsLayers, ContentMistakesAreReportedWithFileAndPlace) {
     struct Case {
@@ -160,7 +141,7 @@ protected:
         return go;
     }
     void Listen(GameObject* go) {
-        auto* b = go->AddComponent<PairBook>();
+        auto* b = go->AddComponent<ContactBook>();
         b->book = &book;
         b->errors = &errors;
     }
