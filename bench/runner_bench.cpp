@@ -54,6 +54,7 @@
 #include "game/world/SegmentsManager.h"
 #include "support/AllocationCounter.h"
 #include "support/GameHarness.h"
+#include "support/RunUnderWay.h"
 
 namespace {
 
@@ -81,15 +82,7 @@ struct BotGame {
 
     // Frames until the run is on and the runner moves under the bot's finger (after a claim on
     // the stress level, the crowded flight zone's reset takes longer than 10 s).
-    bool WaitForRun() {
-        return game.RunUntil(
-            [] {
-                const GMgr* gm = GMgr::Instance();
-                const PlayerController* pc = PlayerController::Instance();
-                return gm && gm->GameRunning() && !gm->LevelLoading() && pc && !pc->MovementLocked;
-            },
-            60.f);
-    }
+    bool WaitForRun() { return game.RunUntil(ectest::RunUnderWay, 60.f); }
 
     // Where the track ends, or a negative number without a level.
     static float TrackEnd() {

@@ -14,9 +14,9 @@
 #include "engine/input/InputSystem.h"
 #include "game/core/GMgr.h"
 #include "game/persistence/Storage.h"
-#include "game/runner/PlayerController.h"
 #include "support/AllocationCounter.h"
 #include "support/GameHarness.h"
+#include "support/RunUnderWay.h"
 
 namespace {
 
@@ -54,15 +54,7 @@ protected:
         GMgr::OnDragonLand.Remove(landed);
     }
 
-    bool WaitForRun() {
-        return game.RunUntil(
-            [] {
-                const GMgr* gm = GMgr::Instance();
-                const PlayerController* pc = PlayerController::Instance();
-                return gm && gm->GameRunning() && !gm->LevelLoading() && pc && !pc->MovementLocked;
-            },
-            60.f);
-    }
+    bool WaitForRun() { return game.RunUntil(ectest::RunUnderWay, 60.f); }
 
     // One play of the level from the run's first frame to the claim; with `sites`, where the
     // steady frames of the checked phases allocated.
