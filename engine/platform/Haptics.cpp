@@ -75,8 +75,7 @@ GamepadHaptics::GamepadHaptics() {
         Log::Write(std::string("Vibration is off: ") + SDL_GetError());
         return;
     }
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_IsGameController(i) && (controller_ = SDL_GameControllerOpen(i))) break;
+    FindController();
     if (!controller_) Log::Write("Vibration is off: no game controller");
 }
 
@@ -85,7 +84,41 @@ GamepadHaptics::~GamepadHaptics() {
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+bool GamepadHaptics::FindController() {
+    knownDevices_ = SDL_NumJoysticks();
+    for (int i = 0; i < knownDevices_; ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        if ((controller_ = SDL_GameControllerOpen(i))) return true;
+    }
+    return false;
+}
+
+// Controllers come and go while the game runs: a removed one is let go, and while there is none,
+// a change in the number of devices is the cue to look again. SDL keeps its device list current
+// as the window's events are pumped.
+void GamepadHaptics::FollowControllers() {
+    if (!sdlStarted_) return;
+    auto* c = static_cast<SDL_GameController*>(controller_);
+    if (c && !SDL_GameControllerGetAttached(c)) {
+        SDL_GameControllerClose(c);
+        controller_ = nullptr;
+        Log::Write("Vibration is off: the game controller was removed");
+        if (FindController()) Log::Write(std::string("Vibration: game controller ") + name());
+        return;
+    }
+    if (!controller_ && SDL_NumJoysticks() != knownDevices_ && FindController())
+        Log::Write(std::string("Vibration: game controller ") + name());
+}
+
+const char* GamepadHaptics::name() const {
+    const char* n = controller_
+                        ? SDL_GameControllerName(static_cast<SDL_GameController*>(controller_))
+                        : nullptr;
+    return n ? n : "";
+}
+
 void GamepadHaptics::Drive(float low, float high, float seconds) {
+    FollowControllers();
     if (!controller_) return;
     SDL_GameControllerRumble(
         static_cast<SDL_GameController*>(controller_), static_cast<Uint16>(Clamp01(low) * 65535.f),
@@ -94,6 +127,13 @@ void GamepadHaptics::Drive(float low, float high, float seconds) {
 #else
 GamepadHaptics::GamepadHaptics() = default;
 GamepadHaptics::~GamepadHaptics() = default;
+bool GamepadHaptics::FindController() {
+    return false;
+}
+void GamepadHaptics::FollowControllers() {}
+const char* GamepadHaptics::name() const {
+    return "";
+}
 void GamepadHaptics::Drive(float, float, float) {}
 #endif
 

@@ -50,7 +50,8 @@ public:
 };
 
 // The desktop stand-in: a connected game controller rumbles with a matching strength and length;
-// without one nothing happens.
+// without one nothing happens. A controller plugged in while the game runs is taken up at the next
+// request, and a removed one is let go.
 class GamepadHaptics final : public HapticsBackend {
 public:
     GamepadHaptics();
@@ -69,11 +70,17 @@ public:
     // A transient's rumble: sharper taps are shorter.
     static Rumble TransientRumble(float intensity, float sharpness);
 
+    bool hasController() const { return controller_ != nullptr; }
+    const char* name() const;  // the controller in use, or ""
+
 private:
+    bool FindController();
+    void FollowControllers();
     void Drive(float low, float high, float seconds);
     // Unused in the browser build, which has no SDL.
     [[maybe_unused]] void* controller_ = nullptr;
     [[maybe_unused]] bool sdlStarted_ = false;
+    [[maybe_unused]] int knownDevices_ = 0;  // devices seen at the last look
 };
 
 // The haptics facade the game calls. Without a backend, requests do nothing.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Social.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -181,6 +183,68 @@ TEST(HapticsTest, ControllerRumbleMatchesThePreset) {
               G::PresetRumble(ec::HapticPreset::Failure).seconds);
     EXPECT_GT(G::TransientRumble(1.f, 0.f).seconds, G::TransientRumble(1.f, 1.f).seconds);
     EXPECT_FLOAT_EQ(G::TransientRumble(0.3f, 0.5f).strength, 0.3f);
+}
+
+// A controller plugged in after start-up rumbles at the next request; pulling it out mid-game
+// turns vibration off with one line, and a second controller is taken up in turn. SDL's virtual
+// gamepads stand in for real ones.
+TEST(HapticsTest, ControllersPluggedInAndOutWhileRunningAreFollowed) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    struct Motor {
+        int rumbles = 0;
+        Uint16 low = 0, high = 0;
+    };
+    auto attach = [](Motor& motor, const char* name) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = name;
+        desc.userdata = &motor;
+        desc.Rumble = [](void* user, Uint16 low, Uint16 high) {
+            auto* m = static_cast<Motor*>(user);
+            ++m->rumbles;
+            m->low = low;
+            m->high = high;
+            return 0;
+        };
+        return SDL_JoystickAttachVirtualEx(&desc);
+    };
+
+    ectest::LogCapture log;
+    ec::GamepadHaptics haptics;
+    if (log.CountContaining("Vibration is off: no game controller") == 0)
+        GTEST_SKIP() << "a real controller is connected or SDL could not start";
+    haptics.PlayPreset(ec::HapticPreset::HeavyImpact);  // nothing to drive yet
+
+    Motor first, second;
+    const int firstIndex = attach(first, "First pad");
+    ASSERT_GE(firstIndex, 0) << SDL_GetError();
+    haptics.PlayPreset(ec::HapticPreset::HeavyImpact);
+    EXPECT_TRUE(haptics.hasController());
+    EXPECT_TRUE(log.Has("Vibration: game controller First pad"));
+    ASSERT_EQ(first.rumbles, 1);
+    const auto heavy = ec::GamepadHaptics::PresetRumble(ec::HapticPreset::HeavyImpact);
+    EXPECT_EQ(first.low, static_cast<Uint16>(heavy.strength * 65535.f));
+
+    const int secondIndex = attach(second, "Second pad");
+    ASSERT_GE(secondIndex, 0) << SDL_GetError();
+    ASSERT_EQ(SDL_JoystickDetachVirtual(firstIndex), 0) << SDL_GetError();
+    SDL_JoystickUpdate();
+    haptics.PlayTransient(1.f, 1.f);
+    EXPECT_EQ(log.CountContaining("Vibration is off: the game controller was removed"), 1);
+    EXPECT_TRUE(log.Has("Vibration: game controller Second pad"));
+    EXPECT_EQ(first.rumbles, 1);
+    EXPECT_EQ(second.rumbles, 1);
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0) << SDL_GetError();
+    SDL_JoystickUpdate();
+    haptics.Stop();
+    haptics.PlayPreset(ec::HapticPreset::Success);
+    EXPECT_FALSE(haptics.hasController());
+    EXPECT_EQ(log.CountContaining("Vibration is off: the game controller was removed"), 2);
+    EXPECT_EQ(second.rumbles, 1);
 }
 
 TEST(SocialTest, LocalBackendInitialisesAtOnce) {
