@@ -96,4 +96,29 @@ TEST_F(LogTest, ListenersMayLeaveWhileCalledAndTheFileIsAppended) {
     EXPECT_NE(lines[0].find("/nonexistent-dir/for/sure/log.txt"), std::string::npos);
 }
 
+// A listener that adds one, removes a later one and writes a line of its own while it is called:
+// the added one hears from the next line on, the removed one no more, even in the same line.
+TEST_F(LogTest, ListenersAddedOrRemovedWhileALineGoesOut) {
+    std::vector<std::string> added, later;
+    int addedId = 0, laterId = 0;
+    bool first = true;
+    const int changer = ec::Log::AddListener([&](std::string_view line) {
+        if (!first) return;
+        first = false;
+        addedId = ec::Log::AddListener([&](std::string_view l) { added.emplace_back(l); });
+        ec::Log::RemoveListener(laterId);
+        ec::Log::Write(std::string("nested in ") + std::string(line));
+    });
+    laterId = ec::Log::AddListener([&](std::string_view l) { later.emplace_back(l); });
+    ec::Log::Write("one");
+    ec::Log::Write("two");
+    EXPECT_THAT(lines, ElementsAre("one", "nested in one", "two"));
+    EXPECT_THAT(added, ElementsAre("nested in one", "two"));
+    EXPECT_TRUE(later.empty());
+    ec::Log::RemoveListener(changer);
+    ec::Log::RemoveListener(addedId);
+    ec::Log::Write("three");
+    EXPECT_THAT(added, ElementsAre("nested in one", "two"));
+}
+
 }  // namespace
