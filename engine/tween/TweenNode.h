@@ -111,6 +111,7 @@ struct alignas(64) TweenNode {
     // Since the delay ended, all loops; a sequence reads -1 before its first step.
     double elapsed = 0.0;
     const Liveness* life = nullptr;  // targetLife's, read without touching the shared pointer
+    const void* target = nullptr;    // what Kill(target) finds it by
     TrackSlot track;                 // empty for delayed calls and sequences
 
     // The rest is read when a tween starts, calls back or is controlled.
@@ -119,7 +120,6 @@ struct alignas(64) TweenNode {
     std::shared_ptr<const Liveness> targetLife;  // the target's, when it is an engine object
     std::shared_ptr<const Liveness> link;        // the object whose destruction kills the tween
     std::function<void()> onUpdate;
-    const void* target = nullptr;
     double lastInsertAt = 0.0;  // where Join puts the next item
     std::function<void()> onComplete;
     std::vector<SequenceItem> items;  // sequences: sorted by time, ties in insertion order

@@ -1,7 +1,11 @@
 #include "engine/tween/TweenSystem.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -40,6 +44,34 @@ double LocalPos(const TweenNode& n, int64_t loop, double pos) {
 
 double SpanOf(const TweenNode& child) {
     return child.delay + child.fullDuration();
+}
+
+// A tween that simply runs on from one frame to the next (alive, at the top level, started, past
+// its delay, neither paused nor finished, on game time, with no link, curve or update callback of
+// its own, no control waiting) is most of what a frame steps. Its flags are adjacent bytes, so it
+// is told apart by two masked compares instead of a branch per flag.
+constexpr size_t kFlagBytes = 16;  // from `state` to `hasOnUpdate`
+using FlagBytes = std::array<unsigned char, kFlagBytes>;
+constexpr unsigned char kAny = 0x00;
+constexpr unsigned char kAll = 0xff;
+constexpr unsigned char kAlive = static_cast<unsigned char>(TweenNode::State::Alive);
+// state, pending, killAfterPending, isSequence, nested, busy, paused, started,
+// complete, autoKill, ignoreTimeScale, relative, delayDone, hasCurve, hasLink, hasOnUpdate
+constexpr FlagBytes kSteadyMask{kAll, kAll, kAny, kAll, kAll, kAll, kAll, kAll,
+                                kAll, kAny, kAll, kAny, kAll, kAll, kAll, kAll};
+constexpr FlagBytes kSteadyWant{kAlive, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
+constexpr auto kMaskWords = std::bit_cast<std::array<uint64_t, 2>>(kSteadyMask);
+constexpr auto kWantWords = std::bit_cast<std::array<uint64_t, 2>>(kSteadyWant);
+
+[[gnu::always_inline]] inline bool Steady(const TweenNode& n) {
+    // The byte order the masks assume; a reordered header fails to build here.
+    static_assert(sizeof(TweenNode::State) == 1 && sizeof(TweenNode::Pending) == 1);
+    const auto* flags = reinterpret_cast<const unsigned char*>(&n.state);
+    assert(flags + kFlagBytes - 1 == reinterpret_cast<const unsigned char*>(&n.hasOnUpdate));
+    uint64_t words[2];
+    std::memcpy(words, flags, sizeof words);
+    return ((words[0] & kMaskWords[0]) == kWantWords[0]) &
+           ((words[1] & kMaskWords[1]) == kWantWords[1]);
 }
 }  // namespace
 
@@ -458,25 +490,32 @@ void TweenSystem::Tick() {
     while (nextRoot_ < roots_.size()) {
         const uint32_t index = roots_[nextRoot_++];
         TweenNode& n = Node(index);
-        if (n.nested || n.state == TweenNode::State::Free) continue;
-        if (n.state == TweenNode::State::Killed || !n.linksAlive()) {
+        // A steady tween passes every check below but the one of its target.
+        const bool steady = Steady(n);
+        if (!steady && (n.nested || n.state == TweenNode::State::Free)) continue;
+        if (steady ? n.life && !n.life->alive
+                   : n.state == TweenNode::State::Killed || !n.linksAlive()) {
             MarkKilled(n);
             toFree_.push_back(index);
             continue;
         }
         // Kept before it steps, so that a control call made by its own callbacks still sees it.
         roots_[keptRoots_++] = index;
-        if (n.paused || n.complete) continue;
-        double dt = n.ignoreTimeScale ? unscaled : scaled;
-        if (!n.delayDone) {
-            n.delayElapsed += dt;
-            if (n.delayElapsed < n.delay) continue;
-            dt = n.delayElapsed - n.delay;
-            n.delayDone = true;
+        double dt = scaled;
+        if (!steady) {
+            if (n.paused || n.complete) continue;
+            if (n.ignoreTimeScale) dt = unscaled;
+            if (!n.delayDone) {
+                n.delayElapsed += dt;
+                if (n.delayElapsed < n.delay) continue;
+                dt = n.delayElapsed - n.delay;
+                n.delayDone = true;
+            }
         }
         const uint32_t changesBefore = rootChanges_;
         const double to = std::max(n.elapsed, 0.0) + dt;
-        if (!(IsPlain(n) && StepPlain(index, to))) Advance(index, to, true);
+        if (!((steady ? n.track && n.duration > 0.f : IsPlain(n)) && StepPlain(index, to)))
+            Advance(index, to, true);
         const bool gone = n.state == TweenNode::State::Killed;
         if (rootChanges_ - changesBefore > (gone ? 1u : 0u)) stale = true;
         if (gone) {

@@ -11,6 +11,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/tween/Tweens.h"
 
 namespace {
@@ -76,6 +77,73 @@ TEST(TweenPlainStepTest, APlainTweenPlaysAsTheGeneralPathDoes) {
             ASSERT_EQ(plainDone, generalDone) << c.name << ", frame " << frame;
         }
         EXPECT_EQ(a.IsActive(), c.loops < 0) << c.name;
+    }
+}
+
+TEST(TweenPlainStepTest, ATweenControlledMidRunLeavesAndRejoinsTheLighterStepUnchanged) {
+    // A running plain tween takes the shortest step; once paused, relinked, switched to real time,
+    // given a callback or left without its target it must take the general one, and come back
+    // when it may. Each change is made to a plain tween and to its general twin alike.
+    struct Rig {
+        Tween tween;
+        Gauge* gauge;
+        ec::GameObject* owner;  // what the tween gets linked to
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> atFrame20;
+        std::function<void(Rig&)> atFrame40;
+        bool targetGoes = false;  // the gauges cannot be read after frame 40
+    };
+    const Case cases[] = {
+        {"paused, then played again", [](Rig& r) { r.tween.Pause(); },
+         [](Rig& r) { r.tween.Play(); }},
+        {"switched to real time under a slower game", [](Rig& r) { r.tween.SetIgnoreTimeScale(); },
+         [](Rig& r) { r.tween.SetIgnoreTimeScale(false); }},
+        {"linked to an object destroyed later", [](Rig& r) { r.tween.SetLink(*r.owner); },
+         [](Rig& r) { ec::Destroy(r.owner); }},
+        {"its target destroyed", [](Rig&) {}, [](Rig& r) { ec::Destroy(&r.gauge->gameObject()); },
+         true},
+        {"given an update callback, then none", [](Rig& r) { r.tween.OnUpdate([] {}); },
+         [](Rig& r) { r.tween.OnUpdate(nullptr); }},
+        {"restarted", [](Rig&) {}, [](Rig& r) { r.tween.Restart(); }},
+        {"killed by its target", [](Rig&) {}, [](Rig& r) { Tweens::Kill(r.gauge); }},
+    };
+    struct SlowGame {
+        SlowGame() { ec::Time::SetTimeScale(0.5f); }
+        ~SlowGame() { ec::Time::SetTimeScale(1.f); }
+    };
+    for (const Case& c : cases) {
+        ec::Engine engine;
+        const SlowGame slow;
+        int done[2] = {0, 0};
+        Rig rigs[2];
+        for (int i = 0; i < 2; ++i) {
+            Gauge* g = engine.world().CreateGameObject("Gauge")->AddComponent<Gauge>();
+            int* count = &done[i];
+            rigs[i] = {Tweens::To(*g, &Gauge::value, 10.f, 0.4f)
+                           .SetEase(Ease::InOutSine)
+                           .SetLoops(3, LoopType::Yoyo)
+                           .SetTarget(*g)
+                           .OnComplete([count] { ++*count; }),
+                       g, engine.world().CreateGameObject("Owner")};
+        }
+        rigs[1].tween.OnUpdate([] {});  // the general twin
+        for (int frame = 0; frame < 150; ++frame) {
+            for (Rig& r : rigs) {
+                if (frame == 20) c.atFrame20(r);
+                if (frame == 40) c.atFrame40(r);
+            }
+            if (frame == 20) rigs[1].tween.OnUpdate([] {});  // still the general twin
+            engine.Frame(1.f / 60);
+            ASSERT_EQ(rigs[0].tween.IsActive(), rigs[1].tween.IsActive())
+                << c.name << ", frame " << frame;
+            ASSERT_EQ(done[0], done[1]) << c.name << ", frame " << frame;
+            if (c.targetGoes && frame >= 40) continue;
+            ASSERT_TRUE(SameBits(rigs[0].gauge->value, rigs[1].gauge->value))
+                << c.name << ", frame " << frame << ": " << rigs[0].gauge->value << " against "
+                << rigs[1].gauge->value;
+        }
     }
 }
 
