@@ -9,11 +9,16 @@
 // Reports simulated seconds per wall second (the goal is linear growth with the train's length
 // and 2 000x real time or more for 200 eggs on one core) and heap allocations per frame. Timing
 // starts once the hover wave has reached the last egg, so every frame measured is a steady one.
+// The frame is also split by step: the physics step with its trigger handling, Update with the
+// routines and tweens (the hover), and LateUpdate (the placement step); `placement_triggers_x` is
+// the train's own work, the placement step plus trigger handling, as simulated seconds per wall
+// second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
+#include "FrameSteps.h"
 #include "FrameTimer.h"
 #include "engine/app/Engine.h"
 #include "engine/content/AssetDatabase.h"
@@ -125,6 +130,7 @@ void BM_EggTrain(benchmark::State& state) {
     const int eggs = static_cast<int>(state.range(0));
     TrainWorld world(eggs);
     if (!world.error.empty()) return state.SkipWithError(world.error.c_str());
+    FrameSteps steps(world.engine);
     if (world.train->EggCount() != eggs)
         return state.SkipWithError("the train did not take every egg");
     // The hover wave starts half a second after the last pick-up and reaches one more egg every
@@ -142,9 +148,20 @@ void BM_EggTrain(benchmark::State& state) {
     };
     const double levelsBefore = levels();
     FrameTally tally;
+    steps.Reset();
     for (auto _ : state) state.SetIterationTime(tally.Time([&world] { MeasuredFrame(world); }));
     const int64_t frames = tally.frames;
     const double wall = tally.wall;
+    const auto perFrameUs = [&](FrameSteps::Step step) {
+        return frames ? steps.seconds(step) * 1e6 / static_cast<double>(frames) : 0.0;
+    };
+    state.counters["physics_us"] = perFrameUs(FrameSteps::Physics);
+    state.counters["update_tweens_us"] = perFrameUs(FrameSteps::UpdateAndTweens);
+    state.counters["late_update_us"] = perFrameUs(FrameSteps::LateUpdate);
+    const double trainWall =
+        steps.seconds(FrameSteps::Physics) + steps.seconds(FrameSteps::LateUpdate);
+    state.counters["placement_triggers_x"] =
+        trainWall > 0.0 ? static_cast<double>(frames) * kDt / trainWall : 0.0;
     state.counters["eggs"] = eggs;
     state.counters["game_s_per_wall_s"] =
         wall > 0.0 ? static_cast<double>(frames) * kDt / wall : 0.0;
