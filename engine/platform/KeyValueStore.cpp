@@ -1,8 +1,8 @@
 #include "engine/platform/KeyValueStore.h"
 
-#include <bit>
 #include <cstring>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/FloatText.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 
@@ -19,13 +19,7 @@ KeyValueStore& FallbackStore() {
 
 // The float's bits, so that -0 and 0 (and NaNs) stay apart.
 uint32_t FloatBits(float f) {
-#if defined(__cpp_lib_bit_cast)
-    return std::bit_cast<uint32_t>(f);
-#else
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
-#endif
+    return BitCast<uint32_t>(f);
 }
 
 }  // namespace

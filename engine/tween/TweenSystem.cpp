@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -60,8 +60,8 @@ constexpr unsigned char kAlive = static_cast<unsigned char>(TweenNode::State::Al
 constexpr FlagBytes kSteadyMask{kAll, kAll, kAny, kAll, kAll, kAll, kAll, kAll,
                                 kAll, kAny, kAll, kAny, kAll, kAll, kAll, kAll};
 constexpr FlagBytes kSteadyWant{kAlive, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
-constexpr auto kMaskWords = std::bit_cast<std::array<uint64_t, 2>>(kSteadyMask);
-constexpr auto kWantWords = std::bit_cast<std::array<uint64_t, 2>>(kSteadyWant);
+constexpr auto kMaskWords = BitCast<std::array<uint64_t, 2>>(kSteadyMask);
+constexpr auto kWantWords = BitCast<std::array<uint64_t, 2>>(kSteadyWant);
 
 [[gnu::always_inline]] inline bool Steady(const TweenNode& n) {
     // The byte order the masks assume; a reordered header fails to build here.
@@ -70,8 +70,8 @@ constexpr auto kWantWords = std::bit_cast<std::array<uint64_t, 2>>(kSteadyWant);
     assert(flags + kFlagBytes - 1 == reinterpret_cast<const unsigned char*>(&n.hasOnUpdate));
     uint64_t words[2];
     std::memcpy(words, flags, sizeof words);
-    return ((words[0] & kMaskWords[0]) == kWantWords[0]) &
-           ((words[1] & kMaskWords[1]) == kWantWords[1]);
+    return (((words[0] & kMaskWords[0]) ^ kWantWords[0]) |
+            ((words[1] & kMaskWords[1]) ^ kWantWords[1])) == 0;
 }
 }  // namespace
 
