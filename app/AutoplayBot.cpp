@@ -1251,6 +1251,67 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
     return true;
 }
 
+template <int Frames>
+void AutoplayBot::FollowInside(float* leader, size_t fromWave, size_t toWave) {
+    // Every frame stands inside the file on these waves: the frames' leaders stay in registers.
+    float l[Frames];
+    for (int f = 0; f < Frames; ++f) l[f] = leader[f];
+    for (size_t wave = fromWave; wave < toWave; ++wave) {
+#pragma GCC unroll 16
+        for (int f = 0; f < Frames; ++f) {
+            const size_t i = wave - static_cast<size_t>(f);
+            float& x = simEggs_[i].x;
+            x += (l[f] - x) * follow_[i];
+            l[f] = x;
+        }
+    }
+    for (int f = 0; f < Frames; ++f) leader[f] = l[f];
+}
+
+void AutoplayBot::FollowFrames(float from, float to, int frames, size_t count) {
+    // Frame f of egg i needs frame f of the egg in front and frame f - 1 of egg i only, so the
+    // frames go down the file together, each one place behind the frame before it: the very sums
+    // of a frame-by-frame walk, with several in flight at once instead of one long chain.
+    constexpr int kMostFrames = 16;
+    const auto leaderAt = [&](int f) {
+        return from + (to - from) * static_cast<float>(f) / static_cast<float>(frames);
+    };
+    if (frames > kMostFrames) {
+        for (int f = 1; f <= frames; ++f) {
+            float leader = leaderAt(f);
+            for (size_t i = 0; i < count; ++i) {
+                simEggs_[i].x += (leader - simEggs_[i].x) * follow_[i];
+                leader = simEggs_[i].x;
+            }
+        }
+        return;
+    }
+    if (count == 0 || frames < 1) return;
+    float leader[kMostFrames];
+    for (int f = 0; f < frames; ++f) leader[f] = leaderAt(f + 1);
+    const size_t last = static_cast<size_t>(frames - 1);
+    const auto wave = [&](size_t w) {
+        // Frame f stands at place w - f.
+        const size_t first = w >= count ? w - count + 1 : 0;
+        const size_t end = std::min(last, w);
+        for (size_t f = first; f <= end; ++f) {
+            const size_t i = w - f;
+            float& x = simEggs_[i].x;
+            x += (leader[f] - x) * follow_[i];
+            leader[f] = x;
+        }
+    };
+    size_t w = 0;
+    // At sixty frames a second a step is six frames: the waves with all six inside the file
+    // have a loop of their own.
+    if (frames == 6 && count > last) {
+        for (; w < last; ++w) wave(w);
+        FollowInside<6>(leader, last, count);
+        w = count;
+    }
+    for (; w < count + last; ++w) wave(w);
+}
+
 float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
     simEggs_.assign(planEggs_.begin(), planEggs_.end());
     itemDone_.assign(items_.size(), 0);
@@ -1281,16 +1342,8 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
         // The file follows frame by frame, each egg after the one in front of it as that one
         // stands in the same frame: a coarser step would let the back of a long file close up
         // far too fast. The runner moves in even steps across the frames.
-        const float rxFrom = rxBefore;
         const size_t fast = std::min(simEggs_.size(), slowFrom_);
-        for (int f = 1; f <= framesPerStep; ++f) {
-            float leader =
-                rxFrom + (rx - rxFrom) * static_cast<float>(f) / static_cast<float>(framesPerStep);
-            for (size_t i = 0; i < fast; ++i) {
-                simEggs_[i].x += (leader - simEggs_[i].x) * follow_[i];
-                leader = simEggs_[i].x;
-            }
-        }
+        FollowFrames(rxBefore, rx, framesPerStep, fast);
         for (size_t i = fast; i < simEggs_.size(); ++i) {
             const float leader = i > 0 ? simEggs_[i - 1].x : rx;
             const float k = i < followStep_.size() ? followStep_[i] : 0.f;

@@ -233,6 +233,13 @@ private:
     bool PlanLine(const Runner& runner, float now);
     // Plays the train forward along `lanes` and scores what it gathers and loses.
     float PlayForward(const float* lanes, float clampingWidth, float now);
+    // The first `count` eggs of the simulated file follow for `frames` frames while the runner
+    // goes from `from` to `to` in even steps.
+    void FollowFrames(float from, float to, int frames, size_t count);
+    // The waves of FollowFrames from `fromWave` to `toWave`, on which all `Frames` frames stand
+    // inside the file; `leader` holds each frame's leader.
+    template <int Frames>
+    void FollowInside(float* leader, size_t fromWave, size_t toWave);
     // The run's money tally and the carried eggs' money, as the HUD and the train show them.
     void CountMoney(int64_t& tally, int64_t& trainMoney) const;
     void TraceTrackEnd() const;
