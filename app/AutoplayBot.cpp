@@ -1252,20 +1252,28 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
 }
 
 template <int Frames>
-void AutoplayBot::FollowInside(float* leader, size_t fromWave, size_t toWave) {
-    // Every frame stands inside the file on these waves: the frames' leaders stay in registers.
+void AutoplayBot::FollowWaves(const float* leaderAtStart, size_t count) {
+    // The frames' leaders stay in registers: every loop below has a fixed length but the middle.
     float l[Frames];
-    for (int f = 0; f < Frames; ++f) l[f] = leader[f];
-    for (size_t wave = fromWave; wave < toWave; ++wave) {
+    for (int f = 0; f < Frames; ++f) l[f] = leaderAtStart[f];
+    const auto follow = [&](int f, size_t i) {
+        float& x = simEggs_[i].x;
+        x += (l[f] - x) * follow_[i];
+        l[f] = x;
+    };
+    // The first waves: frame f sets off at wave f.
 #pragma GCC unroll 16
-        for (int f = 0; f < Frames; ++f) {
-            const size_t i = wave - static_cast<size_t>(f);
-            float& x = simEggs_[i].x;
-            x += (l[f] - x) * follow_[i];
-            l[f] = x;
-        }
-    }
-    for (int f = 0; f < Frames; ++f) leader[f] = l[f];
+    for (int w = 0; w < Frames - 1; ++w)
+#pragma GCC unroll 16
+        for (int f = 0; f <= w; ++f) follow(f, static_cast<size_t>(w - f));
+    for (size_t w = Frames - 1; w < count; ++w)
+#pragma GCC unroll 16
+        for (int f = 0; f < Frames; ++f) follow(f, w - static_cast<size_t>(f));
+            // The last waves: frame f is done once it has passed the last place.
+#pragma GCC unroll 16
+    for (int d = 1; d < Frames; ++d)
+#pragma GCC unroll 16
+        for (int f = d; f < Frames; ++f) follow(f, count - 1 + static_cast<size_t>(d - f));
 }
 
 void AutoplayBot::FollowFrames(float from, float to, int frames, size_t count) {
@@ -1289,8 +1297,10 @@ void AutoplayBot::FollowFrames(float from, float to, int frames, size_t count) {
     if (count == 0 || frames < 1) return;
     float leader[kMostFrames];
     for (int f = 0; f < frames; ++f) leader[f] = leaderAt(f + 1);
+    // At sixty frames a second a step is six frames.
+    if (frames == 6 && count >= 5) return FollowWaves<6>(leader, count);
     const size_t last = static_cast<size_t>(frames - 1);
-    const auto wave = [&](size_t w) {
+    for (size_t w = 0; w < count + last; ++w) {
         // Frame f stands at place w - f.
         const size_t first = w >= count ? w - count + 1 : 0;
         const size_t end = std::min(last, w);
@@ -1300,16 +1310,7 @@ void AutoplayBot::FollowFrames(float from, float to, int frames, size_t count) {
             x += (leader[f] - x) * follow_[i];
             leader[f] = x;
         }
-    };
-    size_t w = 0;
-    // At sixty frames a second a step is six frames: the waves with all six inside the file
-    // have a loop of their own.
-    if (frames == 6 && count > last) {
-        for (; w < last; ++w) wave(w);
-        FollowInside<6>(leader, last, count);
-        w = count;
     }
-    for (; w < count + last; ++w) wave(w);
 }
 
 float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
@@ -1344,10 +1345,13 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
         // far too fast. The runner moves in even steps across the frames.
         const size_t fast = std::min(simEggs_.size(), slowFrom_);
         FollowFrames(rxBefore, rx, framesPerStep, fast);
+        // The rest of the file in one go each step; the leader is carried in a register.
+        float leader = fast > 0 ? simEggs_[fast - 1].x : rx;
         for (size_t i = fast; i < simEggs_.size(); ++i) {
-            const float leader = i > 0 ? simEggs_[i - 1].x : rx;
             const float k = i < followStep_.size() ? followStep_[i] : 0.f;
-            simEggs_[i].x += (leader - simEggs_[i].x) * k;
+            float& x = simEggs_[i].x;
+            x += (leader - x) * k;
+            leader = x;
         }
         // What is met later is less sure to come as planned.
         const float sure = 1.f / (1.f + 0.15f * tau);

@@ -236,10 +236,10 @@ private:
     // The first `count` eggs of the simulated file follow for `frames` frames while the runner
     // goes from `from` to `to` in even steps.
     void FollowFrames(float from, float to, int frames, size_t count);
-    // The waves of FollowFrames from `fromWave` to `toWave`, on which all `Frames` frames stand
-    // inside the file; `leader` holds each frame's leader.
+    // FollowFrames for `Frames` frames and at least `Frames` - 1 eggs; `leaderAtStart` holds
+    // the runner's place in each frame.
     template <int Frames>
-    void FollowInside(float* leader, size_t fromWave, size_t toWave);
+    void FollowWaves(const float* leaderAtStart, size_t count);
     // The run's money tally and the carried eggs' money, as the HUD and the train show them.
     void CountMoney(int64_t& tally, int64_t& trainMoney) const;
     void TraceTrackEnd() const;
