@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -1233,12 +1234,15 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
     const float from[] = {plan_[0], best[0]};
     for (const float& a : from) {
         if (&a != from && a == from[0]) break;  // the same start twice
-        for (int b = 0; b < kLanes; b += 2)
+        for (int b = 0; b < kLanes; b += 2) {
+            // Starting on lane b itself is lane b held throughout, already played above.
+            if (std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(LaneX(b, width))) continue;
             for (const int at : {1, 2, 3, 5, 7}) {
                 for (int seg = 0; seg < kSegments; ++seg)
                     trial[seg] = seg < at ? a : LaneX(b, width);
                 consider();
             }
+        }
     }
     const float laneStep = 2.f * width / static_cast<float>(kLanes - 1);
     for (int seg = 0; seg < kSegments; ++seg)
