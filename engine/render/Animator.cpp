@@ -163,22 +163,17 @@ void Animator::PrepareCache() {
     bindings_.reserve(slots);
 }
 
-int Animator::SlotsOf(const AnimatorState& state) {
-    if (!controller) return -1;
+Animator::Binding* Animator::BindChannel(const AnimatorState& state, size_t index) {
+    const AnimatorChannel& ch = state.channels[index];
+    if (!controller) return Bind(ch.path, ch.property);
     const std::vector<AnimatorState>& states = controller->states;
     // Made again for another controller (content does not change while the game runs).
     if (cachedFor_ != controller || stateOffset_.size() != states.size()) PrepareCache();
     const auto at = reinterpret_cast<std::uintptr_t>(&state);
     const auto first = reinterpret_cast<std::uintptr_t>(states.data());
     if (states.empty() || at < first || at >= first + states.size() * sizeof(AnimatorState))
-        return -1;  // a state of another controller
-    return static_cast<int>(stateOffset_[(at - first) / sizeof(AnimatorState)]);
-}
-
-Animator::Binding* Animator::BindSlot(const AnimatorState& state, int slots, size_t index) {
-    const AnimatorChannel& ch = state.channels[index];
-    if (slots < 0) return Bind(ch.path, ch.property);
-    const size_t slotIndex = static_cast<size_t>(slots) + index;
+        return Bind(ch.path, ch.property);  // a state of another controller
+    const size_t slotIndex = stateOffset_[(at - first) / sizeof(AnimatorState)] + index;
     if (slotIndex >= channelBinding_.size()) return Bind(ch.path, ch.property);
     int& slot = channelBinding_[slotIndex];
     if (slot >= 0 && bindings_[static_cast<size_t>(slot)].target)
@@ -190,13 +185,12 @@ Animator::Binding* Animator::BindSlot(const AnimatorState& state, int slots, siz
 
 void Animator::Accumulate(const Playing& p, bool outgoing) {
     if (!p.state) return;
-    // The state's place in the channel cache and its time, the same for all its channels.
-    const int slots = SlotsOf(*p.state);
-    const float t = p.state->loop ? p.time - std::floor(p.time) : std::min(p.time, 1.f);
     for (size_t i = 0; i < p.state->channels.size(); ++i) {
-        Binding* b = BindSlot(*p.state, slots, i);
+        const AnimatorChannel& ch = p.state->channels[i];
+        Binding* b = BindChannel(*p.state, i);
         if (!b) continue;
-        (outgoing ? b->from : b->to) += p.state->channels[i].Evaluate(t);
+        const float t = p.state->loop ? p.time - std::floor(p.time) : std::min(p.time, 1.f);
+        (outgoing ? b->from : b->to) += ch.Evaluate(t);
     }
 }
 

@@ -89,12 +89,9 @@ private:
     };
     bool Begin(std::string_view state, Playing& out);
     Binding* Bind(const std::string& path, AnimatorChannel::Property property);
-    // The first cache slot of `state`'s channels, or -1 when it is not the controller's.
-    int SlotsOf(const AnimatorState& state);
-    // The binding of the channel at `index` of `state` (whose first slot is `slots`), resolved
-    // by path once and then kept until its target is destroyed (a replaced part is looked up
-    // again by name).
-    Binding* BindSlot(const AnimatorState& state, int slots, size_t index);
+    // The binding of the channel at `index` of `state`, resolved by path once and then kept
+    // until its target is destroyed (a replaced part is looked up again by name).
+    Binding* BindChannel(const AnimatorState& state, size_t index);
     // Sizes the channel cache for `controller` and makes room for every binding it can need.
     void PrepareCache();
     void Accumulate(const Playing& p, bool outgoing);

@@ -142,36 +142,25 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
-    const int room = maxParticles - static_cast<int>(particles_.size());
-    count = std::min(count, room);
-    if (count <= 0) return;
-    // What every particle of the batch shares, worked out once: the cone, and for a world-space
-    // effect the object's place in the world (a walk up its parents each).
-    Emitter e;
-    e.cosMax = std::cos(glm::radians(std::clamp(spreadAngle, 0.f, 180.f)));
-    if (simulationSpace == SimulationSpace::World) {
-        const Transform& t = transform();
-        e.position = t.position();
-        e.rotation = t.rotation();
-        e.scale = t.lossyScale();
-    }
-    for (int i = 0; i < count; ++i) EmitOne(e);
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) EmitOne();
 }
 
-void ParticleSystem::EmitOne(const Emitter& e) {
+void ParticleSystem::EmitOne() {
     const float tau = glm::two_pi<float>();
     const float a = Random01() * tau;
     const float r = shapeRadius * std::sqrt(Random01());
     // Direction within the cone around +y, uniform over the cap.
-    const float cosT = 1.f - Random01() * (1.f - e.cosMax);
+    const float cosMax = std::cos(glm::radians(std::clamp(spreadAngle, 0.f, 180.f)));
+    const float cosT = 1.f - Random01() * (1.f - cosMax);
     const float sinT = std::sqrt(std::max(0.f, 1.f - cosT * cosT));
     const float b = Random01() * tau;
     glm::vec3 dir{sinT * std::cos(b), cosT, sinT * std::sin(b)};
     glm::vec3 pos{std::cos(a) * r, 0.f, std::sin(a) * r};
     const float speed = startSpeed * (1.f + speedVariation * (Random01() * 2.f - 1.f));
     if (simulationSpace == SimulationSpace::World) {
-        dir = e.rotation * dir;
-        pos = e.position + e.rotation * (pos * e.scale);
+        const Transform& t = transform();
+        dir = t.rotation() * dir;
+        pos = t.position() + t.rotation() * (pos * t.lossyScale());
     }
     particles_.push_back({pos, dir * speed, 0.f, startLifetime * (0.8f + 0.4f * Random01())});
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
@@ -77,15 +76,8 @@ public:
     void Simulate(float dt);
 
 private:
-    // What the particles of one Emit call share.
-    struct Emitter {
-        float cosMax = 1.f;
-        glm::vec3 position{0.f};
-        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
-        glm::vec3 scale{1.f};
-    };
     float Random01();
-    void EmitOne(const Emitter& e);
+    void EmitOne();
     size_t OwnPeak() const;
     void ReserveParticles(float alive);
 
