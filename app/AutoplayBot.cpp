@@ -1,6 +1,7 @@
 #include "app/AutoplayBot.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -1233,12 +1234,15 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
     const float from[] = {plan_[0], best[0]};
     for (const float& a : from) {
         if (&a != from && a == from[0]) break;  // the same start twice
-        for (int b = 0; b < kLanes; b += 2)
+        for (int b = 0; b < kLanes; b += 2) {
+            // Starting on lane b itself is lane b held throughout, already played above.
+            if (std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(LaneX(b, width))) continue;
             for (const int at : {1, 2, 3, 5, 7}) {
                 for (int seg = 0; seg < kSegments; ++seg)
                     trial[seg] = seg < at ? a : LaneX(b, width);
                 consider();
             }
+        }
     }
     const float laneStep = 2.f * width / static_cast<float>(kLanes - 1);
     for (int seg = 0; seg < kSegments; ++seg)
@@ -1249,6 +1253,68 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
         }
     std::copy(std::begin(best), std::end(best), plan_);
     return true;
+}
+
+template <int Frames>
+void AutoplayBot::FollowWaves(const float* leaderAtStart, size_t count) {
+    // The frames' leaders stay in registers: every loop below has a fixed length but the middle.
+    float l[Frames];
+    for (int f = 0; f < Frames; ++f) l[f] = leaderAtStart[f];
+    const auto follow = [&](int f, size_t i) {
+        float& x = simEggs_[i].x;
+        x += (l[f] - x) * follow_[i];
+        l[f] = x;
+    };
+    // The first waves: frame f sets off at wave f.
+#pragma GCC unroll 16
+    for (int w = 0; w < Frames - 1; ++w)
+#pragma GCC unroll 16
+        for (int f = 0; f <= w; ++f) follow(f, static_cast<size_t>(w - f));
+    for (size_t w = Frames - 1; w < count; ++w)
+#pragma GCC unroll 16
+        for (int f = 0; f < Frames; ++f) follow(f, w - static_cast<size_t>(f));
+            // The last waves: frame f is done once it has passed the last place.
+#pragma GCC unroll 16
+    for (int d = 1; d < Frames; ++d)
+#pragma GCC unroll 16
+        for (int f = d; f < Frames; ++f) follow(f, count - 1 + static_cast<size_t>(d - f));
+}
+
+void AutoplayBot::FollowFrames(float from, float to, int frames, size_t count) {
+    // Frame f of egg i needs frame f of the egg in front and frame f - 1 of egg i only, so the
+    // frames go down the file together, each one place behind the frame before it: the very sums
+    // of a frame-by-frame walk, with several in flight at once instead of one long chain.
+    constexpr int kMostFrames = 16;
+    const auto leaderAt = [&](int f) {
+        return from + (to - from) * static_cast<float>(f) / static_cast<float>(frames);
+    };
+    if (frames > kMostFrames) {
+        for (int f = 1; f <= frames; ++f) {
+            float leader = leaderAt(f);
+            for (size_t i = 0; i < count; ++i) {
+                simEggs_[i].x += (leader - simEggs_[i].x) * follow_[i];
+                leader = simEggs_[i].x;
+            }
+        }
+        return;
+    }
+    if (count == 0 || frames < 1) return;
+    float leader[kMostFrames];
+    for (int f = 0; f < frames; ++f) leader[f] = leaderAt(f + 1);
+    // At sixty frames a second a step is six frames.
+    if (frames == 6 && count >= 5) return FollowWaves<6>(leader, count);
+    const size_t last = static_cast<size_t>(frames - 1);
+    for (size_t w = 0; w < count + last; ++w) {
+        // Frame f stands at place w - f.
+        const size_t first = w >= count ? w - count + 1 : 0;
+        const size_t end = std::min(last, w);
+        for (size_t f = first; f <= end; ++f) {
+            const size_t i = w - f;
+            float& x = simEggs_[i].x;
+            x += (leader[f] - x) * follow_[i];
+            leader[f] = x;
+        }
+    }
 }
 
 float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
@@ -1281,20 +1347,15 @@ float AutoplayBot::PlayForward(const float* lanes, float width, float now) {
         // The file follows frame by frame, each egg after the one in front of it as that one
         // stands in the same frame: a coarser step would let the back of a long file close up
         // far too fast. The runner moves in even steps across the frames.
-        const float rxFrom = rxBefore;
         const size_t fast = std::min(simEggs_.size(), slowFrom_);
-        for (int f = 1; f <= framesPerStep; ++f) {
-            float leader =
-                rxFrom + (rx - rxFrom) * static_cast<float>(f) / static_cast<float>(framesPerStep);
-            for (size_t i = 0; i < fast; ++i) {
-                simEggs_[i].x += (leader - simEggs_[i].x) * follow_[i];
-                leader = simEggs_[i].x;
-            }
-        }
+        FollowFrames(rxBefore, rx, framesPerStep, fast);
+        // The rest of the file in one go each step; the leader is carried in a register.
+        float leader = fast > 0 ? simEggs_[fast - 1].x : rx;
         for (size_t i = fast; i < simEggs_.size(); ++i) {
-            const float leader = i > 0 ? simEggs_[i - 1].x : rx;
             const float k = i < followStep_.size() ? followStep_[i] : 0.f;
-            simEggs_[i].x += (leader - simEggs_[i].x) * k;
+            float& x = simEggs_[i].x;
+            x += (leader - x) * k;
+            leader = x;
         }
         // What is met later is less sure to come as planned.
         const float sure = 1.f / (1.f + 0.15f * tau);

@@ -233,6 +233,13 @@ private:
     bool PlanLine(const Runner& runner, float now);
     // Plays the train forward along `lanes` and scores what it gathers and loses.
     float PlayForward(const float* lanes, float clampingWidth, float now);
+    // The first `count` eggs of the simulated file follow for `frames` frames while the runner
+    // goes from `from` to `to` in even steps.
+    void FollowFrames(float from, float to, int frames, size_t count);
+    // FollowFrames for `Frames` frames and at least `Frames` - 1 eggs; `leaderAtStart` holds
+    // the runner's place in each frame.
+    template <int Frames>
+    void FollowWaves(const float* leaderAtStart, size_t count);
     // The run's money tally and the carried eggs' money, as the HUD and the train show them.
     void CountMoney(int64_t& tally, int64_t& trainMoney) const;
     void TraceTrackEnd() const;

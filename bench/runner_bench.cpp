@@ -259,10 +259,35 @@ struct StressLevel {
     }
 };
 
+// The name of the level being played, empty without one.
+std::string LevelName() {
+    const GMgr* gm = GMgr::Instance();
+    const Level* level = gm ? gm->currentLevel.get() : nullptr;
+    return level ? level->gameObject().name() : std::string();
+}
+
 // One measured frame, kept out of line so that a profiler can be told to count this alone
-// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*'), one copy per phase so that a
+// sampled call graph tells the phases apart (`perf report --parent='MeasuredFrame<2>'`). The empty
+// statement after the call keeps it a call, not a jump that leaves no trace on the stack, and
+// names the phase so that the compiler does not fold the four copies into one.
+template <int Phase>
 [[gnu::noinline]] void MeasuredFrame(ectest::GameHarness& game) {
     game.Frame();
+    asm volatile("" ::"i"(Phase) : "memory");
+}
+
+void MeasuredFrame(int phase, ectest::GameHarness& game) {
+    switch (phase) {
+        case 0:
+            return MeasuredFrame<0>(game);
+        case 1:
+            return MeasuredFrame<1>(game);
+        case 2:
+            return MeasuredFrame<2>(game);
+        default:
+            return MeasuredFrame<3>(game);
+    }
 }
 
 void BM_WholeLevel(benchmark::State& state, int levelIndex, bool stress) {
@@ -290,13 +315,15 @@ void BM_WholeLevel(benchmark::State& state, int levelIndex, bool stress) {
     int phase = kRunner;
     const auto launched = GMgr::OnDragonLaunch.Add([&phase] { phase = kFlight; });
     // The level just played counts as completed; the next load plays it again (the number that
-    // next comes round to it in the cycle), so every iteration measures the same level.
+    // next comes round to it in the cycle), so every iteration measures the same level. The game
+    // counts the level right after this event, so the count is set one short of that number.
     const auto landed = GMgr::OnDragonLand.Add([&phase, levelIndex] {
         phase = kResult;
         const int total = Storage::LevelTotal().Get();
-        const int ahead = ((levelIndex - total) % g_levelCount + g_levelCount) % g_levelCount;
+        const int ahead = ((levelIndex - (total + 1)) % g_levelCount + g_levelCount) % g_levelCount;
         Storage::LevelTotal().Set(total + ahead);
     });
+    const std::string played = LevelName();
     const auto limit = static_cast<int64_t>(600.f / ectest::GameHarness::kDt);
     std::optional<ectest::AllocationSites> sites;
     if (g_allocationSites) {
@@ -325,7 +352,7 @@ void BM_WholeLevel(benchmark::State& state, int levelIndex, bool stress) {
             const double thought = run.bot.thinkingSeconds();
             const ectest::AllocationScope allocated;
             const auto t0 = std::chrono::steady_clock::now();
-            MeasuredFrame(run.game);
+            MeasuredFrame(counted, run.game);
             const double dt =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             thinking[counted] += run.bot.thinkingSeconds() - thought;
@@ -352,6 +379,10 @@ void BM_WholeLevel(benchmark::State& state, int levelIndex, bool stress) {
         // The next load, untimed; the bot starts the next run.
         if (!run.WaitForRun()) {
             failure = "the next run never started";
+            break;
+        }
+        if (LevelName() != played) {
+            failure = "the next run plays " + LevelName() + ", not " + played;
             break;
         }
     }
