@@ -1,13 +1,13 @@
 #include "app/AutoplayBot.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -1236,7 +1236,7 @@ bool AutoplayBot::PlanLine(const Runner& runner, float now) {
         if (&a != from && a == from[0]) break;  // the same start twice
         for (int b = 0; b < kLanes; b += 2) {
             // Starting on lane b itself is lane b held throughout, already played above.
-            if (std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(LaneX(b, width))) continue;
+            if (ec::BitCast<uint32_t>(a) == ec::BitCast<uint32_t>(LaneX(b, width))) continue;
             for (const int at : {1, 2, 3, 5, 7}) {
                 for (int seg = 0; seg < kSegments; ++seg)
                     trial[seg] = seg < at ? a : LaneX(b, width);
