@@ -85,6 +85,8 @@ std::optional<int> GameSession::LoadContent(const CommandLine& cl) {
         for (const auto& e : errors) std::cerr << e.ToString() << "\n";
         return 2;
     }
+    // Checked: the levels wait as text until they are played.
+    engine_->assets().DropTemplatesKeptAsText();
     StartupTimes::Mark("content");
     return std::nullopt;
 }

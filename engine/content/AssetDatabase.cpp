@@ -208,6 +208,34 @@ public:
         }
     }
 
+    // Builds a prefab's tree again from the text it was loaded from. The file was checked when it
+    // was loaded, so the checks that wait for every file are not run again.
+    void Rebuild(const std::string& path, const std::string& text, TemplateTree& tree) {
+        Entry e;
+        e.path = path;
+        try {
+            e.doc = json::parse(text);
+            ReadContext ctx = MakeContext(e);
+            ctx.deferred = nullptr;
+            BuildTree(e, tree, true, ctx);
+        } catch (const json::exception& ex) {
+            Error(path, "", std::string("unreadable value: ") + JsonReason(ex));
+        }
+    }
+
+    // Prefab files whose trees are large enough to keep as text between copies, with that text.
+    std::vector<std::pair<Prefab*, const std::string*>> LargeTemplates(
+        const std::vector<std::pair<std::string, std::string>>& files, size_t minObjects) {
+        std::vector<std::pair<Prefab*, const std::string*>> out;
+        for (auto& e : entries_) {
+            auto* prefab = dynamic_cast<Prefab*>(e->asset.get());
+            if (!prefab || prefab->tree().size() < minObjects) continue;
+            for (auto& [path, text] : files)
+                if (path == e->path) out.emplace_back(prefab, &text);
+        }
+        return out;
+    }
+
     std::vector<std::unique_ptr<Asset>> TakeAssets() {
         std::vector<std::unique_ptr<Asset>> out;
         for (auto& e : entries_) out.push_back(std::move(e->asset));
@@ -522,8 +550,21 @@ bool AssetDatabase::LoadFiles(const std::vector<std::pair<std::string, std::stri
     if (errors.size() == before) loader.BuildAll();
     if (errors.size() != before) return false;
     root_ = root;
+    for (auto& [prefab, text] : loader.LargeTemplates(sorted, kTextTemplateObjects)) {
+        prefab->KeepAsText([this, path = prefab->contentPath(), text = *text](TemplateTree& tree) {
+            ContentErrors rebuildErrors;
+            Loader rebuild(*this, root_, rebuildErrors);
+            rebuild.Rebuild(path, text, tree);
+            for (const auto& e : rebuildErrors) Log::Error("content: " + e.ToString());
+        });
+    }
     for (auto& a : loader.TakeAssets()) Add(std::move(a));
     return true;
+}
+
+void AssetDatabase::DropTemplatesKeptAsText() {
+    for (auto& a : assets_)
+        if (auto* prefab = dynamic_cast<Prefab*>(a.get())) prefab->DropTree();
 }
 
 Asset* AssetDatabase::Add(std::unique_ptr<Asset> asset) {

@@ -39,6 +39,12 @@ public:
     bool LoadFiles(const std::vector<std::pair<std::string, std::string>>& files,
                    const std::filesystem::path& root, ContentErrors& errors);
 
+    // Prefabs of at least this many objects (the levels) keep the text of their file: their trees
+    // are built when copied and dropped again after, so that only the copy in play takes memory.
+    static constexpr size_t kTextTemplateObjects = 1000;
+    // Drops the trees of those prefabs now, once every check on the loaded content has run.
+    void DropTemplatesKeptAsText();
+
     // Assets made by code. The database owns them.
     Asset* Add(std::unique_ptr<Asset> asset);
     template <class T>

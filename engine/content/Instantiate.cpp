@@ -95,12 +95,17 @@ GameObject* Instantiate(const GameObject& original, const glm::vec3& position,
 }
 
 GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
-    return prefab.root() ? Instantiate(*prefab.root(), parent) : nullptr;
+    GameObject* copy = prefab.root() ? Instantiate(*prefab.root(), parent) : nullptr;
+    prefab.DropTree();  // only a template kept as text: built again when needed
+    return copy;
 }
 
 GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
                         Transform* parent) {
-    return prefab.root() ? Instantiate(*prefab.root(), position, rotation, parent) : nullptr;
+    GameObject* copy =
+        prefab.root() ? Instantiate(*prefab.root(), position, rotation, parent) : nullptr;
+    prefab.DropTree();
+    return copy;
 }
 
 }  // namespace ec

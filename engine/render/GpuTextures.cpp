@@ -11,6 +11,10 @@
 namespace ec {
 
 namespace {
+bool PowerOfTwo(int n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
 void SetFilters(bool smooth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
@@ -19,6 +23,56 @@ void SetFilters(bool smooth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 }  // namespace
+
+void GpuTextures::HalveImage(const uint8_t* src, int width, int height, int channels,
+                             std::vector<uint8_t>& out) {
+    const int w = width > 1 ? width / 2 : 1, h = height > 1 ? height / 2 : 1;
+    out.resize(size_t(w) * size_t(h) * size_t(channels));
+    const size_t rowBytes = size_t(width) * size_t(channels);
+    for (int y = 0; y < h; ++y) {
+        // A side of one texel averages along the other side only.
+        const uint8_t* row0 = src + size_t(2 * y < height ? 2 * y : 0) * rowBytes;
+        const uint8_t* row1 = src + size_t(2 * y + 1 < height ? 2 * y + 1 : height - 1) * rowBytes;
+        uint8_t* dst = out.data() + size_t(y) * size_t(w) * size_t(channels);
+        for (int x = 0; x < w; ++x) {
+            const size_t a = size_t(2 * x) * size_t(channels);
+            const size_t b = size_t(2 * x + 1 < width ? 2 * x + 1 : width - 1) * size_t(channels);
+            for (int c = 0; c < channels; ++c) {
+                // Across, then down, each halving rounded up at .5: a linear filter's steps.
+                const int top = (row0[a + size_t(c)] + row0[b + size_t(c)] + 1) >> 1;
+                const int bottom = (row1[a + size_t(c)] + row1[b + size_t(c)] + 1) >> 1;
+                dst[size_t(x) * size_t(channels) + size_t(c)] =
+                    static_cast<uint8_t>((top + bottom + 1) >> 1);
+            }
+        }
+    }
+}
+
+void GpuTextures::Upload(const uint8_t* pixels, int width, int height, bool red) {
+    const GLint internal = red ? GL_R8 : GL_RGBA8;
+    const GLenum format = red ? GL_RED : GL_RGBA;
+    const int channels = red ? 1 : 4;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    if (!PowerOfTwo(width) || !PowerOfTwo(height)) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    } else {
+        // Sides of powers of two: each level is made from the one above, 2 x 2 texels to one, as
+        // the driver makes it. Made here because software GL builds a shader pipeline for
+        // glGenerateMipmap: about 50 ms of the first frame, for the font atlas.
+        const uint8_t* level = pixels;
+        for (int i = 1; width > 1 || height > 1; ++i) {
+            std::vector<uint8_t>& next = mipScratch_[i % 2];
+            HalveImage(level, width, height, channels, next);
+            width = width > 1 ? width / 2 : 1;
+            height = height > 1 ? height / 2 : 1;
+            glTexImage2D(GL_TEXTURE_2D, i, internal, width, height, 0, format, GL_UNSIGNED_BYTE,
+                         next.data());
+            level = next.data();
+        }
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
 
 GpuTextures::~GpuTextures() {
     for (auto& [key, e] : textures_) {
@@ -44,10 +98,7 @@ uint32_t GpuTextures::Get(Texture& texture) {
     g.failed = false;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width(), texture.height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture.pixels().data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    Upload(texture.pixels().data(), texture.width(), texture.height(), false);
     SetFilters(texture.smooth);
     g.version = texture.version();
     return g.id;
@@ -113,11 +164,7 @@ uint32_t GpuTextures::Get(const FontAtlas& atlas) {
     if (g.id && g.version == atlas.revision()) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width(), atlas.height(), 0, GL_RED,
-                 GL_UNSIGNED_BYTE, atlas.pixels().data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    Upload(atlas.pixels().data(), atlas.width(), atlas.height(), true);
     SetFilters(true);
     g.version = atlas.revision();
     return g.id;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace ec {
 
@@ -28,6 +29,12 @@ public:
     // the framebuffer (reported once per size).
     uint32_t Framebuffer(Texture& target);
 
+    // The next smaller mipmap level of an image of 8-bit channels: sides halved (a side of one
+    // stays one), each texel the average of the 2 x 2 above it, rounded as linear filtering
+    // rounds (two texels across, then the two results down).
+    static void HalveImage(const uint8_t* src, int width, int height, int channels,
+                           std::vector<uint8_t>& out);
+
 private:
     struct Entry {
         uint32_t id = 0;
@@ -38,6 +45,9 @@ private:
         uint32_t framebuffer = 0, depth = 0;
     };
     uint32_t GetRenderTarget(Texture& target, Entry& g);
+    // Level 0 and its mipmaps into the bound texture: RGBA8, or one red channel.
+    void Upload(const uint8_t* pixels, int width, int height, bool red);
+    std::vector<uint8_t> mipScratch_[2];  // kept: an atlas that gains glyphs uploads again
     std::unordered_map<int32_t, Entry> textures_;
     // Keyed by atlas address; revisions are unique across atlases, so a new atlas at a freed
     // address never passes for the old one.

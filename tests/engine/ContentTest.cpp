@@ -213,6 +213,68 @@ TEST_F(ContentTest, NestedPrefabInstancesTakeOverridesAndChildren) {
     EXPECT_EQ(watcher->target.get(), hero.transform().Find("Body/Head"));
 }
 
+// A level-sized prefab: `rows` copies of the runner, each overriding its speed, and a watcher
+// looking into the last one.
+namespace {
+std::string LargeLevel(int rows) {
+    std::string children;
+    for (int i = 0; i < rows; ++i)
+        children += R"({"prefab": "Runner", "name": "Row)" + std::to_string(i) +
+                    R"(", "components": [{"type": "ContentProbe", "fields": {"speed": )" +
+                    std::to_string(i) + "}}]},";
+    return R"({"kind": "prefab", "root": {"name": "Level", "children": [)" + children +
+           R"({"name": "Watcher", "components": [{"type": "ContentProbe", "fields": {"target": "Row)" +
+           std::to_string(rows - 1) + R"(/Body/Head"}}]}]}})";
+}
+}  // namespace
+
+TEST_F(ContentTest, LargePrefabsWaitAsTextAndCopyAsTheyWereAuthored) {
+    constexpr int kRows = 400;  // three objects a row: past the size kept as text
+    static_assert(static_cast<size_t>(kRows) * 3 >= ec::AssetDatabase::kTextTemplateObjects);
+    ectest::LoadOrFail(engine, {{"materials/Red.json", kRedMaterial},
+                                {"prefabs/Runner.json", kRunnerPrefab},
+                                {"prefabs/Pebble.json", kPebblePrefab},
+                                {"prefabs/Level.json", LargeLevel(kRows)}});
+    auto* level = engine.assets().Find<ec::Prefab>("Level");
+    auto* runner = engine.assets().Find<ec::Prefab>("Runner");
+    // Loaded whole, so checks after the load can read every template.
+    ASSERT_TRUE(level->treeBuilt());
+    EXPECT_TRUE(level->keptAsText());
+    EXPECT_FALSE(runner->keptAsText()) << "small prefabs keep their trees";
+
+    engine.assets().DropTemplatesKeptAsText();
+    EXPECT_FALSE(level->treeBuilt());
+    EXPECT_TRUE(runner->treeBuilt());
+
+    for (int copyNumber = 0; copyNumber < 2; ++copyNumber) {
+        SCOPED_TRACE("copy " + std::to_string(copyNumber));
+        ec::GameObject* copy = ec::Instantiate(*level);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FALSE(level->treeBuilt()) << "dropped again once copied";
+        ASSERT_EQ(copy->transform().childCount(), kRows + 1);
+        for (int i : {0, kRows / 2, kRows - 1}) {
+            ec::GameObject& row = copy->transform().GetChild(i)->gameObject();
+            EXPECT_EQ(row.name(), "Row" + std::to_string(i));
+            auto* probe = row.GetComponent<ContentProbe>();
+            ASSERT_NE(probe, nullptr);
+            EXPECT_FLOAT_EQ(probe->speed, static_cast<float>(i)) << "the row's override";
+            EXPECT_EQ(probe->label, "hello") << "the rest from the nested prefab";
+            EXPECT_EQ(probe->material, engine.assets().Find<ec::Material>("Red"));
+            EXPECT_EQ(probe->target.get(), row.transform().Find("Body/Head"));
+            EXPECT_FALSE(probe->target->gameObject().isTemplate());
+        }
+        auto* watcher =
+            copy->transform().GetChild(kRows)->gameObject().GetComponent<ContentProbe>();
+        EXPECT_EQ(watcher->target.get(), copy->transform().GetChild(kRows - 1)->Find("Body/Head"))
+            << "a reference across the tree lands in this copy";
+    }
+    // Asked for directly, the template is built again and stays until the next copy.
+    ASSERT_NE(level->root(), nullptr);
+    EXPECT_TRUE(level->root()->isTemplate());
+    EXPECT_EQ(level->root()->transform().childCount(), kRows + 1);
+    EXPECT_TRUE(level->treeBuilt());
+}
+
 TEST_F(ContentTest, FolderListingsAreInPathOrder) {
     const char* dialog =
         R"({"kind": "prefab", "root": {"components": [{"type": "ContentMarker"}]}})";

@@ -1,6 +1,7 @@
 // The GL renderer's pixels, in a small hidden window: objects that share one instanced draw must
 // still each show their own material, texture and place, also after they change between frames.
 // Needs a display (ctest runs it under a virtual X server as render_gl); skipped without one.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,9 +17,11 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/GpuTextures.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/text/FontAtlas.h"
 
 namespace {
 
@@ -148,6 +151,78 @@ TEST_F(RenderGlTest, BatchedObjectsKeepTheirOwnMaterialTextureAndPlace) {
     EXPECT_TRUE(Near(At({xs[1], 0.f, -0.75f}), kBlue));
     EXPECT_TRUE(Near(At({xs[2], 0.f, -0.75f}), {255, 255, 0})) << "the box given red";
     EXPECT_FALSE(Near(At({xs[4], 0.f, -0.75f}), {255, 255, 0})) << "the sphere's old place";
+}
+
+// Every mipmap level of the bound texture, as the driver holds it.
+std::vector<std::vector<uint8_t>> ReadLevels(uint32_t texture, int width, int height, bool red) {
+    std::vector<std::vector<uint8_t>> levels;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int level = 0;; ++level) {
+        const int w = std::max(1, width >> level), h = std::max(1, height >> level);
+        levels.emplace_back(static_cast<size_t>(w) * static_cast<size_t>(h) * (red ? 1 : 4));
+        glGetTexImage(GL_TEXTURE_2D, level, red ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                      levels.back().data());
+        if (w == 1 && h == 1) break;
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return levels;
+}
+
+// The mipmaps the renderer makes itself match what glGenerateMipmap makes of the same image, level
+// for level, within rounding: text and images look the same from afar as before.
+TEST_F(RenderGlTest, MipmapsAreTheDriversWithinRounding) {
+    if (window_->gles()) GTEST_SKIP() << "GLES cannot read texture levels back";
+    ec::FontAtlas atlas;
+    ASSERT_TRUE(atlas.LoadFile(std::string(EC_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf"))
+        << atlas.error();
+    for (char c : std::string("Level 10 START $1,234 Settings")) atlas.GetGlyph(uint32_t(c));
+    ec::Texture image;  // not square, every channel its own pattern
+    std::vector<uint8_t> rgba(64 * 16 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 37 + i / 7) % 256);
+    image.SetPixels(64, 16, rgba);
+
+    struct Case {
+        const char* what;
+        const uint8_t* pixels;
+        int width, height;
+        bool red;
+        uint32_t ours;
+    };
+    ec::GpuTextures textures;
+    const Case cases[] = {
+        {"font atlas", atlas.pixels().data(), atlas.width(), atlas.height(), true,
+         textures.Get(atlas)},
+        {"64 x 16 image", image.pixels().data(), 64, 16, false, textures.Get(image)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLuint driver = 0;
+        glGenTextures(1, &driver);
+        glBindTexture(GL_TEXTURE_2D, driver);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, c.red ? GL_R8 : GL_RGBA8, c.width, c.height, 0,
+                     c.red ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, c.pixels);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        const auto want = ReadLevels(driver, c.width, c.height, c.red);
+        const auto got = ReadLevels(c.ours, c.width, c.height, c.red);
+        glDeleteTextures(1, &driver);
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t level = 0; level < want.size(); ++level) {
+            int worst = 0, inked = 0;
+            double total = 0.0;
+            for (size_t i = 0; i < want[level].size(); ++i) {
+                const int off = std::abs(int(got[level][i]) - int(want[level][i]));
+                worst = std::max(worst, off);
+                total += off;
+                inked += want[level][i] > 0;
+            }
+            EXPECT_LE(worst, 1) << "level " << level;
+            EXPECT_LE(total / double(want[level].size()), 0.5) << "level " << level;
+            EXPECT_GT(inked, 0) << "level " << level << " is blank: nothing compared";
+        }
+    }
 }
 
 }  // namespace
