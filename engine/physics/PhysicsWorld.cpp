@@ -820,21 +820,33 @@ glm::mat3 InverseInertia(const physics::WorldShape& s, float mass) {
 }  // namespace
 
 void PhysicsWorld::TickBodies(float dt) {
+    ++bodyFrame_;
     for (Rigidbody* b : bodies_) {
         // The transform is the truth for kinematic bodies, before the first tick, and whenever
         // someone has moved the object since we last placed it.
         const Transform& t = b->transform();
+        // A body found in place at the last look whose transform has not changed since (a
+        // resting piece of debris, most of a burnt field) is in place still: the same matrix
+        // gives the same answer, and reading the rotation walks the whole chain of parents.
+        const bool simulating = b->simulated_ && !b->isKinematic;
+        if (simulating && b->inPlace_ && t.changeCount() == b->inPlaceChanges_) continue;
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();
         const bool moved = glm::length(p - b->written_) > 1e-3f ||
                            std::fabs(glm::dot(q, b->writtenRotation_)) < 1.f - 1e-6f;
-        if (b->isKinematic || !b->simulated_ || moved) {
+        if (!simulating || moved) {
+            b->inPlace_ = false;
             b->position_ = b->previousPosition_ = p;
             b->rotation_ = b->previousRotation_ = q;
             b->written_ = p;
             b->writtenRotation_ = q;
             if (!b->isKinematic) b->WakeUp();
             b->simulated_ = !b->isKinematic;
+        } else {
+            // The count only tells of changes after a read that left the matrices clean.
+            t.localToWorldMatrix();
+            b->inPlace_ = true;
+            b->inPlaceChanges_ = t.changeCount();
         }
     }
 
@@ -917,9 +929,13 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     const float invMass = 1.f / mass;
 
     Collider* shapeCollider = ShapeColliderOf(b);
+    // Nothing changes the scale between the ticks of a frame: it is read once per frame.
+    if (b.scaleFrame_ != bodyFrame_) {
+        b.scale_ = b.transform().lossyScale();
+        b.scaleFrame_ = bodyFrame_;
+    }
     const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
-                           glm::mat4_cast(b.rotation_) *
-                           glm::scale(glm::mat4(1.f), b.transform().lossyScale());
+                           glm::mat4_cast(b.rotation_) * glm::scale(glm::mat4(1.f), b.scale_);
     const physics::WorldShape shape = shapeCollider
                                           ? shapeCollider->MakeShape(pose)
                                           : physics::MakeSphere(pose, glm::vec3(0.f), 0.05f);

@@ -207,6 +207,7 @@ private:
 
     std::vector<Rigidbody*> bodies_;
     float accumulator_ = 0.f;
+    uint32_t bodyFrame_ = 0;  // counts the frames that stepped bodies
     // One body tick's scratch lists: static boxes within reach, contacts, impulse targets.
     std::vector<const physics::WorldShape*> bodyBoxes_;
     std::vector<uint32_t> solidBoxes_;  // proxy slots of the solid static boxes, per frame
