@@ -566,10 +566,8 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
     }
 }
 
-// Callers have checked that the two layers meet.
+// Callers have checked Candidate.
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
-    if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
-    if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
     if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
     const bool aFirst = a.objectId < b.objectId;
     const uint32_t sa = aFirst ? a.slot : b.slot, sb = aFirst ? b.slot : a.slot;
@@ -664,26 +662,34 @@ void PhysicsWorld::UpdateTriggers() {
     // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
     // list: changed entries against everything after them, then unchanged entries against the
     // changed ones after them.
-    movedOrder_.clear();
-    for (uint32_t i = 0; i < n; ++i)
-        if (sweep_[i].moved) movedOrder_.push_back(i);
-    for (uint32_t i : movedOrder_) {
+    // Listed without a branch: which entries changed is anyone's guess from one to the next.
+    movedOrder_.resize(n);
+    size_t m = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        movedOrder_[m] = i;
+        m += sweep_[i].moved;
+    }
+    for (size_t k = 0; k < m; ++k) {
+        const uint32_t i = movedOrder_[k];
         const SweepEntry& a = sweep_[i];
         // Checked here, not in the call: in a dense field most neighbours are on layers that
-        // never meet (scenery among scenery).
+        // never meet (scenery among scenery), or pass beside it.
         for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
-            if (Meet(a, sweep_[j])) TestPair(a, sweep_[j]);
+            if (Candidate(a, sweep_[j])) TestPair(a, sweep_[j]);
     }
-    size_t next = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        const SweepEntry& a = sweep_[i];
-        if (a.moved) continue;
-        while (next < movedOrder_.size() && movedOrder_[next] <= i) ++next;
-        for (size_t k = next; k < movedOrder_.size(); ++k) {
-            const SweepEntry& b = sweep_[movedOrder_[k]];
-            if (b.minZ > a.maxZ) break;
-            if (Meet(a, b)) TestPair(a, b);
+    // The unchanged entries come in runs between two changed ones: those before the k-th
+    // changed entry meet the changed ones from the k-th on.
+    for (size_t k = 0, i = 0; k <= m; ++k) {
+        const size_t end = k < m ? movedOrder_[k] : n;
+        for (; i < end; ++i) {
+            const SweepEntry& a = sweep_[i];
+            for (size_t q = k; q < m; ++q) {
+                const SweepEntry& b = sweep_[movedOrder_[q]];
+                if (b.minZ > a.maxZ) break;
+                if (Candidate(a, b)) TestPair(a, b);
+            }
         }
+        i = end + 1;
     }
 
     // Settle every contact: unchanged pairs stand; changed ones that were not seen have ended,

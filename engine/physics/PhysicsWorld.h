@@ -154,8 +154,16 @@ private:
     };
 
     static uint64_t KeyOf(int32_t idA, int32_t idB);
-    static bool Meet(const SweepEntry& a, const SweepEntry& b) {
-        return (a.layerMeets & b.layerBit) && (b.layerMeets & a.layerBit);
+    // Whether the pair of entries (overlapping along z) is worth the exact test: their layers
+    // meet, one is a trigger, they are on different objects and their bounds overlap.
+    // Without early outs: which of these fails is different from one neighbour to the next, and
+    // a branch the processor guesses wrong costs more than all the compares together.
+    [[gnu::always_inline]] static bool Candidate(const SweepEntry& a, const SweepEntry& b) {
+        const bool meet = ((a.layerMeets & b.layerBit) != 0) & ((b.layerMeets & a.layerBit) != 0);
+        const bool pairs = (a.trigger | b.trigger) & (a.objectId != b.objectId);
+        const bool apart =
+            (a.minX > b.maxX) | (b.minX > a.maxX) | (a.minY > b.maxY) | (b.minY > a.maxY);
+        return meet & pairs & !apart;
     }
     // Whether the layers of the two colliders meet.
     static bool LayersMeet(const Collider& a, const Collider& b);
