@@ -463,7 +463,10 @@ void PhysicsWorld::SortProxies() {
     if (sweepGone_ > 0) {
         size_t kept = 0;
         for (const SweepEntry& e : sweep_) {
-            if (e.slot == kGoneSlot) continue;
+            if (e.slot == kGoneSlot) {
+                sweepNaNs_ -= std::isnan(e.minZ);
+                continue;
+            }
             sweepPos_[e.slot] = static_cast<uint32_t>(kept);
             sweep_[kept++] = e;
         }
@@ -478,6 +481,7 @@ void PhysicsWorld::SortProxies() {
         const Proxy& p = proxies_[slot];
         const Bounds& b = p.shape.bounds;
         SweepEntry& e = sweep_[sweepPos_[slot]];
+        sweepNaNs_ += std::isnan(b.min.z) - std::isnan(e.minZ);
         e.minZ = b.min.z;
         e.maxZ = b.max.z;
         e.minX = b.min.x;
@@ -495,8 +499,7 @@ void PhysicsWorld::SortProxies() {
     // ties in their order, so the result is the same either way.
     size_t budget = 8 * static_cast<size_t>(n) + 64;
     bool finished = true;
-    for (uint32_t i = 1; i < n && finished; ++i) {
-        if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
+    const auto insert = [&](uint32_t i) {
         const SweepEntry moving = sweep_[i];
         uint32_t j = i;
         for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
@@ -508,6 +511,29 @@ void PhysicsWorld::SortProxies() {
         const size_t shifts = i - j;
         finished = shifts < budget;
         budget -= std::min(shifts, budget);
+    };
+    if (sweepSorted_ && sweepNaNs_ == 0) {
+        // The same insertion, looking only where it can have work. The unchanged entries are in
+        // order among themselves; an unchanged one that is not below the entry before it is in
+        // place, and so is every unchanged one after it up to the next changed entry: the
+        // insertion would only compare them. Shifts move entries before the current place only,
+        // so the changed entries' places from before the sort stay good ahead of it.
+        MarkPositions(movedSlots_);
+        for (uint32_t i = NextMarked(0); i < n && finished;) {
+            const bool changed = (movedBits_[i >> 6] >> (i & 63)) & 1u;
+            if (i > 0 && sweep_[i - 1].minZ > sweep_[i].minZ) {
+                insert(i);
+            } else if (!changed) {
+                i = NextMarked(i + 1);
+                continue;
+            }
+            ++i;
+        }
+    } else {
+        // A low z that is not a number orders with nothing, and the order it left behind holds
+        // no promise: every entry is looked at until the list is in order again.
+        for (uint32_t i = 1; i < n && finished; ++i)
+            if (!(sweep_[i - 1].minZ <= sweep_[i].minZ)) insert(i);
     }
     if (!finished) {
         // Keys of (low z, current place), so that ties keep their order, in buffers kept between
@@ -528,6 +554,7 @@ void PhysicsWorld::SortProxies() {
         }
         sweep_.swap(sortScratch_);
     }
+    sweepSorted_ = sweepNaNs_ == 0;
     previouslyMoved_.swap(movedSlots_);
 }
 
@@ -564,6 +591,26 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
         p.shape = c.MakeShape(m);
         if (p.shape.kind == physics::ShapeKind::Box) p.extent = physics::BoxExtent(p.shape);
     }
+}
+
+void PhysicsWorld::MarkPositions(const std::vector<uint32_t>& slots) {
+    movedBits_.assign((sweep_.size() + 63) / 64, 0);
+    for (const uint32_t slot : slots) {
+        const uint32_t i = sweepPos_[slot];
+        movedBits_[i >> 6] |= uint64_t{1} << (i & 63);
+    }
+}
+
+uint32_t PhysicsWorld::NextMarked(uint32_t from) const {
+    const uint32_t n = static_cast<uint32_t>(sweep_.size());
+    if (from >= n) return n;
+    size_t word = from >> 6;
+    uint64_t bits = movedBits_[word] & (~uint64_t{0} << (from & 63));
+    while (bits == 0) {
+        if (++word == movedBits_.size()) return n;
+        bits = movedBits_[word];
+    }
+    return static_cast<uint32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
 }
 
 // Callers have checked Candidate.
@@ -662,13 +709,12 @@ void PhysicsWorld::UpdateTriggers() {
     // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
     // list: changed entries against everything after them, then unchanged entries against the
     // changed ones after them.
-    // Listed without a branch: which entries changed is anyone's guess from one to the next.
-    movedOrder_.resize(n);
-    size_t m = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        movedOrder_[m] = i;
-        m += sweep_[i].moved;
-    }
+    // The places of this step's changed entries (SortProxies has just made them last step's),
+    // in order, off a bit per place.
+    MarkPositions(previouslyMoved_);
+    movedOrder_.clear();
+    for (uint32_t i = NextMarked(0); i < n; i = NextMarked(i + 1)) movedOrder_.push_back(i);
+    const size_t m = movedOrder_.size();
     for (size_t k = 0; k < m; ++k) {
         const uint32_t i = movedOrder_[k];
         const SweepEntry& a = sweep_[i];

@@ -168,6 +168,10 @@ private:
     // Whether the layers of the two colliders meet.
     static bool LayersMeet(const Collider& a, const Collider& b);
     void SortProxies();
+    // Sets movedBits_ to the sweep places of these proxies; NextMarked is the first marked
+    // place from `from` on (the sweep's length if none).
+    void MarkPositions(const std::vector<uint32_t>& slots);
+    uint32_t NextMarked(uint32_t from) const;
     void TestPair(const SweepEntry& a, const SweepEntry& b);
     bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
     bool FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const;
@@ -201,6 +205,11 @@ private:
     // them.
     static constexpr uint32_t kGoneSlot = ~0u;
     uint32_t sweepGone_ = 0;
+    // Entries whose low z is not a number, and whether the list was fully in order after the
+    // last sort: the sort looks only near the changed entries while both hold.
+    uint32_t sweepNaNs_ = 0;
+    bool sweepSorted_ = true;
+    std::vector<uint64_t> movedBits_;      // by sweep place: changed
     std::vector<uint64_t> sortKeys_;       // a busy step's sort: (low z, place) per entry
     std::vector<SweepEntry> sortScratch_;  // and the entries in their new order
     std::vector<uint8_t> moved_;           // by slot: changed in the last step
