@@ -463,10 +463,7 @@ void PhysicsWorld::SortProxies() {
     if (sweepGone_ > 0) {
         size_t kept = 0;
         for (const SweepEntry& e : sweep_) {
-            if (e.slot == kGoneSlot) {
-                sweepNaNs_ -= std::isnan(e.minZ);
-                continue;
-            }
+            if (e.slot == kGoneSlot) continue;
             sweepPos_[e.slot] = static_cast<uint32_t>(kept);
             sweep_[kept++] = e;
         }
@@ -481,13 +478,22 @@ void PhysicsWorld::SortProxies() {
         const Proxy& p = proxies_[slot];
         const Bounds& b = p.shape.bounds;
         SweepEntry& e = sweep_[sweepPos_[slot]];
-        sweepNaNs_ += std::isnan(b.min.z) - std::isnan(e.minZ);
         e.minZ = b.min.z;
         e.maxZ = b.max.z;
         e.minX = b.min.x;
         e.maxX = b.max.x;
         e.minY = b.min.y;
         e.maxY = b.max.y;
+        // A shape somewhere that is not a number (a division by zero in game code) overlaps
+        // nothing. Its entry must not say so by bounds that compare with nothing: the sort and
+        // the sweep would lose their order at it and miss the pairs of others. It gets bounds
+        // that are empty on every axis and sort last instead.
+        if (std::isnan(e.minZ) || std::isnan(e.maxZ) || std::isnan(e.minX) || std::isnan(e.maxX) ||
+            std::isnan(e.minY) || std::isnan(e.maxY)) {
+            constexpr float inf = std::numeric_limits<float>::infinity();
+            e.minZ = e.minX = e.minY = inf;
+            e.maxZ = e.maxX = e.maxY = -inf;
+        }
         e.trigger = p.trigger;
         e.moved = true;
     }
@@ -512,28 +518,21 @@ void PhysicsWorld::SortProxies() {
         finished = shifts < budget;
         budget -= std::min(shifts, budget);
     };
-    if (sweepSorted_ && sweepNaNs_ == 0) {
-        // The same insertion, looking only where it can have work. The unchanged entries are in
-        // order among themselves; an unchanged one that is not below the entry before it is in
-        // place, and so is every unchanged one after it up to the next changed entry: the
-        // insertion would only compare them. Shifts move entries before the current place only,
-        // so the changed entries' places from before the sort stay good ahead of it.
-        MarkPositions(movedSlots_);
-        for (uint32_t i = NextMarked(0); i < n && finished;) {
-            const bool changed = (movedBits_[i >> 6] >> (i & 63)) & 1u;
-            if (i > 0 && sweep_[i - 1].minZ > sweep_[i].minZ) {
-                insert(i);
-            } else if (!changed) {
-                i = NextMarked(i + 1);
-                continue;
-            }
-            ++i;
+    // The insertion looks only where it can have work. The unchanged entries are in order among
+    // themselves (no bound is ever not a number); an unchanged one that is not below the entry
+    // before it is in place, and so is every unchanged one after it up to the next changed
+    // entry: insertion would only compare them. Shifts move entries before the current place
+    // only, so the changed entries' places from before the sort stay good ahead of it.
+    MarkPositions(movedSlots_);
+    for (uint32_t i = NextMarked(0); i < n && finished;) {
+        const bool changed = (movedBits_[i >> 6] >> (i & 63)) & 1u;
+        if (i > 0 && sweep_[i - 1].minZ > sweep_[i].minZ) {
+            insert(i);
+        } else if (!changed) {
+            i = NextMarked(i + 1);
+            continue;
         }
-    } else {
-        // A low z that is not a number orders with nothing, and the order it left behind holds
-        // no promise: every entry is looked at until the list is in order again.
-        for (uint32_t i = 1; i < n && finished; ++i)
-            if (!(sweep_[i - 1].minZ <= sweep_[i].minZ)) insert(i);
+        ++i;
     }
     if (!finished) {
         // Keys of (low z, current place), so that ties keep their order, in buffers kept between
@@ -554,7 +553,6 @@ void PhysicsWorld::SortProxies() {
         }
         sweep_.swap(sortScratch_);
     }
-    sweepSorted_ = sweepNaNs_ == 0;
     previouslyMoved_.swap(movedSlots_);
 }
 

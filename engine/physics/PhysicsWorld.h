@@ -205,10 +205,6 @@ private:
     // them.
     static constexpr uint32_t kGoneSlot = ~0u;
     uint32_t sweepGone_ = 0;
-    // Entries whose low z is not a number, and whether the list was fully in order after the
-    // last sort: the sort looks only near the changed entries while both hold.
-    uint32_t sweepNaNs_ = 0;
-    bool sweepSorted_ = true;
     std::vector<uint64_t> movedBits_;      // by sweep place: changed
     std::vector<uint64_t> sortKeys_;       // a busy step's sort: (low z, place) per entry
     std::vector<SweepEntry> sortScratch_;  // and the entries in their new order
