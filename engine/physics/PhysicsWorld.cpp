@@ -459,6 +459,26 @@ void PhysicsWorld::Unregister(NavigationArea& a) {
 // ---------------------------------------------------------------------------------------------
 // Trigger contacts
 
+void PhysicsWorld::MarkPositions(const std::vector<uint32_t>& slots) {
+    movedBits_.assign((sweep_.size() + 63) / 64, 0);
+    for (const uint32_t slot : slots) {
+        const uint32_t i = sweepPos_[slot];
+        movedBits_[i >> 6] |= uint64_t{1} << (i & 63);
+    }
+}
+
+[[gnu::always_inline]] inline uint32_t PhysicsWorld::NextMarked(uint32_t from) const {
+    const uint32_t n = static_cast<uint32_t>(sweep_.size());
+    if (from >= n) return n;
+    size_t word = from >> 6;
+    uint64_t bits = movedBits_[word] & (~uint64_t{0} << (from & 63));
+    while (bits == 0) {
+        if (++word == movedBits_.size()) return n;
+        bits = movedBits_[word];
+    }
+    return static_cast<uint32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+}
+
 void PhysicsWorld::SortProxies() {
     if (sweepGone_ > 0) {
         size_t kept = 0;
@@ -591,26 +611,6 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
     }
 }
 
-void PhysicsWorld::MarkPositions(const std::vector<uint32_t>& slots) {
-    movedBits_.assign((sweep_.size() + 63) / 64, 0);
-    for (const uint32_t slot : slots) {
-        const uint32_t i = sweepPos_[slot];
-        movedBits_[i >> 6] |= uint64_t{1} << (i & 63);
-    }
-}
-
-uint32_t PhysicsWorld::NextMarked(uint32_t from) const {
-    const uint32_t n = static_cast<uint32_t>(sweep_.size());
-    if (from >= n) return n;
-    size_t word = from >> 6;
-    uint64_t bits = movedBits_[word] & (~uint64_t{0} << (from & 63));
-    while (bits == 0) {
-        if (++word == movedBits_.size()) return n;
-        bits = movedBits_[word];
-    }
-    return static_cast<uint32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
-}
-
 // Callers have checked Candidate.
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
     if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
@@ -710,9 +710,12 @@ void PhysicsWorld::UpdateTriggers() {
     // The places of this step's changed entries (SortProxies has just made them last step's),
     // in order, off a bit per place.
     MarkPositions(previouslyMoved_);
-    movedOrder_.clear();
-    for (uint32_t i = NextMarked(0); i < n; i = NextMarked(i + 1)) movedOrder_.push_back(i);
-    const size_t m = movedOrder_.size();
+    movedOrder_.resize(n);
+    size_t m = 0;
+    for (size_t word = 0; word < movedBits_.size(); ++word)
+        for (uint64_t bits = movedBits_[word]; bits != 0; bits &= bits - 1)
+            movedOrder_[m++] =
+                static_cast<uint32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
     for (size_t k = 0; k < m; ++k) {
         const uint32_t i = movedOrder_[k];
         const SweepEntry& a = sweep_[i];
