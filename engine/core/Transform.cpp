@@ -151,11 +151,23 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (rotationKnown_ && !dirty_) return worldRotation_;
+    const glm::quat q = parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!dirty_) {
+        worldRotation_ = q;
+        rotationKnown_ = true;
+    }
+    return q;
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (scaleKnown_ && !dirty_) return worldScale_;
+    const glm::vec3 s = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    if (!dirty_) {
+        worldScale_ = s;
+        scaleKnown_ = true;
+    }
+    return s;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -167,8 +179,17 @@ void Transform::SetRotation(const glm::quat& q) {
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // What SetPosition and SetRotation would write, marked changed once: the physics step places
+    // every flying piece of debris with this each frame.
+    if (parent_) {
+        localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.f));
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = glm::normalize(q);
+    }
+    ForgetUnturnedUnscaled();
+    MarkSubtreeDirty();
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {

@@ -167,6 +167,7 @@ private:
     // Marks this transform dirty even when it already is, and its descendants where needed.
     void MarkSubtreeDirty() {
         dirty_ = true;
+        rotationKnown_ = scaleKnown_ = false;
         // Every change passes here: a clean transform becomes dirty (the walk reaches every
         // clean one below), or a dirty one is set again.
         ++changes_;
@@ -209,6 +210,13 @@ private:
     glm::vec3 localScale_{1.f};
     std::vector<Transform*> children_;
     mutable glm::mat4 world_{1.f};
+    // The world rotation and lossy scale as rotation() and lossyScale() last worked them out,
+    // kept while the matrix is clean: a clean transform's ancestors are clean too and any change
+    // above reaches it, so the walk up the parents stops at the first that knows its own.
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable glm::vec3 worldScale_{1.f};
+    mutable bool rotationKnown_ = false;
+    mutable bool scaleKnown_ = false;
 };
 
 // m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,

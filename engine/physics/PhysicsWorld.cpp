@@ -459,6 +459,26 @@ void PhysicsWorld::Unregister(NavigationArea& a) {
 // ---------------------------------------------------------------------------------------------
 // Trigger contacts
 
+void PhysicsWorld::MarkPositions(const std::vector<uint32_t>& slots) {
+    movedBits_.assign((sweep_.size() + 63) / 64, 0);
+    for (const uint32_t slot : slots) {
+        const uint32_t i = sweepPos_[slot];
+        movedBits_[i >> 6] |= uint64_t{1} << (i & 63);
+    }
+}
+
+[[gnu::always_inline]] inline uint32_t PhysicsWorld::NextMarked(uint32_t from) const {
+    const uint32_t n = static_cast<uint32_t>(sweep_.size());
+    if (from >= n) return n;
+    size_t word = from >> 6;
+    uint64_t bits = movedBits_[word] & (~uint64_t{0} << (from & 63));
+    while (bits == 0) {
+        if (++word == movedBits_.size()) return n;
+        bits = movedBits_[word];
+    }
+    return static_cast<uint32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+}
+
 void PhysicsWorld::SortProxies() {
     if (sweepGone_ > 0) {
         size_t kept = 0;
@@ -484,6 +504,16 @@ void PhysicsWorld::SortProxies() {
         e.maxX = b.max.x;
         e.minY = b.min.y;
         e.maxY = b.max.y;
+        // A shape somewhere that is not a number (a division by zero in game code) overlaps
+        // nothing. Its entry must not say so by bounds that compare with nothing: the sort and
+        // the sweep would lose their order at it and miss the pairs of others. It gets bounds
+        // that are empty on every axis and sort last instead.
+        if (std::isnan(e.minZ) || std::isnan(e.maxZ) || std::isnan(e.minX) || std::isnan(e.maxX) ||
+            std::isnan(e.minY) || std::isnan(e.maxY)) {
+            constexpr float inf = std::numeric_limits<float>::infinity();
+            e.minZ = e.minX = e.minY = inf;
+            e.maxZ = e.maxX = e.maxY = -inf;
+        }
         e.trigger = p.trigger;
         e.moved = true;
     }
@@ -495,8 +525,7 @@ void PhysicsWorld::SortProxies() {
     // ties in their order, so the result is the same either way.
     size_t budget = 8 * static_cast<size_t>(n) + 64;
     bool finished = true;
-    for (uint32_t i = 1; i < n && finished; ++i) {
-        if (sweep_[i - 1].minZ <= sweep_[i].minZ) continue;
+    const auto insert = [&](uint32_t i) {
         const SweepEntry moving = sweep_[i];
         uint32_t j = i;
         for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
@@ -508,6 +537,22 @@ void PhysicsWorld::SortProxies() {
         const size_t shifts = i - j;
         finished = shifts < budget;
         budget -= std::min(shifts, budget);
+    };
+    // The insertion looks only where it can have work. The unchanged entries are in order among
+    // themselves (no bound is ever not a number); an unchanged one that is not below the entry
+    // before it is in place, and so is every unchanged one after it up to the next changed
+    // entry: insertion would only compare them. Shifts move entries before the current place
+    // only, so the changed entries' places from before the sort stay good ahead of it.
+    MarkPositions(movedSlots_);
+    for (uint32_t i = NextMarked(0); i < n && finished;) {
+        const bool changed = (movedBits_[i >> 6] >> (i & 63)) & 1u;
+        if (i > 0 && sweep_[i - 1].minZ > sweep_[i].minZ) {
+            insert(i);
+        } else if (!changed) {
+            i = NextMarked(i + 1);
+            continue;
+        }
+        ++i;
     }
     if (!finished) {
         // Keys of (low z, current place), so that ties keep their order, in buffers kept between
@@ -566,10 +611,8 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
     }
 }
 
-// Callers have checked that the two layers meet.
+// Callers have checked Candidate.
 void PhysicsWorld::TestPair(const SweepEntry& a, const SweepEntry& b) {
-    if (!(a.trigger || b.trigger) || a.objectId == b.objectId) return;
-    if (a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY) return;
     if (!physics::Overlap(proxies_[a.slot].shape, proxies_[b.slot].shape)) return;
     const bool aFirst = a.objectId < b.objectId;
     const uint32_t sa = aFirst ? a.slot : b.slot, sb = aFirst ? b.slot : a.slot;
@@ -664,26 +707,36 @@ void PhysicsWorld::UpdateTriggers() {
     // Only pairs with a changed side can change state, so the sweep runs twice over the sorted
     // list: changed entries against everything after them, then unchanged entries against the
     // changed ones after them.
-    movedOrder_.clear();
-    for (uint32_t i = 0; i < n; ++i)
-        if (sweep_[i].moved) movedOrder_.push_back(i);
-    for (uint32_t i : movedOrder_) {
+    // The places of this step's changed entries (SortProxies has just made them last step's),
+    // in order, off a bit per place.
+    MarkPositions(previouslyMoved_);
+    movedOrder_.resize(n);
+    size_t m = 0;
+    for (size_t word = 0; word < movedBits_.size(); ++word)
+        for (uint64_t bits = movedBits_[word]; bits != 0; bits &= bits - 1)
+            movedOrder_[m++] =
+                static_cast<uint32_t>(word * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
+    for (size_t k = 0; k < m; ++k) {
+        const uint32_t i = movedOrder_[k];
         const SweepEntry& a = sweep_[i];
         // Checked here, not in the call: in a dense field most neighbours are on layers that
-        // never meet (scenery among scenery).
+        // never meet (scenery among scenery), or pass beside it.
         for (size_t j = i + 1; j < n && sweep_[j].minZ <= a.maxZ; ++j)
-            if (Meet(a, sweep_[j])) TestPair(a, sweep_[j]);
+            if (Candidate(a, sweep_[j])) TestPair(a, sweep_[j]);
     }
-    size_t next = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        const SweepEntry& a = sweep_[i];
-        if (a.moved) continue;
-        while (next < movedOrder_.size() && movedOrder_[next] <= i) ++next;
-        for (size_t k = next; k < movedOrder_.size(); ++k) {
-            const SweepEntry& b = sweep_[movedOrder_[k]];
-            if (b.minZ > a.maxZ) break;
-            if (Meet(a, b)) TestPair(a, b);
+    // The unchanged entries come in runs between two changed ones: those before the k-th
+    // changed entry meet the changed ones from the k-th on.
+    for (size_t k = 0, i = 0; k <= m; ++k) {
+        const size_t end = k < m ? movedOrder_[k] : n;
+        for (; i < end; ++i) {
+            const SweepEntry& a = sweep_[i];
+            for (size_t q = k; q < m; ++q) {
+                const SweepEntry& b = sweep_[movedOrder_[q]];
+                if (b.minZ > a.maxZ) break;
+                if (Candidate(a, b)) TestPair(a, b);
+            }
         }
+        i = end + 1;
     }
 
     // Settle every contact: unchanged pairs stand; changed ones that were not seen have ended,
@@ -820,21 +873,33 @@ glm::mat3 InverseInertia(const physics::WorldShape& s, float mass) {
 }  // namespace
 
 void PhysicsWorld::TickBodies(float dt) {
+    ++bodyFrame_;
     for (Rigidbody* b : bodies_) {
         // The transform is the truth for kinematic bodies, before the first tick, and whenever
         // someone has moved the object since we last placed it.
         const Transform& t = b->transform();
+        // A body found in place at the last look whose transform has not changed since (a
+        // resting piece of debris, most of a burnt field) is in place still: the same matrix
+        // gives the same answer, and reading the rotation walks the whole chain of parents.
+        const bool simulating = b->simulated_ && !b->isKinematic;
+        if (simulating && b->inPlace_ && t.changeCount() == b->inPlaceChanges_) continue;
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();
         const bool moved = glm::length(p - b->written_) > 1e-3f ||
                            std::fabs(glm::dot(q, b->writtenRotation_)) < 1.f - 1e-6f;
-        if (b->isKinematic || !b->simulated_ || moved) {
+        if (!simulating || moved) {
+            b->inPlace_ = false;
             b->position_ = b->previousPosition_ = p;
             b->rotation_ = b->previousRotation_ = q;
             b->written_ = p;
             b->writtenRotation_ = q;
             if (!b->isKinematic) b->WakeUp();
             b->simulated_ = !b->isKinematic;
+        } else {
+            // The count only tells of changes after a read that left the matrices clean.
+            t.localToWorldMatrix();
+            b->inPlace_ = true;
+            b->inPlaceChanges_ = t.changeCount();
         }
     }
 
@@ -917,9 +982,13 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     const float invMass = 1.f / mass;
 
     Collider* shapeCollider = ShapeColliderOf(b);
+    // Nothing changes the scale between the ticks of a frame: it is read once per frame.
+    if (b.scaleFrame_ != bodyFrame_) {
+        b.scale_ = b.transform().lossyScale();
+        b.scaleFrame_ = bodyFrame_;
+    }
     const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
-                           glm::mat4_cast(b.rotation_) *
-                           glm::scale(glm::mat4(1.f), b.transform().lossyScale());
+                           glm::mat4_cast(b.rotation_) * glm::scale(glm::mat4(1.f), b.scale_);
     const physics::WorldShape shape = shapeCollider
                                           ? shapeCollider->MakeShape(pose)
                                           : physics::MakeSphere(pose, glm::vec3(0.f), 0.05f);

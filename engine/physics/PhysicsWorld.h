@@ -154,12 +154,24 @@ private:
     };
 
     static uint64_t KeyOf(int32_t idA, int32_t idB);
-    static bool Meet(const SweepEntry& a, const SweepEntry& b) {
-        return (a.layerMeets & b.layerBit) && (b.layerMeets & a.layerBit);
+    // Whether the pair of entries (overlapping along z) is worth the exact test: their layers
+    // meet, one is a trigger, they are on different objects and their bounds overlap.
+    // Without early outs: which of these fails is different from one neighbour to the next, and
+    // a branch the processor guesses wrong costs more than all the compares together.
+    [[gnu::always_inline]] static bool Candidate(const SweepEntry& a, const SweepEntry& b) {
+        const bool meet = ((a.layerMeets & b.layerBit) != 0) & ((b.layerMeets & a.layerBit) != 0);
+        const bool pairs = (a.trigger | b.trigger) & (a.objectId != b.objectId);
+        const bool apart =
+            (a.minX > b.maxX) | (b.minX > a.maxX) | (a.minY > b.maxY) | (b.minY > a.maxY);
+        return meet & pairs & !apart;
     }
     // Whether the layers of the two colliders meet.
     static bool LayersMeet(const Collider& a, const Collider& b);
     void SortProxies();
+    // Sets movedBits_ to the sweep places of these proxies; NextMarked is the first marked
+    // place from `from` on (the sweep's length if none).
+    void MarkPositions(const std::vector<uint32_t>& slots);
+    uint32_t NextMarked(uint32_t from) const;
     void TestPair(const SweepEntry& a, const SweepEntry& b);
     bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
     bool FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const;
@@ -193,6 +205,7 @@ private:
     // them.
     static constexpr uint32_t kGoneSlot = ~0u;
     uint32_t sweepGone_ = 0;
+    std::vector<uint64_t> movedBits_;      // by sweep place: changed
     std::vector<uint64_t> sortKeys_;       // a busy step's sort: (low z, place) per entry
     std::vector<SweepEntry> sortScratch_;  // and the entries in their new order
     std::vector<uint8_t> moved_;           // by slot: changed in the last step
@@ -207,6 +220,7 @@ private:
 
     std::vector<Rigidbody*> bodies_;
     float accumulator_ = 0.f;
+    uint32_t bodyFrame_ = 0;  // counts the frames that stepped bodies
     // One body tick's scratch lists: static boxes within reach, contacts, impulse targets.
     std::vector<const physics::WorldShape*> bodyBoxes_;
     std::vector<uint32_t> solidBoxes_;  // proxy slots of the solid static boxes, per frame

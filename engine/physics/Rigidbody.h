@@ -73,6 +73,13 @@ private:
     uint32_t shapeEpoch_ = ~0u;
     size_t shapeComponents_ = 0;
     bool simulated_ = false;  // position_/rotation_ hold the body's state (set on first tick)
+    // Whether the transform was found where the body put it at the last look, and its change
+    // count then: while the count stays, there is no need to look again.
+    bool inPlace_ = false;
+    uint32_t inPlaceChanges_ = 0;
+    // The transform's scale, read in the frame PhysicsWorld counted as scaleFrame_.
+    glm::vec3 scale_{1.f};
+    uint32_t scaleFrame_ = ~0u;
     bool sleeping_ = false;
     float restTime_ = 0.f;
 };

@@ -209,4 +209,49 @@ TEST_F(PhysicsBodies, ExplodingSceneryFliesApartAndSettles) {
             EXPECT_GT(glm::length(rest[i] - rest[j]), 0.5f);
 }
 
+TEST_F(PhysicsBodies, ASleepingBodyMovedFromOutsideWakesWhereItWasPut) {
+    // A resting piece is not looked at again while nothing has changed its transform; a move of
+    // its own, or of anything above it, must still teleport and wake it.
+    struct Case {
+        const char* name;
+        int moved;  // 0: the piece, 1: its parent, 2: the parent's parent
+        bool turn;  // turn it by a quarter instead of lifting it
+    };
+    const Case cases[] = {
+        {"the piece lifted", 0, false},       {"its parent lifted", 1, false},
+        {"the grandparent lifted", 2, false}, {"the piece turned", 0, true},
+        {"its parent turned", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* top = engine.world().CreateGameObject("Segment");
+        GameObject* item = engine.world().CreateGameObject("Item");
+        item->transform().SetParent(&top->transform());
+        Rigidbody* piece = Crate({0, 0.5f, 0}, 0.5f, item);
+        ASSERT_GT(SecondsToRest(piece, 3.f), 0.f);
+        for (int i = 0; i < 10; ++i) engine.Frame(kDt);  // resting, no longer looked at
+        ASSERT_TRUE(piece->IsSleeping());
+        const glm::vec3 before = piece->transform().position();
+        Transform* moved[] = {&piece->transform(), &item->transform(), &top->transform()};
+        Transform& t = *moved[c.moved];
+        if (c.turn)
+            t.SetRotation(t.rotation() * math::Euler(0.f, 0.f, 90.f));
+        else
+            t.SetPosition(t.position() + glm::vec3(0.f, 3.f, 0.f));
+        const glm::vec3 put = piece->transform().position();
+        engine.Frame(kDt);
+        EXPECT_FALSE(piece->IsSleeping());
+        if (c.turn) {
+            // Turned about a point off its centre (the parents' origin) or on the spot.
+            EXPECT_LT(glm::length(piece->transform().position() - put), 0.05f);
+        } else {
+            EXPECT_NEAR(piece->transform().position().y, before.y + 3.f, 0.05f);
+            ASSERT_GT(SecondsToRest(piece, 3.f), 0.f);  // and falls back down
+            EXPECT_NEAR(piece->transform().position().y, 0.25f, 0.02f);
+        }
+        engine.world().DestroyNow(*top);
+        engine.Frame(kDt);
+    }
+}
+
 }  // namespace

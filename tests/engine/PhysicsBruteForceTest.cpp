@@ -2,6 +2,7 @@
 // transforms: seeded random scenes of boxes, spheres and capsules on three layers, some under
 // moving parents, changed between steps in every way game code can change them. Whatever the
 // world skips as unchanged must still come out as the reference says, step by step.
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -37,6 +38,9 @@ struct Scenario {
     int steps;
     int changesPerStep;
     float spread;  // objects are placed within this distance of the origin
+    // Now and then an object is sent to a place that is not a number (a division by zero in
+    // game code), to be brought back by a later jump.
+    bool strays = false;
 };
 
 constexpr int kCarriers = 6;
@@ -166,6 +170,11 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
             GameObject& go = *objects[rng() % objects.size()];
             Transform& t = go.transform();
             Collider* c = colliders[rng() % colliders.size()];
+            if (s.strays && chance(0.1f)) {
+                const float nan = std::numeric_limits<float>::quiet_NaN();
+                t.SetLocalPosition({t.localPosition().x, t.localPosition().y, nan});
+                continue;
+            }
             switch (rng() % 12) {
                 case 0:  // a small move, as a runner or an egg makes
                     t.SetLocalPosition(t.localPosition() + glm::vec3(0.f, 0.f, 0.3f * pos(rng)));
@@ -232,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PhysicsBruteForce,
                          ::testing::Values(Scenario{"Crowded", 11, 40, 400, 4, 1.5f},
                                            Scenario{"Sparse", 12, 80, 300, 6, 4.f},
                                            Scenario{"Busy", 13, 60, 300, 20, 2.5f},
-                                           Scenario{"Everything", 14, 50, 200, 150, 2.f}),
+                                           Scenario{"Everything", 14, 50, 200, 150, 2.f},
+                                           Scenario{"Strays", 15, 50, 300, 6, 2.f, true}),
                          [](const auto& scene) { return std::string(scene.param.name); });
 
 }  // namespace

@@ -298,9 +298,10 @@ TEST(MathLookRotation, ForwardAndUp) {
 
 }  // namespace
 
-// World matrices are cached and marked stale from above; a walk is skipped where nothing below
-// can be fresh. Seeded random edits (moves, turns, scales, reparenting) and reads at random depths
-// of a small tree must always give the matrix composed afresh from the local values.
+// World matrices, rotations and scales are cached and marked stale from above; a walk is skipped
+// where nothing below can be fresh. Seeded random edits (moves, turns, scales, reparenting) and
+// reads at random depths of a small tree must always give the matrix composed afresh from the local
+// values.
 TEST_F(TransformTest, CachedWorldMatricesFollowEveryEditAtAnyDepth) {
     std::vector<ec::Transform*> nodes;
     nodes.push_back(&Make("root"));
@@ -311,6 +312,12 @@ TEST_F(TransformTest, CachedWorldMatricesFollowEveryEditAtAnyDepth) {
                                 glm::mat4_cast(t.localRotation()) *
                                 glm::scale(glm::mat4(1.f), t.localScale());
         return t.parent() ? composed(*t.parent()) * local : local;
+    };
+    std::function<glm::quat(const ec::Transform&)> composedRotation = [&](const ec::Transform& t) {
+        return t.parent() ? composedRotation(*t.parent()) * t.localRotation() : t.localRotation();
+    };
+    std::function<glm::vec3(const ec::Transform&)> composedScale = [&](const ec::Transform& t) {
+        return t.parent() ? composedScale(*t.parent()) * t.localScale() : t.localScale();
     };
     uint32_t state = 12345u;
     auto next = [&](uint32_t n) {
@@ -339,12 +346,29 @@ TEST_F(TransformTest, CachedWorldMatricesFollowEveryEditAtAnyDepth) {
                 break;
             }
             default: {
+                // The world rotation and scale are kept too: read before or after the matrix
+                // (which leaves the chain clean), they must be the product up the chain, to
+                // the bit.
+                const bool turnFirst = next(2) == 0;
+                const auto checkTurnAndScale = [&] {
+                    const glm::quat q = t.rotation();
+                    const glm::vec3 s = t.lossyScale();
+                    const glm::quat wantQ = composedRotation(t);
+                    const glm::vec3 wantS = composedScale(t);
+                    ASSERT_TRUE(q.w == wantQ.w && q.x == wantQ.x && q.y == wantQ.y &&
+                                q.z == wantQ.z)
+                        << "step " << step << ", node " << t.gameObject().name();
+                    ASSERT_TRUE(s == wantS)
+                        << "step " << step << ", node " << t.gameObject().name();
+                };
+                if (turnFirst) checkTurnAndScale();
                 const glm::mat4 want = composed(t);
                 const glm::mat4& got = t.localToWorldMatrix();
                 for (int c = 0; c < 4; ++c)
                     ASSERT_LE(glm::length(got[c] - want[c]), 1e-3f * (1.f + glm::length(want[c])))
                         << "step " << step << ", node " << t.gameObject().name() << ", column "
                         << c;
+                if (!turnFirst) checkTurnAndScale();
                 ++reads;
             }
         }
