@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/BitCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -79,12 +80,11 @@ bool SameBits(const T& a, const T& b) {
 
 // The same for the size fields packed by ParamsOf, a float at a time: the packed values are
 // made on the spot, and reading them back eight bytes at a time from where four were just
-// written stalls the load. (The compiler's own bit cast: the browser build's library has no
-// std::bit_cast.)
+// written stalls the load.
 [[gnu::always_inline]] inline bool SameParams(const glm::vec4& a, const glm::vec4& b) {
     uint32_t diff = 0;
     for (int i = 0; i < 4; ++i)
-        diff |= __builtin_bit_cast(uint32_t, a[i]) ^ __builtin_bit_cast(uint32_t, b[i]);
+        diff |= BitCast<uint32_t>(a[i]) ^ BitCast<uint32_t>(b[i]);
     return diff == 0;
 }
 
