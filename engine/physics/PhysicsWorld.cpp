@@ -83,8 +83,7 @@ bool SameBits(const T& a, const T& b) {
 // written stalls the load.
 [[gnu::always_inline]] inline bool SameParams(const glm::vec4& a, const glm::vec4& b) {
     uint32_t diff = 0;
-    for (int i = 0; i < 4; ++i)
-        diff |= BitCast<uint32_t>(a[i]) ^ BitCast<uint32_t>(b[i]);
+    for (int i = 0; i < 4; ++i) diff |= BitCast<uint32_t>(a[i]) ^ BitCast<uint32_t>(b[i]);
     return diff == 0;
 }
 
@@ -1089,6 +1088,12 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
             }
         }
     }
+    // Rolling and spinning resistance. A contact point cannot stop a ball rolling or a piece
+    // spinning on the spot, since neither slides the point over the ground; real contact patches
+    // do. Without it, small debris rolls and spins on the ground for minutes and never sleeps.
+    bool touching = false;
+    for (const BodyContact& c : contacts) touching |= c.normalImpulse > 0.f;
+    if (touching) w *= 1.f / (1.f + kContactSpinDrag * h);
 
     b.position_ += v * h;
     const glm::quat spin(0.f, w.x, w.y, w.z);

@@ -49,6 +49,9 @@ public:
     static constexpr float kTick = 0.02f;
     static constexpr int kMaxTicksPerFrame = 8;
     static constexpr float kGravity = -9.81f;
+    // How fast a body touching something loses its spin (per second): rolling and spinning
+    // resistance, which point contacts alone do not give.
+    static constexpr float kContactSpinDrag = 3.f;
     static constexpr size_t kContactsPerCollider = 4;
 
     explicit PhysicsWorld(SubsystemHost& engine);

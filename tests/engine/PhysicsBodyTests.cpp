@@ -209,6 +209,38 @@ TEST_F(PhysicsBodies, ExplodingSceneryFliesApartAndSettles) {
             EXPECT_GT(glm::length(rest[i] - rest[j]), 0.5f);
 }
 
+TEST_F(PhysicsBodies, RoundDebrisStopsRollingAndSpinningAndSleeps) {
+    // Round bodies touch the ground at one point, which cannot stop a roll or a spin on the spot:
+    // contact resistance must. Shell pieces without a collider of their own (the engine gives
+    // them a small ball) thrown the way a broken shell throws them, for every draw of a and b:
+    // force (100a, 200, 100b), torque (20a, 40, 20b); and a ball rolled along the ground.
+    std::vector<Rigidbody*> bodies;
+    for (int a = -2; a <= 1; ++a)
+        for (int b = -2; b <= 1; ++b) {
+            GameObject* go = engine.world().CreateGameObject("Piece");
+            go->transform().SetPosition({20.f * a, 1.f, 20.f * b});
+            Rigidbody* piece = go->AddComponent<Rigidbody>();
+            piece->AddForce({100.f * a, 200.f, 100.f * b});
+            piece->AddTorque({20.f * a, 40.f, 20.f * b});
+            bodies.push_back(piece);
+        }
+    GameObject* ball = engine.world().CreateGameObject("Ball");
+    ball->transform().SetPosition({0.f, 0.3f, 100.f});
+    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    Rigidbody* rolled = ball->AddComponent<Rigidbody>();
+    rolled->velocity = {3.f, 0.f, 0.f};
+    rolled->angularVelocity = {0.f, 0.f, -10.f};
+    bodies.push_back(rolled);
+
+    for (int i = 0; i < 10 * 60; ++i) engine.Frame(kDt);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        Rigidbody* body = bodies[i];
+        EXPECT_TRUE(body->IsSleeping())
+            << "body " << i << " at y " << body->transform().position().y << ", spin "
+            << glm::length(body->angularVelocity) << ", speed " << glm::length(body->velocity);
+    }
+}
+
 TEST_F(PhysicsBodies, ASleepingBodyMovedFromOutsideWakesWhereItWasPut) {
     // A resting piece is not looked at again while nothing has changed its transform; a move of
     // its own, or of anything above it, must still teleport and wake it.
