@@ -147,7 +147,15 @@ void Egg::Update() {
     const ec::Transform* pivot = rotateAroundPosition.get();
     if (!pivot) return;
     const float degrees = rotatingSpeed * -2.f * ec::Time::deltaTime();
-    const glm::quat q = glm::angleAxis(glm::radians(degrees), glm::vec3(0.f, 1.f, 0.f));
+    // Every egg circling the merger turns by the same step in a frame: the turn is worked out
+    // once for the step, not once per egg.
+    static float lastDegrees = 0.f;
+    static glm::quat lastTurn(1.f, 0.f, 0.f, 0.f);
+    if (degrees != lastDegrees) {
+        lastDegrees = degrees;
+        lastTurn = glm::angleAxis(glm::radians(degrees), glm::vec3(0.f, 1.f, 0.f));
+    }
+    const glm::quat q = lastTurn;
     ec::Transform& t = transform();
     const glm::vec3 centre = pivot->position();
     t.SetPositionAndRotation(centre + q * (t.position() - centre), q * t.rotation());
