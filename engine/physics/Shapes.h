@@ -45,6 +45,9 @@ struct WorldShape {
 // (including non-uniform scale) come from the matrix; radii take the largest scale across them,
 // capsule lengths the scale along their axis.
 WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size);
+// The same, with the box's BoxExtent (worked out on the way) given back.
+WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size,
+                   glm::vec3& extent);
 // A box made by MakeBox moved to `m`, whose first three columns (rotation and scale) are those of
 // the matrix it was made from: the same shape MakeBox(m, center, size) gives, for less work.
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center);
