@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -90,7 +93,20 @@ TEST(PhysicsBoxShapeTest, ABoxMadeFromAMatrixHasTheBitsOfGlmsOperations) {
          {1.f, 1.f, 1.f},
          {2.f, 2.f, 2.f}},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // And boxes anywhere, turned and scaled every way: a change in the order of the operations
+    // shows in the last bit of some of them.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-500.f, 500.f), turn(-180.f, 180.f),
+        scale(0.2f, 3.f), local(-1.f, 1.f);
+    for (int i = 0; i < 200; ++i)
+        all.push_back({"anywhere",
+                       At({place(random), place(random), place(random)},
+                          {turn(random), turn(random), turn(random)},
+                          {scale(random), scale(random), scale(random)}),
+                       {local(random), local(random), local(random)},
+                       {scale(random), scale(random), scale(random)}});
+    for (const Case& c : all) {
         const WorldShape expected = GlmBox(c.matrix, c.center, c.size);
         glm::vec3 extent;
         const WorldShape got = ec::physics::MakeBox(c.matrix, c.center, c.size, extent);
