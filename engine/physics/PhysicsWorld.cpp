@@ -524,27 +524,15 @@ void PhysicsWorld::SortProxies() {
     // ties in their order, so the result is the same either way.
     size_t budget = 8 * static_cast<size_t>(n) + 64;
     bool finished = true;
-    // The change marks travel with their entries, so that they still tell the changed places
-    // once the insertion is done and the sweep need not mark them again.
-    const auto markAt = [this](uint32_t place) {
-        return (movedBits_[place >> 6] >> (place & 63)) & 1u;
-    };
-    const auto setMark = [this](uint32_t place, uint64_t mark) {
-        uint64_t& word = movedBits_[place >> 6];
-        word = (word & ~(uint64_t{1} << (place & 63))) | (mark << (place & 63));
-    };
     const auto insert = [&](uint32_t i) {
         const SweepEntry moving = sweep_[i];
-        const uint64_t movingMark = markAt(i);
         uint32_t j = i;
         for (; j > 0 && sweep_[j - 1].minZ > moving.minZ; --j) {
             sweep_[j] = sweep_[j - 1];
             sweepPos_[sweep_[j].slot] = j;
-            setMark(j, markAt(j - 1));
         }
         sweep_[j] = moving;
         sweepPos_[moving.slot] = j;
-        setMark(j, movingMark);
         const size_t shifts = i - j;
         finished = shifts < budget;
         budget -= std::min(shifts, budget);
@@ -556,7 +544,7 @@ void PhysicsWorld::SortProxies() {
     // only, so the changed entries' places from before the sort stay good ahead of it.
     MarkPositions(movedSlots_);
     for (uint32_t i = NextMarked(0); i < n && finished;) {
-        const bool changed = markAt(i);
+        const bool changed = (movedBits_[i >> 6] >> (i & 63)) & 1u;
         if (i > 0 && sweep_[i - 1].minZ > sweep_[i].minZ) {
             insert(i);
         } else if (!changed) {
@@ -584,8 +572,6 @@ void PhysicsWorld::SortProxies() {
         }
         sweep_.swap(sortScratch_);
     }
-    // After a full sort the marks are redone from the places.
-    marksCurrent_ = finished;
     previouslyMoved_.swap(movedSlots_);
 }
 
@@ -724,7 +710,7 @@ void PhysicsWorld::UpdateTriggers() {
     // changed ones after them.
     // The places of this step's changed entries (SortProxies has just made them last step's),
     // in order, off a bit per place.
-    if (!marksCurrent_) MarkPositions(previouslyMoved_);
+    MarkPositions(previouslyMoved_);
     movedOrder_.resize(n);
     size_t m = 0;
     for (size_t word = 0; word < movedBits_.size(); ++word)

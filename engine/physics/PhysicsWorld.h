@@ -209,7 +209,6 @@ private:
     static constexpr uint32_t kGoneSlot = ~0u;
     uint32_t sweepGone_ = 0;
     std::vector<uint64_t> movedBits_;      // by sweep place: changed
-    bool marksCurrent_ = false;            // movedBits_ holds this step's places after the sort
     std::vector<uint64_t> sortKeys_;       // a busy step's sort: (low z, place) per entry
     std::vector<SweepEntry> sortScratch_;  // and the entries in their new order
     std::vector<uint8_t> moved_;           // by slot: changed in the last step
