@@ -124,7 +124,6 @@ const glm::mat4& Transform::WorkOutWorld() const {
 }
 
 glm::mat4 Transform::LocalMatrix() const {
-    const glm::mat4 scale = glm::scale(glm::mat4(1.f), localScale_);
     // Unturned (a scale tween on an object that is not rotated): the rotation's matrix is the
     // identity and the first product only adds zeros to the translation, turning -0 into +0, so
     // one product is left, with the same bits, while the position is finite (0 * inf would
@@ -132,8 +131,24 @@ glm::mat4 Transform::LocalMatrix() const {
     if (localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) && !std::signbit(localRotation_.x) &&
         !std::signbit(localRotation_.y) && !std::signbit(localRotation_.z) &&
         std::isfinite(localPosition_.x) && std::isfinite(localPosition_.y) &&
-        std::isfinite(localPosition_.z))
-        return Multiply(glm::translate(glm::mat4(1.f), localPosition_ + 0.f), scale);
+        std::isfinite(localPosition_.z)) {
+        // translate(identity, p) * scale(identity, s) with glm's operations in glm's order
+        // (translate: ((i0 x + i1 y) + i2 z) + i3; scale: column i times s[i]), four lanes at a
+        // time: glm's own work a lane at a time is most of the cost of a scaled object's read.
+        const Lanes i0 = {1.f, 0.f, 0.f, 0.f}, i1 = {0.f, 1.f, 0.f, 0.f}, i2 = {0.f, 0.f, 1.f, 0.f},
+                    i3 = {0.f, 0.f, 0.f, 1.f};
+        const glm::vec3 p = localPosition_ + 0.f;
+        const Lanes translate[4] = {i0, i1, i2, ((i0 * p.x + i1 * p.y) + i2 * p.z) + i3};
+        const Lanes scale[4] = {i0 * localScale_.x, i1 * localScale_.y, i2 * localScale_.z, i3};
+        glm::mat4 out;
+        for (int j = 0; j < 4; ++j) {
+            glm::vec4 column;
+            std::memcpy(&column, &scale[j], sizeof column);
+            out[j] = Column(translate, column);
+        }
+        return out;
+    }
+    const glm::mat4 scale = glm::scale(glm::mat4(1.f), localScale_);
     return Multiply(
         Multiply(glm::translate(glm::mat4(1.f), localPosition_), glm::mat4_cast(localRotation_)),
         scale);

@@ -604,9 +604,11 @@ void PhysicsWorld::RefreshFromMatrix(Proxy& p, const glm::vec4& params, bool sam
         physics::MoveBox(p.shape, m, c.center, p.extent);
     } else if (translatedSphere) {
         physics::MoveSphere(p.shape, m, c.center);
+    } else if (p.kind == physics::ShapeKind::Box) {
+        // What BoxCollider::MakeShape gives, with the extent on the way.
+        p.shape = physics::MakeBox(m, c.center, static_cast<const BoxCollider&>(c).size, p.extent);
     } else {
         p.shape = c.MakeShape(m);
-        if (p.shape.kind == physics::ShapeKind::Box) p.extent = physics::BoxExtent(p.shape);
     }
 }
 

@@ -24,11 +24,6 @@ float MaxOf(float a, float b, float c) {
     return std::max(a, std::max(b, c));
 }
 
-Bounds BoxBounds(const WorldShape& s) {
-    const glm::vec3 extent = BoxExtent(s);
-    return {s.center - extent, s.center + extent};
-}
-
 bool Unturned(const WorldShape& box) {
     return box.axis[0] == math::kRight && box.axis[1] == math::kUp && box.axis[2] == math::kForward;
 }
@@ -126,18 +121,37 @@ bool RaySphere(const Ray& ray, const glm::vec3& c, float radius, float& t) {
 
 }  // namespace
 
-WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size) {
+WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size,
+                   glm::vec3& extent) {
+    // glm's operations, in its order, four lanes at a time where glm works a lane at a time:
+    // the same bits for less work (every box whose matrix turned or scaled is made again).
+    typedef float Lanes __attribute__((vector_size(16)));
+    static_assert(sizeof(glm::vec4) == sizeof(Lanes));
+    Lanes col[4];
+    std::memcpy(col, &m, sizeof col);
     WorldShape s;
     s.kind = ShapeKind::Box;
-    s.center = glm::vec3(m * glm::vec4(center, 1.f));
+    // m * (center, 1): (m0 x + m1 y) + (m2 z + m3 w).
+    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    s.center = {c[0], c[1], c[2]};
     for (int i = 0; i < 3; ++i) {
-        const glm::vec3 col(m[i]);
-        const float len = glm::length(col);
-        if (len > kEpsilon) s.axis[i] = col / len;
+        // glm::length: the root of (x x + y y) + z z.
+        const Lanes& a = col[i];
+        const float len = std::sqrt((a[0] * a[0] + a[1] * a[1]) + a[2] * a[2]);
+        if (len > kEpsilon) {
+            const Lanes unit = a / len;
+            s.axis[i] = {unit[0], unit[1], unit[2]};
+        }
         s.half[i] = 0.5f * std::fabs(size[i]) * len;
     }
-    s.bounds = BoxBounds(s);
+    extent = BoxExtent(s);
+    s.bounds = {s.center - extent, s.center + extent};
     return s;
+}
+
+WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size) {
+    glm::vec3 extent;
+    return MakeBox(m, center, size, extent);
 }
 
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center) {

@@ -45,6 +45,9 @@ struct WorldShape {
 // (including non-uniform scale) come from the matrix; radii take the largest scale across them,
 // capsule lengths the scale along their axis.
 WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size);
+// The same, with the box's BoxExtent (worked out on the way) given back.
+WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3& size,
+                   glm::vec3& extent);
 // A box made by MakeBox moved to `m`, whose first three columns (rotation and scale) are those of
 // the matrix it was made from: the same shape MakeBox(m, center, size) gives, for less work.
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center);
@@ -69,8 +72,12 @@ inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec4& transl
     std::memcpy(col, &m, 3 * sizeof(Lanes));
     std::memcpy(&col[3], &translation, sizeof(Lanes));
     const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    // Worked out before anything is stored: the extent may lie where the box is written (as far
+    // as the compiler knows), which would make it read everything back.
+    const Lanes e = {extent.x, extent.y, extent.z, 0.f};
+    const Lanes low = c - e, high = c + e;
     box.center = {c[0], c[1], c[2]};
-    box.bounds = {box.center - extent, box.center + extent};
+    box.bounds = {{low[0], low[1], low[2]}, {high[0], high[1], high[2]}};
 }
 // A sphere made by MakeSphere moved to `m`, whose first three columns are those of the matrix it
 // was made from: the same shape MakeSphere(m, center, radius) gives, for less work.

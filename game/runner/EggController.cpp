@@ -38,7 +38,9 @@ constexpr float kHoverWaveStep = 0.05f;
 constexpr glm::vec3 kOutOfSight{-50.f, -50.f, -50.f};
 // Room set aside for a train this long, so that pick-ups up to it allocate nothing.
 constexpr size_t kTrainRoom = 128;
-constexpr size_t kWaveSlots = 8;  // waves under way at once before another slot is made
+constexpr size_t kWaveSlots = 8;
+// How many eggs ahead the placement step asks for the next eggs' memory.
+constexpr size_t kPlaceAhead = 4;  // waves under way at once before another slot is made
 // Amber shells on a level (every egg of it may wear one) and pieces each breaks into.
 constexpr int kAmberPieces = 4;
 
@@ -89,12 +91,21 @@ void EggController::LateUpdate() {
     float leaderX = runnerPos.x;
     const float rate = dt * LerpXSpeed;
     if (placed_.size() != eggs.size()) placed_.resize(eggs.size());
-    for (size_t i = 0; i < eggs.size(); ++i) {
+    const size_t count = eggs.size();
+    for (size_t i = 0; i < count; ++i) {
+        // The eggs and their transforms are all over the heap: ask for the next ones early.
+        // (Addresses only: an egg that has gone is not read until it is checked.)
+        if (i + kPlaceAhead < count) {
+            __builtin_prefetch(eggs[i + kPlaceAhead].unchecked());
+            __builtin_prefetch(placed_[i + kPlaceAhead].hot);
+        }
         Egg* egg = eggs[i].get();
         if (!egg) continue;
         PlacedEgg& entry = placed_[i];
-        if (entry.egg != egg || entry.id != egg->GetInstanceID())
-            entry = {egg, egg->GetInstanceID(), &egg->gameObject().transform()};
+        if (entry.egg != egg || entry.id != egg->GetInstanceID()) {
+            ec::Transform& eggTransform = egg->gameObject().transform();
+            entry = {egg, egg->GetInstanceID(), &eggTransform, eggTransform.hotFields()};
+        }
         ec::Transform& t = *entry.transform;
         const bool inTrain = t.parent() == trainTransform;
         const glm::vec3 local = t.localPosition();

@@ -72,6 +72,7 @@ private:
         const Egg* egg = nullptr;
         int32_t id = 0;
         ec::Transform* transform = nullptr;
+        const void* hot = nullptr;  // where the transform's position is, for a prefetch
     };
     std::vector<PlacedEgg> placed_;
 
