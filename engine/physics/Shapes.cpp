@@ -125,14 +125,11 @@ WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3&
                    glm::vec3& extent) {
     // glm's operations, in its order, four lanes at a time where glm works a lane at a time:
     // the same bits for less work (every box whose matrix turned or scaled is made again).
-    typedef float Lanes __attribute__((vector_size(16)));
-    static_assert(sizeof(glm::vec4) == sizeof(Lanes));
-    Lanes col[4];
+    Lanes col[3];
     std::memcpy(col, &m, sizeof col);
     WorldShape s;
     s.kind = ShapeKind::Box;
-    // m * (center, 1): (m0 x + m1 y) + (m2 z + m3 w).
-    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    const Lanes c = PointThrough(m, m[3], center);
     s.center = {c[0], c[1], c[2]};
     for (int i = 0; i < 3; ++i) {
         // glm::length: the root of (x x + y y) + z z.

@@ -53,6 +53,19 @@ WorldShape MakeBox(const glm::mat4& m, const glm::vec3& center, const glm::vec3&
 void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center);
 // The same with the box's BoxExtent, which moving leaves as it is, given. Inline: the physics
 // step runs it for every moving box.
+// Four floats worked on at once (GCC/Clang vector extension), for the shape builders below.
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(glm::vec4) == sizeof(Lanes));
+// m * (p, 1) with the operations of glm's product, (m0 x + m1 y) + (m2 z + m3), four lanes at a
+// time: the same bits for less work. The first three columns come from `m`, the last apart (the
+// step has it at hand when that is all that changed, and reading it back stalls).
+inline Lanes PointThrough(const glm::mat4& m, const glm::vec4& translation, const glm::vec3& p) {
+    Lanes col[4];
+    std::memcpy(col, &m, 3 * sizeof(Lanes));
+    std::memcpy(&col[3], &translation, sizeof(Lanes));
+    return (col[0] * p.x + col[1] * p.y) + (col[2] * p.z + col[3] * 1.f);
+}
+
 inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec4& translation,
                     const glm::vec3& center, const glm::vec3& extent);
 inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center,
@@ -64,14 +77,7 @@ inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec3& center
 // was just stored stalls.
 inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec4& translation,
                     const glm::vec3& center, const glm::vec3& extent) {
-    // m * (center, 1) with the operations of glm's product, (m0 x + m1 y) + (m2 z + m3), four
-    // lanes at a time: the same bits for less work.
-    typedef float Lanes __attribute__((vector_size(16)));
-    static_assert(sizeof(glm::vec4) == sizeof(Lanes));
-    Lanes col[4];
-    std::memcpy(col, &m, 3 * sizeof(Lanes));
-    std::memcpy(&col[3], &translation, sizeof(Lanes));
-    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    const Lanes c = PointThrough(m, translation, center);
     // Worked out before anything is stored: the extent may lie where the box is written (as far
     // as the compiler knows), which would make it read everything back.
     const Lanes e = {extent.x, extent.y, extent.z, 0.f};
@@ -83,11 +89,7 @@ inline void MoveBox(WorldShape& box, const glm::mat4& m, const glm::vec4& transl
 // was made from: the same shape MakeSphere(m, center, radius) gives, for less work.
 inline void MoveSphere(WorldShape& sphere, const glm::mat4& m, const glm::vec4& translation,
                        const glm::vec3& center) {
-    typedef float Lanes __attribute__((vector_size(16)));
-    Lanes col[4];
-    std::memcpy(col, &m, 3 * sizeof(Lanes));
-    std::memcpy(&col[3], &translation, sizeof(Lanes));
-    const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.f);
+    const Lanes c = PointThrough(m, translation, center);
     sphere.center = {c[0], c[1], c[2]};
     sphere.p0 = sphere.p1 = sphere.center;
     sphere.bounds = {sphere.center - glm::vec3(sphere.radius),
