@@ -122,7 +122,8 @@ struct alignas(64) TweenNode {
     std::function<void()> onUpdate;
     double lastInsertAt = 0.0;  // where Join puts the next item
     std::function<void()> onComplete;
-    std::vector<SequenceItem> items;  // sequences: sorted by time, ties in insertion order
+    std::vector<SequenceItem> items;       // sequences: sorted by time, ties in insertion order
+    uint32_t nextWithTarget = UINT32_MAX;  // the next node in its target's bucket, or none
 
     TweenNode() = default;
     TweenNode(const TweenNode&) = delete;

@@ -75,7 +75,7 @@ constexpr auto kWantWords = BitCast<std::array<uint64_t, 2>>(kSteadyWant);
 }
 }  // namespace
 
-TweenSystem::TweenSystem(SubsystemHost& engine) : byTarget_(kTargetBuckets) {
+TweenSystem::TweenSystem(SubsystemHost& engine) : byTarget_(kTargetBuckets, UINT32_MAX) {
     g_current = this;
     Reserve(static_cast<size_t>(tweenCapacity_ + sequenceCapacity_));
     // Control calls nest when a callback kills or completes a target's tweens (a tween's end
@@ -107,16 +107,11 @@ void TweenSystem::Reserve(size_t nodes) {
         // room its timelines grew to.
         for (uint32_t i = 0; i < kChunkSize; ++i) chunks_.back()[i].items.reserve(kShortTimeline);
     }
-    // Room in every target bucket for well over its share of the nodes: targets come and go
-    // (pop-ups, pulses, eggs), and a bucket that grew past its largest size so far would
-    // allocate in the middle of a frame.
     const size_t slots = chunks_.size() * kChunkSize;
     free_.reserve(slots);
     roots_.reserve(slots);
     pending_.reserve(slots);
     toFree_.reserve(slots);
-    const size_t perBucket = 2 * (nodes / kTargetBuckets) + 8;
-    for (std::vector<uint32_t>& bucket : byTarget_) bucket.reserve(perBucket);
 }
 
 void TweenSystem::GrowIfFull(bool sequence) {
@@ -333,21 +328,24 @@ void TweenSystem::AddCallback(TweenId sequence, double at, std::function<void()>
     s->duration = std::max(s->duration, static_cast<float>(at));
 }
 
-std::vector<uint32_t>& TweenSystem::TargetBucket(const void* target) {
+uint32_t& TweenSystem::TargetBucket(const void* target) {
     const auto key = reinterpret_cast<uintptr_t>(target);
     return byTarget_[((key >> 4) * 0x9E3779B97F4A7C15ull) >> 56];
 }
 
-const std::vector<uint32_t>& TweenSystem::TargetBucket(const void* target) const {
+uint32_t TweenSystem::TargetBucket(const void* target) const {
     return const_cast<TweenSystem*>(this)->TargetBucket(target);
 }
 
 void TweenSystem::Unindex(uint32_t index) {
-    std::vector<uint32_t>& bucket = TargetBucket(Node(index).target);
-    const auto it = std::find(bucket.begin(), bucket.end(), index);
-    if (it == bucket.end()) return;
-    *it = bucket.back();
-    bucket.pop_back();
+    TweenNode& n = Node(index);
+    for (uint32_t* link = &TargetBucket(n.target); *link != UINT32_MAX;
+         link = &Node(*link).nextWithTarget)
+        if (*link == index) {
+            *link = n.nextWithTarget;
+            n.nextWithTarget = UINT32_MAX;
+            return;
+        }
 }
 
 void TweenSystem::SetTarget(TweenId id, const void* target) {
@@ -355,16 +353,21 @@ void TweenSystem::SetTarget(TweenId id, const void* target) {
     if (!n || n->target == target) return;
     if (n->target) Unindex(id.index);
     n->target = target;
-    if (target) TargetBucket(target).push_back(id.index);
+    if (target) {
+        uint32_t& head = TargetBucket(target);
+        n->nextWithTarget = head;
+        head = id.index;
+    }
 }
 
 void TweenSystem::RootsWithTarget(const void* target, std::vector<TweenId>& out) const {
     out.clear();
     if (target) {
         // Roots run in the order they were made, which is the order of their serials.
-        for (uint32_t index : TargetBucket(target)) {
+        for (uint32_t index = TargetBucket(target); index != UINT32_MAX;) {
             const TweenNode& n = Node(index);
             if (n.alive() && !n.nested && n.target == target) out.push_back({index, n.serial});
+            index = n.nextWithTarget;
         }
         std::sort(out.begin(), out.end(),
                   [](const TweenId& a, const TweenId& b) { return a.serial < b.serial; });
@@ -429,9 +432,10 @@ int TweenSystem::CompleteTarget(const void* target, bool withCallbacks) {
 
 bool TweenSystem::IsTweening(const void* target) const {
     if (!target) return false;
-    for (uint32_t index : TargetBucket(target)) {
+    for (uint32_t index = TargetBucket(target); index != UINT32_MAX;) {
         const TweenNode& n = Node(index);
         if (n.alive() && !n.nested && n.target == target && !n.complete) return true;
+        index = n.nextWithTarget;
     }
     return false;
 }

@@ -97,8 +97,9 @@ private:
     // Whether position `i` of roots_ holds a root: during Tick the entries already stepped are
     // moved down as the step goes, and those between the kept ones and the next are stale.
     bool RootAt(size_t i) const { return !ticking_ || i < keptRoots_ || i >= nextRoot_; }
-    std::vector<uint32_t>& TargetBucket(const void* target);
-    const std::vector<uint32_t>& TargetBucket(const void* target) const;
+    // The first node of a target's bucket; the rest follow through `nextWithTarget`.
+    uint32_t& TargetBucket(const void* target);
+    uint32_t TargetBucket(const void* target) const;
     void Unindex(uint32_t index);
     class Snapshot;
 
@@ -129,13 +130,13 @@ private:
     size_t keptRoots_ = 0;  // during Tick: roots_[0, keptRoots_) are the stepped roots kept
     size_t nextRoot_ = 0;   // during Tick: roots_[nextRoot_, end) are still to step
     // Nodes with a target, by a hash of the target: Kill(target) looks at a few nodes instead
-    // of every root (a pop-up kills its own tweens each time it shows). Each bucket keeps its
-    // room between uses.
+    // of every root (a pop-up kills its own tweens each time it shows). A bucket is a list
+    // through its nodes, so filing a node never allocates, however the targets happen to hash.
     static constexpr size_t kTargetBuckets = 256;
     // Control calls whose tween lists exist from the start, and the room each list has.
     static constexpr int kSnapshotDepths = 4;
     static constexpr size_t kSnapshotRoom = 32;
-    std::vector<std::vector<uint32_t>> byTarget_;
+    std::vector<uint32_t> byTarget_;
     bool rootsChanged_ = false;     // a root was killed or nested since the last Compact
     uint32_t rootChanges_ = 0;      // counts roots killed or nested, to tell whose step did it
     std::vector<uint32_t> toFree_;  // killed roots found by the frame's walk
