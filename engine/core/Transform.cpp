@@ -154,8 +154,10 @@ glm::mat4 Transform::LocalMatrix() const {
         scale);
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+const glm::mat4& Transform::WorkOutWorldToLocal() const {
+    worldToLocal_ = glm::inverse(localToWorldMatrix());
+    inverseKnown_ = true;
+    return worldToLocal_;
 }
 
 glm::vec3 Transform::position() const {

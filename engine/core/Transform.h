@@ -90,7 +90,11 @@ public:
         std::memcpy(&out, &r, sizeof out);
         return out;
     }
-    glm::mat4 worldToLocalMatrix() const;
+    // Kept while the world matrix is clean: the code placing many children in one parent's
+    // space (a circling train of eggs) reads the parent's inverse once per move of the parent.
+    const glm::mat4& worldToLocalMatrix() const {
+        return !dirty_ && inverseKnown_ ? worldToLocal_ : WorkOutWorldToLocal();
+    }
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
@@ -162,12 +166,13 @@ private:
     }
     void WorkOutUnturnedUnscaled() const;
     const glm::mat4& WorkOutWorld() const;
+    const glm::mat4& WorkOutWorldToLocal() const;
     glm::mat4 LocalMatrix() const;
     void MarkDirty();
     // Marks this transform dirty even when it already is, and its descendants where needed.
     void MarkSubtreeDirty() {
         dirty_ = true;
-        rotationKnown_ = scaleKnown_ = false;
+        rotationKnown_ = scaleKnown_ = inverseKnown_ = false;
         // Every change passes here: a clean transform becomes dirty (the walk reaches every
         // clean one below), or a dirty one is set again.
         ++changes_;
@@ -217,6 +222,10 @@ private:
     mutable glm::vec3 worldScale_{1.f};
     mutable bool rotationKnown_ = false;
     mutable bool scaleKnown_ = false;
+    // The inverse of the world matrix as worldToLocalMatrix() last worked it out, kept on the
+    // same terms as the world rotation.
+    mutable bool inverseKnown_ = false;
+    mutable glm::mat4 worldToLocal_{1.f};
 };
 
 // m * (p, 1), with the operations of glm's product ((m0 x + m1 y) + (m2 z + m3)) and so its bits,

@@ -1,6 +1,7 @@
-// An unturned transform (a scale tween on an object that is not rotated) builds its local matrix
-// directly: the result must have the bits of the full product, or the physics world, which
-// compares matrices bitwise, would see moves that did not happen and miss ones that did.
+// A transform builds its local matrix four lanes at a time, and an unturned one (a scale tween on
+// an object that is not rotated) with one product fewer: the result must have the bits of glm's
+// full product, or the physics world, which compares matrices bitwise, would see moves that did
+// not happen and miss ones that did (and a recorded run would play differently).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +18,7 @@ glm::mat4 General(const glm::vec3& p, const glm::quat& q, const glm::vec3& s) {
     return glm::translate(glm::mat4(1.f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.f), s);
 }
 
-TEST(TransformScaledMatrixTest, AnUnturnedScaledMatrixHasTheBitsOfTheFullProduct) {
+TEST(TransformScaledMatrixTest, ALocalMatrixHasTheBitsOfTheFullProduct) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -36,6 +37,27 @@ TEST(TransformScaledMatrixTest, AnUnturnedScaledMatrixHasTheBitsOfTheFullProduct
         {"a NaN scale", {1.f, 2.f, 3.f}, unturned, {1.f, nan, 1.f}},
         {"an infinite position", {inf, 0.f, 1.f}, unturned, {0.5f, 0.5f, 0.5f}},
         {"huge values", {3e38f, -3e38f, 1.f}, unturned, {3e38f, 1e-38f, 1.f}},
+        // Turned: the full product, lane by lane.
+        {"an egg circling",
+         {0.75f, 1.2f, -3.5f},
+         glm::angleAxis(0.7f, glm::vec3(0.f, 1.f, 0.f)),
+         glm::vec3(1.f)},
+        {"turned and scaled",
+         {-2.f, 0.f, 9.5f},
+         glm::quat(0.5f, -0.5f, 0.5f, 0.5f),
+         {1.35f, -1.f, 0.25f}},
+        {"turned with negative zeros",
+         {-0.f, -0.f, 2.f},
+         glm::quat(0.f, 0.f, -0.f, 1.f),
+         {-0.f, 1.f, 1.f}},
+        {"turned at an infinite position",
+         {inf, 1.f, 0.f},
+         glm::quat(0.f, 1.f, 0.f, 0.f),
+         glm::vec3(1.f)},
+        {"turned with a NaN scale",
+         {1.f, 2.f, 3.f},
+         glm::quat(0.8f, 0.f, 0.6f, 0.f),
+         {nan, 1.f, 1.f}},
     };
     ec::Engine engine;
     ec::GameObject* parent = engine.world().CreateGameObject("Parent");

@@ -298,10 +298,10 @@ TEST(MathLookRotation, ForwardAndUp) {
 
 }  // namespace
 
-// World matrices, rotations and scales are cached and marked stale from above; a walk is skipped
-// where nothing below can be fresh. Seeded random edits (moves, turns, scales, reparenting) and
-// reads at random depths of a small tree must always give the matrix composed afresh from the local
-// values.
+// World matrices, their inverses, rotations and scales are cached and marked stale from above; a
+// walk is skipped where nothing below can be fresh. Seeded random edits (moves, turns, scales,
+// reparenting, world placements through a parent's kept inverse) and reads at random depths of a
+// small tree must always give the matrix composed afresh from the local values.
 TEST_F(TransformTest, CachedWorldMatricesFollowEveryEditAtAnyDepth) {
     std::vector<ec::Transform*> nodes;
     nodes.push_back(&Make("root"));
@@ -328,7 +328,7 @@ TEST_F(TransformTest, CachedWorldMatricesFollowEveryEditAtAnyDepth) {
     int reads = 0;
     for (int step = 0; step < 4000; ++step) {
         ec::Transform& t = *nodes[next(static_cast<uint32_t>(nodes.size()))];
-        switch (next(6)) {
+        switch (next(7)) {
             case 0:
                 t.SetLocalPosition({value(), value(), value()});
                 break;
@@ -343,6 +343,20 @@ TEST_F(TransformTest, CachedWorldMatricesFollowEveryEditAtAnyDepth) {
                 ec::Transform* parent = nodes[next(static_cast<uint32_t>(nodes.size()))];
                 if (parent == &t || parent->IsChildOf(t)) parent = nullptr;
                 t.SetParent(parent, next(2) == 0);
+                break;
+            }
+            case 4: {
+                // Placed in world space: the parent's inverse, kept or not, must be the one of
+                // where the parent is now.
+                const glm::vec3 p{value(), value(), value()};
+                const glm::quat q = Euler(value() * 9.f, value() * 9.f, 0.f);
+                if (next(2) == 0)
+                    t.SetPositionAndRotation(p, q);
+                else
+                    t.SetPosition(p);
+                const glm::vec3 at = composed(t)[3];
+                ASSERT_LE(glm::length(at - p), 1e-3f * (1.f + glm::length(p)))
+                    << "step " << step << ", node " << t.gameObject().name();
                 break;
             }
             default: {
@@ -369,6 +383,9 @@ TEST_F(TransformTest, CachedWorldMatricesFollowEveryEditAtAnyDepth) {
                         << "step " << step << ", node " << t.gameObject().name() << ", column "
                         << c;
                 if (!turnFirst) checkTurnAndScale();
+                const glm::mat4 inverse = glm::inverse(got);
+                ASSERT_TRUE(t.worldToLocalMatrix() == inverse)
+                    << "step " << step << ", node " << t.gameObject().name();
                 ++reads;
             }
         }
