@@ -100,8 +100,17 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration) {
     if (fadeDuration_ <= 0.f) previous_ = {};
 }
 
-void Animator::Awake() {
+void Animator::OnCopied() {
+    // A copy made inactive (a person in a flight-zone segment that is shown later) would
+    // otherwise make its cache when it first wakes, in the middle of a flight.
     PrepareCache();
+}
+
+void Animator::Awake() {
+    // Made here only for an animator not copied from content, or whose controller changed since.
+    if (cachedFor_ != controller ||
+        (controller && stateOffset_.size() != controller->states.size()))
+        PrepareCache();
 }
 
 void Animator::Start() {
