@@ -850,8 +850,14 @@ std::optional<float> AutoplayBot::PlanFlight(float dragonX, float dragonZ) const
     const Finish* finish = gm ? gm->finish.get() : nullptr;
     if (!finish) return std::nullopt;
     constexpr int kFlightLanes = 21;
+    constexpr float kLaneStep = 2.f * Dragon::kClampingWidth / static_cast<float>(kFlightLanes - 1);
+    float laneX[kFlightLanes];
+    for (int k = 0; k < kFlightLanes; ++k)
+        laneX[k] = -Dragon::kClampingWidth + 2.f * Dragon::kClampingWidth * static_cast<float>(k) /
+                                                 static_cast<float>(kFlightLanes - 1);
     float scores[kFlightLanes] = {};
     bool any = false;
+    const float reach = tuning_.flameReach;
     const auto weigh = [&](const ec::Component& item) {
         const ec::GameObject& go = item.gameObject();
         if (!go.activeInHierarchy()) return;
@@ -859,12 +865,16 @@ std::optional<float> AutoplayBot::PlanFlight(float dragonX, float dragonZ) const
         const float dz = p.z - dragonZ;
         if (dz < 2.f || dz > tuning_.flightLookAhead) return;
         any = true;
-        for (int k = 0; k < kFlightLanes; ++k) {
-            const float x = -Dragon::kClampingWidth + 2.f * Dragon::kClampingWidth *
-                                                          static_cast<float>(k) /
-                                                          static_cast<float>(kFlightLanes - 1);
-            if (std::fabs(p.x - x) <= tuning_.flameReach) scores[k] += 1.f / (1.f + dz / 6.f);
-        }
+        if (!std::isfinite(p.x) || !std::isfinite(reach)) return;  // within reach of no lane
+        // Only the lanes near the item can be within reach: those a lane either side of the
+        // reach are tested exactly, the rest cannot pass.
+        const float lo = std::floor((p.x - reach + Dragon::kClampingWidth) / kLaneStep) - 1.f;
+        const float hi = std::ceil((p.x + reach + Dragon::kClampingWidth) / kLaneStep) + 1.f;
+        const int first = static_cast<int>(std::clamp(lo, 0.f, kFlightLanes - 1.f));
+        const int last = static_cast<int>(std::clamp(hi, 0.f, kFlightLanes - 1.f));
+        const float weight = 1.f / (1.f + dz / 6.f);
+        for (int k = first; k <= last; ++k)
+            if (std::fabs(p.x - laneX[k]) <= reach) scores[k] += weight;
     };
     // What still stands unburned in the shown segments of the flight zone.
     for (const ec::Ref<FinishSegment>& ref : finish->segments) {
@@ -878,9 +888,7 @@ std::optional<float> AutoplayBot::PlanFlight(float dragonX, float dragonZ) const
     if (!any) return std::nullopt;
     float best = dragonX, bestScore = 0.f;
     for (int k = 0; k < kFlightLanes; ++k) {
-        const float x = -Dragon::kClampingWidth + 2.f * Dragon::kClampingWidth *
-                                                      static_cast<float>(k) /
-                                                      static_cast<float>(kFlightLanes - 1);
+        const float x = laneX[k];
         const float score = scores[k] - 0.01f * std::fabs(x - dragonX);
         if (score > bestScore) {
             bestScore = score;

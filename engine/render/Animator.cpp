@@ -100,8 +100,17 @@ void Animator::CrossFade(std::string_view state, float normalizedDuration) {
     if (fadeDuration_ <= 0.f) previous_ = {};
 }
 
-void Animator::Awake() {
+void Animator::OnCopied() {
+    // A copy made inactive (a person in a flight-zone segment that is shown later) would
+    // otherwise make its cache when it first wakes, in the middle of a flight.
     PrepareCache();
+}
+
+void Animator::Awake() {
+    // Made here only for an animator not copied from content, or whose controller changed since.
+    if (cachedFor_ != controller ||
+        (controller && stateOffset_.size() != controller->states.size()))
+        PrepareCache();
 }
 
 void Animator::Start() {
@@ -185,12 +194,30 @@ Animator::Binding* Animator::BindChannel(const AnimatorState& state, size_t inde
 
 void Animator::Accumulate(const Playing& p, bool outgoing) {
     if (!p.state) return;
-    for (size_t i = 0; i < p.state->channels.size(); ++i) {
-        const AnimatorChannel& ch = p.state->channels[i];
-        Binding* b = BindChannel(*p.state, i);
+    const AnimatorState& state = *p.state;
+    const float t = state.loop ? p.time - std::floor(p.time) : std::min(p.time, 1.f);
+    // The state's first slot in the channel cache, when the cache is for this controller and the
+    // state is one of its own; a channel bound before is then taken straight from its slot.
+    const int* slots = nullptr;
+    if (controller && cachedFor_ == controller &&
+        stateOffset_.size() == controller->states.size()) {
+        const auto at = reinterpret_cast<std::uintptr_t>(&state);
+        const auto first = reinterpret_cast<std::uintptr_t>(controller->states.data());
+        if (at >= first && at < first + controller->states.size() * sizeof(AnimatorState)) {
+            const size_t base = stateOffset_[(at - first) / sizeof(AnimatorState)];
+            if (base + state.channels.size() <= channelBinding_.size())
+                slots = channelBinding_.data() + base;
+        }
+    }
+    for (size_t i = 0; i < state.channels.size(); ++i) {
+        Binding* b = nullptr;
+        if (const int slot = slots ? slots[i] : -1;
+            slot >= 0 && bindings_[static_cast<size_t>(slot)].target)
+            b = &bindings_[static_cast<size_t>(slot)];
+        else
+            b = BindChannel(state, i);
         if (!b) continue;
-        const float t = p.state->loop ? p.time - std::floor(p.time) : std::min(p.time, 1.f);
-        (outgoing ? b->from : b->to) += ch.Evaluate(t);
+        (outgoing ? b->from : b->to) += state.channels[i].Evaluate(t);
     }
 }
 

@@ -68,6 +68,7 @@ public:
     float normalizedTime() const { return current_.time; }
     bool isBlending() const { return fadeDuration_ > 0.f && fade_ < fadeDuration_; }
 
+    void OnCopied() override;
     void Awake() override;
     void Start() override;
     void Update() override;

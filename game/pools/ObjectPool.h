@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -24,9 +25,10 @@ class ObjectPool : public ComponentSingleton<Derived> {
 public:
     bool expandIfNeeded = true;
 
-    std::map<int, std::deque<PoolObject>> POOL;  // copies per entry id, in creation order (stable addresses)
-    std::map<int, int> INSTANCE_IDS;              // copy's instance id -> entry id
-    std::map<std::string, PoolEntry> ENTRIES;     // entries by template name
+    std::map<int, std::deque<PoolObject>>
+        POOL;                         // copies per entry id, in creation order (stable addresses)
+    std::map<int, int> INSTANCE_IDS;  // copy's instance id -> entry id
+    std::map<std::string, PoolEntry> ENTRIES;  // entries by template name
 
     void Awake() override {
         ComponentSingleton<Derived>::Awake();
@@ -55,16 +57,25 @@ public:
 
     ec::GameObject* Spawn(const std::string& templateName) {
         auto entry = ENTRIES.find(templateName);
-        if (entry == ENTRIES.end()) return LookupFailed("no pooled template named '" + templateName + "'");
+        if (entry == ENTRIES.end())
+            return LookupFailed("no pooled template named '" + templateName + "'");
         auto list = POOL.find(entry->second.uniqueID);
         if (list == POOL.end()) return LookupFailed("no copies of '" + templateName + "'");
-        for (PoolObject& po : list->second) {
+        // The first idle copy in creation order; none lies before the list's first-idle mark.
+        std::deque<PoolObject>& copies = list->second;
+        FirstIdle& mark = firstIdle_[list->first];
+        const size_t from = mark.size == copies.size() ? std::min(mark.index, copies.size()) : 0;
+        for (size_t i = from; i < copies.size(); ++i) {
+            PoolObject& po = copies[i];
             if (po.ready) {
                 ec::GameObject* gob = po.gob.get();
                 Activate(po);
+                // A copy whose object is gone can stay idle: it is found first again.
+                mark = {po.ready ? i : i + 1, copies.size()};
                 return gob;
             }
         }
+        mark = {copies.size(), copies.size()};
         if (!expandIfNeeded || list->second.empty()) return nullptr;
         PoolObject& made = CreateFromEntry(entry->second);
         ec::GameObject* gob = made.gob.get();
@@ -72,17 +83,20 @@ public:
         return gob;
     }
 
-    ec::GameObject* Spawn(const ec::GameObject& templateObject) { return Spawn(templateObject.name()); }
+    ec::GameObject* Spawn(const ec::GameObject& templateObject) {
+        return Spawn(templateObject.name());
+    }
 
     // Nothing is placed when nothing could be handed out.
-    ec::GameObject* Spawn(const std::string& templateName, const glm::vec3& position, const glm::vec3& rotation) {
+    ec::GameObject* Spawn(const std::string& templateName, const glm::vec3& position,
+                          const glm::vec3& rotation) {
         ec::GameObject* gob = Spawn(templateName);
         if (gob) gob->transform().SetPositionAndRotation(position, ec::math::Euler(rotation));
         return gob;
     }
 
-    ec::GameObject* Spawn(const std::string& templateName, const glm::vec3& position, const glm::vec3& rotation,
-                          ec::Transform* targetParent) {
+    ec::GameObject* Spawn(const std::string& templateName, const glm::vec3& position,
+                          const glm::vec3& rotation, ec::Transform* targetParent) {
         ec::GameObject* gob = Spawn(templateName, position, rotation);
         if (gob && targetParent) gob->transform().SetParent(targetParent, true);
         return gob;
@@ -110,13 +124,14 @@ public:
             slot != slots_.end() && slot->second < list->second.size()) {
             PoolObject& po = list->second[slot->second];
             if (po.gob.get() == &gob) {
-                if (!po.ready) Deactivate(po);
+                if (!po.ready) TakeBack(list->first, list->second, slot->second);
                 return;
             }
         }
-        for (PoolObject& po : list->second) {
+        for (size_t i = 0; i < list->second.size(); ++i) {
+            PoolObject& po = list->second[i];
             if (po.gob.get() != &gob) continue;
-            if (!po.ready) Deactivate(po);
+            if (!po.ready) TakeBack(list->first, list->second, i);
             return;
         }
     }
@@ -135,7 +150,21 @@ protected:
     virtual void LogLoaded(int count) = 0;
 
 private:
-    std::unordered_map<int, size_t> slots_;  // copy's instance id -> its index in its list
+    // Where in an entry's list the search for an idle copy starts, valid while the list has the
+    // size it had when the mark was set (the lists are public and may be changed from outside).
+    struct FirstIdle {
+        size_t index = 0;
+        size_t size = 0;
+    };
+
+    std::unordered_map<int, size_t> slots_;         // copy's instance id -> its index in its list
+    std::unordered_map<int, FirstIdle> firstIdle_;  // entry id -> its list's mark
+
+    void TakeBack(int entryId, std::deque<PoolObject>& copies, size_t index) {
+        Deactivate(copies[index]);
+        FirstIdle& mark = firstIdle_[entryId];
+        if (mark.size == copies.size()) mark.index = std::min(mark.index, index);
+    }
 
     ec::GameObject* LookupFailed(const std::string& why) {
         ec::Log::Write(std::string(Derived::TARGET_DIR) + ": " + why);
@@ -143,15 +172,20 @@ private:
     }
 
     PoolObject& CreateFromEntry(const PoolEntry& entry) {
-        ec::GameObject* copy = ec::Instantiate(*entry.templateObject, glm::vec3(0.f), glm::quat(1, 0, 0, 0));
+        ec::GameObject* copy =
+            ec::Instantiate(*entry.templateObject, glm::vec3(0.f), glm::quat(1, 0, 0, 0));
         copy->SetName(entry.templateName);
         std::deque<PoolObject>& list = POOL[entry.uniqueID];
         list.emplace_back(entry.uniqueID, copy);
         slots_[copy->GetInstanceID()] = list.size() - 1;
+        // The new copy is idle: the mark moves to it unless it is already before it.
+        if (FirstIdle& mark = firstIdle_[entry.uniqueID]; mark.size + 1 == list.size())
+            mark = {std::min(mark.index, list.size() - 1), list.size()};
         PoolObject& po = list.back();
         po.deactivation = entry.deactivation;
         po.poolableObject = copy->GetComponent<PoolableObject>();
-        if (!po.poolableObject) ec::Log::Write("The class doesnt extend PoolableObject! " + copy->name());
+        if (!po.poolableObject)
+            ec::Log::Write("The class doesnt extend PoolableObject! " + copy->name());
         Deactivate(po);
         AfterCreate(po);
         INSTANCE_IDS[copy->GetInstanceID()] = entry.uniqueID;

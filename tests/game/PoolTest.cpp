@@ -20,13 +20,15 @@ public:
     void OnDespawned() override { ++despawned; }
 };
 
-EC_COMPONENT(PoolProbe, "PoolTestProbe") { type.Inherits<PoolableObject>(); }
+EC_COMPONENT(PoolProbe, "PoolTestProbe") {
+    type.Inherits<PoolableObject>();
+}
 
-std::string Pooled(const std::string& name, int count, bool deactivation = true, const std::string& type = "PoolTestProbe",
-                   const std::string& extra = "") {
-    return R"({"kind": "prefab", "root": {"name": ")" + name + R"(", "components": [{"type": ")" + type +
-           R"(", "fields": {"poolCount": )" + std::to_string(count) + R"(, "poolDeactivation": )" +
-           (deactivation ? "true" : "false") + extra + "}}]}}";
+std::string Pooled(const std::string& name, int count, bool deactivation = true,
+                   const std::string& type = "PoolTestProbe", const std::string& extra = "") {
+    return R"({"kind": "prefab", "root": {"name": ")" + name + R"(", "components": [{"type": ")" +
+           type + R"(", "fields": {"poolCount": )" + std::to_string(count) +
+           R"(, "poolDeactivation": )" + (deactivation ? "true" : "false") + extra + "}}]}}";
 }
 
 class PoolTest : public ::testing::Test {
@@ -47,7 +49,8 @@ TEST_F(PoolTest, TemplatesGetTheirPositionAsIdAndACountBelowOneIsSkippedButCount
     Load({{"GamePoolTemplates/a_Cash.json", Pooled("CashPopup", 2)},
           {"GamePoolTemplates/b_Never.json", Pooled("Never", 0)},
           {"GamePoolTemplates/c_Coin.json", Pooled("CoinPopup", 1)},
-          {"GamePoolTemplates/d_NotPooled.json", R"({"kind": "prefab", "root": {"name": "Plain"}})"}});
+          {"GamePoolTemplates/d_NotPooled.json",
+           R"({"kind": "prefab", "root": {"name": "Plain"}})"}});
     GamePool* pool = GamePool::Instance();
     ASSERT_NE(pool, nullptr);
     ASSERT_EQ(pool->ENTRIES.size(), 2u);
@@ -68,7 +71,8 @@ TEST_F(PoolTest, HandsOutIdleCopiesFirstGrowsByOneAndReusesTheFirstCreated) {
         EXPECT_TRUE(po.ready);
         EXPECT_FALSE(po.gob->activeSelf());
         EXPECT_EQ(po.gob->name(), "CashPopup") << "copies carry the template's name";
-        EXPECT_EQ(static_cast<PoolProbe*>(po.poolableObject.get())->despawned, 1) << "taken back once when made";
+        EXPECT_EQ(static_cast<PoolProbe*>(po.poolableObject.get())->despawned, 1)
+            << "taken back once when made";
     }
     ec::GameObject* a = pool->Spawn("CashPopup");
     ec::GameObject* b = pool->Spawn("CashPopup");
@@ -83,14 +87,47 @@ TEST_F(PoolTest, HandsOutIdleCopiesFirstGrowsByOneAndReusesTheFirstCreated) {
     pool->Despawn(b->transform());
     pool->Despawn(*c);
     EXPECT_FALSE(a->activeSelf());
-    EXPECT_EQ(pool->Spawn("CashPopup"), copies[0].gob.get()) << "the first-created idle copy goes out first";
+    EXPECT_EQ(pool->Spawn("CashPopup"), copies[0].gob.get())
+        << "the first-created idle copy goes out first";
 
     pool->expandIfNeeded = false;
     pool->Spawn("CashPopup");
     pool->Spawn("CashPopup");
     EXPECT_EQ(pool->Spawn("CashPopup"), nullptr);
-    EXPECT_EQ(pool->Spawn("CashPopup", glm::vec3(1), glm::vec3(0), nullptr), nullptr) << "no copy, nothing placed";
+    EXPECT_EQ(pool->Spawn("CashPopup", glm::vec3(1), glm::vec3(0), nullptr), nullptr)
+        << "no copy, nothing placed";
     EXPECT_EQ(copies.size(), 3u);
+}
+
+// The pool remembers where its search for an idle copy may start; copies given back in any order
+// (before that place, after it, while the list grows) must still go out first-created first.
+TEST_F(PoolTest, CopiesReturnedInAnyOrderGoOutFirstCreatedFirst) {
+    Load({{"GamePoolTemplates/Cash.json", Pooled("CashPopup", 2)}});
+    GamePool* pool = GamePool::Instance();
+    auto& copies = pool->POOL.at(1);
+    std::vector<ec::GameObject*> out;
+    for (int i = 0; i < 5; ++i) out.push_back(pool->Spawn("CashPopup"));
+    ASSERT_EQ(copies.size(), 5u);
+    const auto index = [&copies](const ec::GameObject* gob) {
+        for (size_t i = 0; i < copies.size(); ++i)
+            if (copies[i].gob.get() == gob) return static_cast<int>(i);
+        return -1;
+    };
+    pool->Despawn(*out[3]);
+    pool->Despawn(*out[1]);
+    EXPECT_EQ(index(pool->Spawn("CashPopup")), 1);
+    pool->Despawn(*out[0]);
+    EXPECT_EQ(index(pool->Spawn("CashPopup")), 0);
+    EXPECT_EQ(index(pool->Spawn("CashPopup")), 3);
+    EXPECT_EQ(index(pool->Spawn("CashPopup")), 5) << "none idle: the pool grows";
+    pool->Despawn(*out[4]);
+    pool->Despawn(*out[2]);
+    EXPECT_EQ(index(pool->Spawn("CashPopup")), 2);
+    EXPECT_EQ(index(pool->Spawn("CashPopup")), 4);
+    copies.pop_front();  // the list changed from outside: its front copy, busy, is gone
+    pool->Despawn(*out[3]);
+    EXPECT_EQ(index(pool->Spawn("CashPopup")), 2) << "copy 3, now at 2, found again";
+    EXPECT_EQ(copies.size(), 5u);
 }
 
 TEST_F(PoolTest, DespawningAnIdleCopyChangesNothingAndStrangersAreIgnored) {
@@ -140,7 +177,8 @@ TEST_F(PoolTest, CopiesThatStayActiveAreParkedFarAway) {
 }
 
 TEST_F(PoolTest, TimedCopiesReturnInTheFirstFrameTheirTimeExceedsTheLifetime) {
-    Load({{"GamePoolTemplates/Coin.json", Pooled("CoinPopup", 1, true, "DespawnTimePoolableObject", R"(, "despawnIn": 2)")}});
+    Load({{"GamePoolTemplates/Coin.json",
+           Pooled("CoinPopup", 1, true, "DespawnTimePoolableObject", R"(, "despawnIn": 2)")}});
     GamePool* pool = GamePool::Instance();
     ec::GameObject* coin = pool->Spawn("CoinPopup");
     ASSERT_NE(coin, nullptr);
