@@ -38,6 +38,10 @@ EC_COMPONENT(ParticleSystem, "ParticleSystem") {
 namespace {
 // Every particle lives its start lifetime give or take a fifth (EmitOne), so at most this long.
 constexpr float kLongestLife = 1.2f;
+// Steps and fresh particles kept before they are applied anyway: a finish fire's whole life at
+// 60 frames a second.
+constexpr size_t kKeptSteps = 128;
+constexpr size_t kKeptParticles = 128;
 
 std::vector<ParticleSystem*>& List() {
     // Room for every effect of a crowded level up front: enabling a pooled effect mid-run must
@@ -81,6 +85,8 @@ size_t ParticleSystem::OwnPeak() const {
 void ParticleSystem::ReserveParticles(float alive) {
     const float most = static_cast<float>(std::max(maxParticles, 0));
     particles_.reserve(static_cast<size_t>(std::clamp(alive, 0.f, most)));
+    steps_.reserve(kKeptSteps);
+    fresh_.reserve(kKeptParticles);
 }
 
 void ParticleSystem::ReserveForBursts(int count, float interval) {
@@ -104,8 +110,8 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::DropAll() {
     particles_.clear();
-    stepCount_ = 0;
-    freshCount_ = 0;
+    steps_.clear();
+    fresh_.clear();
 }
 
 bool ParticleSystem::isPlaying() const {
@@ -167,10 +173,10 @@ void ParticleSystem::Emit(int count) {
     if (count <= 0) return;
     // The live and fresh particles are at least as many as are alive: only when they could reach
     // the limit must the kept steps be applied to know how many are.
-    const auto kept = static_cast<int64_t>(particles_.size() + freshCount_);
+    const auto kept = static_cast<int64_t>(particles_.size() + fresh_.size());
     if (kept + count > maxParticles) Settle();
-    const int64_t room =
-        static_cast<int64_t>(maxParticles) - static_cast<int64_t>(particles_.size() + freshCount_);
+    const int64_t room = static_cast<int64_t>(maxParticles) -
+                         static_cast<int64_t>(particles_.size() + fresh_.size());
     if (room <= 0) return;
     // What every particle of this call shares, worked out once: the cone and the object's pose.
     Frame frame;
@@ -183,7 +189,7 @@ void ParticleSystem::Emit(int count) {
         frame.scale = t.lossyScale();
     }
     for (int i = 0; i < count && i < room; ++i) {
-        if (freshCount_ == fresh_.size()) Settle();
+        if (fresh_.size() == fresh_.capacity()) Settle();
         EmitOne(frame);
     }
 }
@@ -203,7 +209,7 @@ void ParticleSystem::EmitOne(const Frame& frame) {
         dir = frame.rotation * dir;
         pos = frame.position + frame.rotation * (pos * frame.scale);
     }
-    fresh_[freshCount_++] = {pos, dir * speed, 0.f, startLifetime * (0.8f + 0.4f * Random01())};
+    fresh_.push_back({pos, dir * speed, 0.f, startLifetime * (0.8f + 0.4f * Random01())});
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -214,8 +220,8 @@ void ParticleSystem::Simulate(float dt) {
     // The step is kept, not taken: the particles move when someone looks at them (the renderer,
     // every frame it draws), in the same steps and order as if they had moved now. An effect no
     // one looks at before it goes (a headless run) never moves its particles.
-    if (stepCount_ == steps_.size()) Settle();
-    steps_[stepCount_++] = {dt, gravity, freshCount_};
+    if (steps_.size() == steps_.capacity()) Settle();
+    steps_.push_back({dt, gravity, fresh_.size()});
     if (!playing_) return;
     emitCarry_ += rateOverTime * dt;
     const int n = static_cast<int>(emitCarry_);
@@ -234,15 +240,14 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Settle() const {
     size_t from = 0;  // the first fresh particle not yet among the live ones
-    for (size_t k = 0; k < stepCount_; ++k) {
-        const Step& step = steps_[k];
+    for (const Step& step : steps_) {
         for (size_t i = from; i < step.emittedBefore; ++i) particles_.push_back(fresh_[i]);
         from = std::max(from, step.emittedBefore);
         Move(step.dt, step.gravity);
     }
-    for (size_t i = from; i < freshCount_; ++i) particles_.push_back(fresh_[i]);
-    stepCount_ = 0;
-    freshCount_ = 0;
+    for (size_t i = from; i < fresh_.size(); ++i) particles_.push_back(fresh_[i]);
+    steps_.clear();
+    fresh_.clear();
 }
 
 void ParticleSystem::Move(float dt, const glm::vec3& gravity) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -106,12 +105,8 @@ private:
 
     // Live particles as of the last settling; the steps since and the particles emitted since.
     mutable std::vector<Particle> particles_;
-    // Kept inside the effect, so that a pooled copy costs no more allocations than before: two
-    // seconds at 60 frames a second fit, and a longer stretch unseen is settled on the way.
-    mutable std::array<Step, 128> steps_;
-    mutable size_t stepCount_ = 0;
-    mutable std::array<Particle, 128> fresh_;
-    mutable size_t freshCount_ = 0;
+    mutable std::vector<Step> steps_;
+    mutable std::vector<Particle> fresh_;
     bool playing_ = false;
     float time_ = 0.f;
     float emitCarry_ = 0.f;
