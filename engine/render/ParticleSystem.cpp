@@ -38,10 +38,6 @@ EC_COMPONENT(ParticleSystem, "ParticleSystem") {
 namespace {
 // Every particle lives its start lifetime give or take a fifth (EmitOne), so at most this long.
 constexpr float kLongestLife = 1.2f;
-// Steps and fresh particles kept before they are applied anyway: a finish fire's whole life at
-// 60 frames a second.
-constexpr size_t kKeptSteps = 128;
-constexpr size_t kKeptParticles = 128;
 
 std::vector<ParticleSystem*>& List() {
     // Room for every effect of a crowded level up front: enabling a pooled effect mid-run must
@@ -85,8 +81,6 @@ size_t ParticleSystem::OwnPeak() const {
 void ParticleSystem::ReserveParticles(float alive) {
     const float most = static_cast<float>(std::max(maxParticles, 0));
     particles_.reserve(static_cast<size_t>(std::clamp(alive, 0.f, most)));
-    steps_.reserve(kKeptSteps);
-    fresh_.reserve(kKeptParticles);
 }
 
 void ParticleSystem::ReserveForBursts(int count, float interval) {
@@ -105,29 +99,7 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::OnDisable() {
     std::erase(List(), this);
     playing_ = false;
-    DropAll();
-}
-
-void ParticleSystem::DropAll() {
     particles_.clear();
-    steps_.clear();
-    fresh_.clear();
-}
-
-bool ParticleSystem::isPlaying() const {
-    if (playing_) return true;
-    Settle();
-    return !particles_.empty();
-}
-
-int ParticleSystem::particleCount() const {
-    Settle();
-    return static_cast<int>(particles_.size());
-}
-
-const std::vector<ParticleSystem::Particle>& ParticleSystem::particles() const {
-    Settle();
-    return particles_;
 }
 
 float ParticleSystem::Random01() {
@@ -157,59 +129,40 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
         return;
     }
     playing_ = false;
-    if (clear) DropAll();
+    if (clear) particles_.clear();
 }
 
 void ParticleSystem::Clear(bool withChildren) {
     if (withChildren) {
         gameObject().ForEachComponentInChildren<ParticleSystem>(
-            [](ParticleSystem& p) { p.DropAll(); }, true);
+            [](ParticleSystem& p) { p.particles_.clear(); }, true);
         return;
     }
-    DropAll();
+    particles_.clear();
 }
 
 void ParticleSystem::Emit(int count) {
-    if (count <= 0) return;
-    // The live and fresh particles are at least as many as are alive: only when they could reach
-    // the limit must the kept steps be applied to know how many are.
-    const auto kept = static_cast<int64_t>(particles_.size() + fresh_.size());
-    if (kept + count > maxParticles) Settle();
-    const int64_t room = static_cast<int64_t>(maxParticles) -
-                         static_cast<int64_t>(particles_.size() + fresh_.size());
-    if (room <= 0) return;
-    // What every particle of this call shares, worked out once: the cone and the object's pose.
-    Frame frame;
-    frame.cosMax = std::cos(glm::radians(std::clamp(spreadAngle, 0.f, 180.f)));
-    frame.world = simulationSpace == SimulationSpace::World;
-    if (frame.world) {
-        const Transform& t = transform();
-        frame.rotation = t.rotation();
-        frame.position = t.position();
-        frame.scale = t.lossyScale();
-    }
-    for (int i = 0; i < count && i < room; ++i) {
-        if (fresh_.size() == fresh_.capacity()) Settle();
-        EmitOne(frame);
-    }
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) EmitOne();
 }
 
-void ParticleSystem::EmitOne(const Frame& frame) {
+void ParticleSystem::EmitOne() {
     const float tau = glm::two_pi<float>();
     const float a = Random01() * tau;
     const float r = shapeRadius * std::sqrt(Random01());
     // Direction within the cone around +y, uniform over the cap.
-    const float cosT = 1.f - Random01() * (1.f - frame.cosMax);
+    const float cosMax = std::cos(glm::radians(std::clamp(spreadAngle, 0.f, 180.f)));
+    const float cosT = 1.f - Random01() * (1.f - cosMax);
     const float sinT = std::sqrt(std::max(0.f, 1.f - cosT * cosT));
     const float b = Random01() * tau;
     glm::vec3 dir{sinT * std::cos(b), cosT, sinT * std::sin(b)};
     glm::vec3 pos{std::cos(a) * r, 0.f, std::sin(a) * r};
     const float speed = startSpeed * (1.f + speedVariation * (Random01() * 2.f - 1.f));
-    if (frame.world) {
-        dir = frame.rotation * dir;
-        pos = frame.position + frame.rotation * (pos * frame.scale);
+    if (simulationSpace == SimulationSpace::World) {
+        const Transform& t = transform();
+        dir = t.rotation() * dir;
+        pos = t.position() + t.rotation() * (pos * t.lossyScale());
     }
-    fresh_.push_back({pos, dir * speed, 0.f, startLifetime * (0.8f + 0.4f * Random01())});
+    particles_.push_back({pos, dir * speed, 0.f, startLifetime * (0.8f + 0.4f * Random01())});
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -217,11 +170,18 @@ void ParticleSystem::Simulate(float dt) {
     glm::vec3 gravity{0.f, -9.81f * gravityModifier, 0.f};
     if (simulationSpace == SimulationSpace::Local)
         gravity = glm::inverse(transform().rotation()) * gravity;
-    // The step is kept, not taken: the particles move when someone looks at them (the renderer,
-    // every frame it draws), in the same steps and order as if they had moved now. An effect no
-    // one looks at before it goes (a headless run) never moves its particles.
-    if (steps_.size() == steps_.capacity()) Settle();
-    steps_.push_back({dt, gravity, fresh_.size()});
+    for (size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.age += dt;
+        if (p.age >= p.lifetime) {
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+        ++i;
+    }
     if (!playing_) return;
     emitCarry_ += rateOverTime * dt;
     const int n = static_cast<int>(emitCarry_);
@@ -235,33 +195,6 @@ void ParticleSystem::Simulate(float dt) {
         } else {
             playing_ = false;
         }
-    }
-}
-
-void ParticleSystem::Settle() const {
-    size_t from = 0;  // the first fresh particle not yet among the live ones
-    for (const Step& step : steps_) {
-        for (size_t i = from; i < step.emittedBefore; ++i) particles_.push_back(fresh_[i]);
-        from = std::max(from, step.emittedBefore);
-        Move(step.dt, step.gravity);
-    }
-    for (size_t i = from; i < fresh_.size(); ++i) particles_.push_back(fresh_[i]);
-    steps_.clear();
-    fresh_.clear();
-}
-
-void ParticleSystem::Move(float dt, const glm::vec3& gravity) const {
-    for (size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = particles_.back();
-            particles_.pop_back();
-            continue;
-        }
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        ++i;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Color.h"
@@ -56,9 +55,9 @@ public:
     // fade sizes the effect for that peak once, not in the frames of the bursts.
     void ReserveForBursts(int count, float interval);
     bool isEmitting() const { return playing_; }
-    bool isPlaying() const;
-    int particleCount() const;
-    const std::vector<Particle>& particles() const;
+    bool isPlaying() const { return playing_ || !particles_.empty(); }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    const std::vector<Particle>& particles() const { return particles_; }
 
     // Where a particle is in the world, and its colour and size now.
     glm::vec3 WorldPosition(const Particle& p) const;
@@ -77,36 +76,12 @@ public:
     void Simulate(float dt);
 
 private:
-    // What the particles emitted in one call share.
-    struct Frame {
-        float cosMax = 1.f;  // of the cone's half-angle
-        bool world = false;  // emitted at the object's pose in the world
-        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
-        glm::vec3 position{0.f};
-        glm::vec3 scale{1.f};
-    };
-
-    // A step of the simulation not yet applied to the particles: its length, its pull, and how
-    // many of the fresh particles were emitted before it.
-    struct Step {
-        float dt;
-        glm::vec3 gravity;
-        size_t emittedBefore;
-    };
-
     float Random01();
-    void EmitOne(const Frame& frame);
+    void EmitOne();
     size_t OwnPeak() const;
     void ReserveParticles(float alive);
-    // Applies the kept steps and brings in the fresh particles, in the order they happened.
-    void Settle() const;
-    void Move(float dt, const glm::vec3& gravity) const;
-    void DropAll();
 
-    // Live particles as of the last settling; the steps since and the particles emitted since.
-    mutable std::vector<Particle> particles_;
-    mutable std::vector<Step> steps_;
-    mutable std::vector<Particle> fresh_;
+    std::vector<Particle> particles_;
     bool playing_ = false;
     float time_ = 0.f;
     float emitCarry_ = 0.f;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Random.h"
@@ -173,63 +172,6 @@ TEST_F(ParticleTest, GravitySpaceAndTheCap) {
     ps->maxParticles = 7;
     ps->Emit(100);
     EXPECT_EQ(ps->particleCount(), 7);
-}
-
-// An effect no one looks at moves its particles only when it is next looked at: they must come
-// out exactly as those of an effect looked at every frame, through gravity, a turning local
-// space, ongoing emission and more frames and particles than are kept unapplied; and the cap
-// must count only the particles still alive.
-TEST_F(ParticleTest, ParticlesLookedAtLateAreTheSameAsThoseLookedAtEveryFrame) {
-    const auto setUp = [this](const char* name) {
-        auto* ps = Make(name);
-        // Every random choice but the lifetime is fixed, and no particle dies: two effects with
-        // their own random sequences then make the same particles.
-        ps->spreadAngle = 0.f;
-        ps->shapeRadius = 0.f;
-        ps->speedVariation = 0.f;
-        ps->startSpeed = 4.f;
-        ps->gravityModifier = 0.3f;
-        ps->rateOverTime = 90.f;
-        ps->startLifetime = 50.f;
-        ps->maxParticles = 10000;
-        ps->simulationSpace = ec::SimulationSpace::Local;
-        ps->Play();
-        return ps;
-    };
-    auto* watched = setUp("Watched");
-    auto* unwatched = setUp("Unwatched");
-    for (int frame = 0; frame < 300; ++frame) {
-        const float angle = 0.01f * static_cast<float>(frame);
-        for (auto* ps : {watched, unwatched})
-            ps->transform().SetLocalRotation(glm::angleAxis(angle, glm::vec3(0.f, 0.f, 1.f)));
-        engine.Frame(1.f / 60.f);
-        watched->particleCount();
-    }
-    const auto& a = watched->particles();
-    const auto& b = unwatched->particles();
-    ASSERT_EQ(a.size(), b.size());
-    ASSERT_GT(a.size(), 400u);
-    for (size_t i = 0; i < a.size(); ++i) {
-        ASSERT_EQ(a[i].position, b[i].position) << "particle " << i;
-        ASSERT_EQ(a[i].velocity, b[i].velocity) << "particle " << i;
-        ASSERT_EQ(a[i].age, b[i].age) << "particle " << i;
-    }
-
-    auto* shortLived = Make("ShortLived");
-    shortLived->rateOverTime = 0.f;
-    shortLived->startLifetime = 0.1f;
-    shortLived->maxParticles = 5;
-    shortLived->Emit(5);
-    Run(0.5f);  // all five die unseen
-    shortLived->Emit(5);
-    EXPECT_EQ(shortLived->particleCount(), 5) << "the dead ones left room";
-    EXPECT_TRUE(shortLived->isPlaying());
-    Run(0.5f);
-    EXPECT_FALSE(shortLived->isPlaying());
-    shortLived->Emit(3);
-    shortLived->Clear();
-    Run(0.1f);
-    EXPECT_EQ(shortLived->particleCount(), 0) << "cleared particles stay gone";
 }
 
 TEST_F(ParticleTest, PlayAndStopReachChildrenAndLeaveTheGameRandomAlone) {
