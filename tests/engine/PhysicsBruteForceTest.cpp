@@ -41,6 +41,9 @@ struct Scenario {
     // Now and then an object is sent to a place that is not a number (a division by zero in
     // game code), to be brought back by a later jump.
     bool strays = false;
+    // Some boxes are bars as long as the scene along z, which reach changed entries far ahead
+    // of their own low end.
+    bool bars = false;
 };
 
 constexpr int kCarriers = 6;
@@ -77,6 +80,7 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
             case 0: {
                 auto* box = go.AddComponent<BoxCollider>();
                 box->size = {0.4f + unit(rng), 0.4f + unit(rng), 0.4f + unit(rng)};
+                if (s.bars && chance(0.3f)) box->size.z = s.spread * (0.5f + unit(rng));
                 c = box;
                 break;
             }
@@ -242,7 +246,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PhysicsBruteForce,
                                            Scenario{"Sparse", 12, 80, 300, 6, 4.f},
                                            Scenario{"Busy", 13, 60, 300, 20, 2.5f},
                                            Scenario{"Everything", 14, 50, 200, 150, 2.f},
-                                           Scenario{"Strays", 15, 50, 300, 6, 2.f, true}),
+                                           Scenario{"Strays", 15, 50, 300, 6, 2.f, true},
+                                           Scenario{"Bars", 16, 80, 300, 4, 5.f, false, true},
+                                           // Mostly standing still, a few things moving.
+                                           Scenario{"StillField", 17, 200, 200, 2, 7.f}),
                          [](const auto& scene) { return std::string(scene.param.name); });
 
 }  // namespace
