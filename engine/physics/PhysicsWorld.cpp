@@ -296,6 +296,10 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (c.physics_ != this) return;
     const uint32_t slot = static_cast<uint32_t>(c.proxy_);
     const uint32_t last = static_cast<uint32_t>(proxies_.size() - 1);
+    // Whether a contact names the leaving collider, or the last proxy, whose contacts follow
+    // it to its new slot: most of a field of scenery leaves touching nothing.
+    const bool contactsToSee =
+        proxies_[slot].contacts != 0 || (slot != last && proxies_[last].contacts != 0);
     ++colliderEpoch_;
     Unlink(slot);
     if (slot != last) {
@@ -339,11 +343,12 @@ void PhysicsWorld::Unregister(Collider& c) {
     // Contacts this collider stood for end now, unless another collider of its object still
     // overlaps the other object, which then takes over the contact.
     scratchKeys_.clear();
-    for (Contact& contact : contacts_) {
-        if (contact.a == &c || contact.b == &c) scratchKeys_.push_back(contact.key);
-        if (contact.slotA == last) contact.slotA = slot;
-        if (contact.slotB == last) contact.slotB = slot;
-    }
+    if (contactsToSee)
+        for (Contact& contact : contacts_) {
+            if (contact.a == &c || contact.b == &c) scratchKeys_.push_back(contact.key);
+            if (contact.slotA == last) contact.slotA = slot;
+            if (contact.slotB == last) contact.slotB = slot;
+        }
     std::sort(scratchKeys_.begin(), scratchKeys_.end());
     // Nothing below runs a handler before Drain, so the scratch list stays ours until then.
     for (uint64_t key : scratchKeys_) {
@@ -367,6 +372,8 @@ void PhysicsWorld::RemoveContact(uint64_t key) {
     const uint32_t* found = contactIndex_.Find(key);
     if (!found) return;
     const uint32_t index = *found;
+    Uncount(contacts_[index].a);
+    Uncount(contacts_[index].b);
     contactIndex_.Erase(key);
     if (index + 1 != contacts_.size()) {
         contacts_[index] = contacts_.back();
@@ -375,20 +382,28 @@ void PhysicsWorld::RemoveContact(uint64_t key) {
     contacts_.pop_back();
 }
 
+// A collider that has left counts nothing: its proxy went with it.
+void PhysicsWorld::Uncount(const Collider* c) {
+    if (c && c->physics_ == this) --proxies_[static_cast<size_t>(c->proxy_)].contacts;
+}
+
 void PhysicsWorld::SetPair(Contact& contact, Collider* a, Collider* b) {
+    Uncount(contact.a);
+    Uncount(contact.b);
     contact.a = a;
     contact.b = b;
     contact.slotA = static_cast<uint32_t>(a->proxy_);
     contact.slotB = static_cast<uint32_t>(b->proxy_);
+    ++proxies_[contact.slotA].contacts;
+    ++proxies_[contact.slotB].contacts;
 }
 
-bool PhysicsWorld::FindReplacement(Collider& leaving, Collider& other, Contact& contact) const {
+bool PhysicsWorld::FindReplacement(Collider& leaving, Collider& other, Contact& contact) {
     // `leaving` has already left the world, so only its object's other colliders are looked at.
     return FindOverlappingPair(leaving.gameObject(), other.gameObject(), contact);
 }
 
-bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second,
-                                       Contact& contact) const {
+bool PhysicsWorld::FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) {
     if (!first.IsAlive() || !second.IsAlive()) return false;
     const bool firstIsA = first.GetInstanceID() < second.GetInstanceID();
     // Straight off the objects' component lists: this runs in steady steps, and GetComponents

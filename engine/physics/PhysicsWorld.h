@@ -112,6 +112,9 @@ private:
         glm::vec3 extent;  // boxes: physics::BoxExtent(shape)
         glm::mat4 matrix;
         physics::WorldShape shape;
+        // How many contacts name its collider: a collider that leaves with none, in place of
+        // a last proxy with none, has no contact to look for.
+        uint32_t contacts;
     };
     // What the step reads of every collider, by slot, apart from the rest: the fields as of the
     // last read (the collider's own may be written by anyone at any time).
@@ -176,9 +179,11 @@ private:
     void MarkPositions(const std::vector<uint32_t>& slots);
     uint32_t NextMarked(uint32_t from) const;
     void TestPair(const SweepEntry& a, const SweepEntry& b);
-    bool FindReplacement(Collider& leaving, Collider& other, Contact& contact) const;
-    bool FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact) const;
-    static void SetPair(Contact& contact, Collider* a, Collider* b);
+    bool FindReplacement(Collider& leaving, Collider& other, Contact& contact);
+    bool FindOverlappingPair(GameObject& first, GameObject& second, Contact& contact);
+    // Names the pair of a contact, keeping the proxies' counts of the contacts naming them.
+    void SetPair(Contact& contact, Collider* a, Collider* b);
+    void Uncount(const Collider* c);
     Contact* FindContact(uint64_t key);
     void RemoveContact(uint64_t key);
     bool RefreshProxy(Proxy& p, bool fresh = false);
