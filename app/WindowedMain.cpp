@@ -71,6 +71,7 @@ int RunWindowedPlayer(const CommandLine& cl) {
     options.recordPath = cl.recordPath;
     if (cl.dtGiven) options.fixedStep = cl.dt;
     options.frameTimesPath = cl.frameTimesPath;
+    options.stepDone = [](const char* step) { StartupTimes::Mark(step); };
     // The bot plays beside the mouse: both reach the game through the same input layer.
     AutoplayBot bot;
     ec::InputSystem* input = engine.GetSubsystem<ec::InputSystem>();

@@ -98,6 +98,10 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
         Log::Error("emberclutch: the renderer cannot start: " + state->renderer->error());
         return 1;
     }
+    const auto stepDone = [&options](const char* step) {
+        if (options.stepDone) options.stepDone(step);
+    };
+    stepDone("renderer");
     ScreenCapture::SetBackend(&state->capture);
     state->shots = options.screenshots;
     std::sort(state->shots.begin(), state->shots.end());
@@ -135,12 +139,15 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
     // The pointer reaches the UI right after the input step, before any game code reads it.
     InstallPointerFeed(engine);
 
+    stepDone("input");
+
     // Sound: OpenAL when a device opens, else silence (said once) and the game runs on.
     AudioSystem* audio = engine.GetSubsystem<AudioSystem>();
     std::string audioError;
     std::unique_ptr<OpenAlAudioBackend> openAl = OpenAlAudioBackend::Open(audioError);
     if (!openAl) Log::Write("Sound is off: " + audioError);
     if (audio && openAl) audio->SetBackend(openAl.get());
+    stepDone("sound");
 
     // Vibration: a connected game controller rumbles in its place.
     GamepadHaptics haptics;
@@ -202,7 +209,10 @@ int RunWindowed(Engine& engine, Window& window, const WindowedRunOptions& option
             engine.Frame(static_cast<float>(*options.fixedStep));
         else
             engine.Frame(dt > 0.f ? dt : 1.f / 60.f);
+        const bool firstFrame = Time::frameCount() == 1;
+        if (firstFrame) stepDone("first draw");
         window.SwapBuffers();
+        if (firstFrame) stepDone("first swap");
         if (!options.frameTimesPath.empty())
             frameTimes.push_back(
                 {Time::frameCount(),

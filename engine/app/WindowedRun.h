@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,6 +25,9 @@ struct WindowedRunOptions {
     // next frame) and the peak resident memory to this file when the run ends
     // (tools/measure-frames).
     std::string frameTimesPath;
+    // Told when each step of bringing the first frame up has ended ("renderer", "input",
+    // "sound", "first draw", "first swap"), for start-up timing.
+    std::function<void(const char*)> stepDone;
 };
 
 // Plays `engine` in `window`: real-time frames at the display's rate (60 per second when vsync is

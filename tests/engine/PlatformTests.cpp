@@ -1,7 +1,10 @@
 // Platform services with their test backends: platform classes, application settings, analytics
-// file and trace records, haptics, social start-up, browser addresses and the clock.
+// file and trace records, haptics, social start-up, browser addresses, the clock and handing
+// freed memory back.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include "engine/platform/Browser.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Haptics.h"
+#include "engine/platform/ProcessMemory.h"
 #include "engine/platform/Social.h"
 #include "tests/support/LogCapture.h"
 
@@ -319,6 +323,35 @@ TEST(ClockTest, SystemOffsetIsAskedPerInstant) {
     else
         unsetenv("TZ");
     tzset();
+}
+
+TEST(ProcessMemoryTest, FreedBlocksBetweenLiveOnesGoBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "only the system allocator hands pages back";
+#else
+    // Blocks under the allocator's own mapping threshold come from its heap, and a small block
+    // kept after each one stops that heap from shrinking from its top when they are freed: the
+    // pattern a level's teardown leaves between the driver's buffers.
+    constexpr size_t kBlock = 64 * 1024;
+    constexpr size_t kBlocks = 640;  // 40 MB
+    std::vector<char*> blocks, kept;
+    volatile char sink = 0;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+        ASSERT_NE(blocks.back(), nullptr);
+        std::memset(blocks.back(), static_cast<int>(i), kBlock);
+        sink = sink + blocks.back()[i];
+        kept.push_back(static_cast<char*>(std::malloc(64)));
+    }
+    for (char* b : blocks) std::free(b);
+    const int64_t held = ec::ResidentBytes();
+    ec::ReleaseFreeMemory();
+    const int64_t released = held - ec::ResidentBytes();
+    for (char* k : kept) std::free(k);
+    ASSERT_GT(held, 0);
+    EXPECT_GT(released, static_cast<int64_t>(kBlock * kBlocks / 2))
+        << "resident " << held << " bytes before, " << released << " handed back";
+#endif
 }
 
 }  // namespace
