@@ -62,7 +62,7 @@ Box WorldBox(const ec::BoxCollider& c) {
     for (int corner = 0; corner < 8; ++corner) {
         const glm::vec3 sign((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f,
                              (corner & 4) ? 0.5f : -0.5f);
-        const glm::vec3 p = glm::vec3(m * glm::vec4(c.center + sign * c.size, 1.f));
+        const glm::vec3 p = glm::vec3(m * glm::vec4(c.center() + sign * c.size(), 1.f));
         b.lo = glm::min(b.lo, p);
         b.hi = glm::max(b.hi, p);
     }

@@ -79,7 +79,7 @@ struct TrainWorld {
         gm->SetEnabled(false);  // no level loads: the tallies and nothing else
         runner = Make("Runner");
         runner->SetTag("Player");
-        runner->AddComponent<ec::BoxCollider>()->isTrigger = true;
+        runner->AddComponent<ec::BoxCollider>()->SetTrigger(true);
         gm->playerTransform = &runner->transform();
         train = Make("EggTrain")->AddComponent<EggController>();
         train->playerTransform = &runner->transform();

@@ -96,14 +96,14 @@ struct FlightZoneWorld {
         // The dragon and its flame: a wide trigger ahead of it that sweeps the middle.
         dragon = Make("Dragon");
         dragon->SetTag("PlayerDragon");
-        dragon->AddComponent<ec::BoxCollider>()->isTrigger = true;
+        dragon->AddComponent<ec::BoxCollider>()->SetTrigger(true);
         ec::GameObject* flame = Make("Flame");
         flame->SetTag("Flame");
         flame->transform().SetParent(&dragon->transform(), false);
         auto* fire = flame->AddComponent<ec::BoxCollider>();
-        fire->isTrigger = true;
-        fire->size = {12.f, 6.f, 3.f};
-        fire->center = {0.f, -1.f, 4.f};
+        fire->SetTrigger(true);
+        fire->SetSize({12.f, 6.f, 3.f});
+        fire->SetCenter({0.f, -1.f, 4.f});
         dragon->transform().SetPosition({0.f, 2.f, -5.f});
         engine.Frame(kDt);
     }

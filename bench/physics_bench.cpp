@@ -58,20 +58,20 @@ void BM_PhysicsStep(benchmark::State& state) {
         const bool moving = i < kMoving;
         if (moving) {
             // Eggs: solid spheres that the static triggers react to.
-            go->AddComponent<SphereCollider>()->radius = 0.4f;
+            go->AddComponent<SphereCollider>()->SetRadius(0.4f);
             movers.push_back(&go->transform());
         } else if (kind(rng) < 0.5f) {
             auto* box = go->AddComponent<BoxCollider>();  // gates and obstacles
-            box->size = {2.f, 1.f, 0.5f};
-            box->isTrigger = true;
+            box->SetSize({2.f, 1.f, 0.5f});
+            box->SetTrigger(true);
         } else if (kind(rng) < 0.5f) {
             auto* ball = go->AddComponent<SphereCollider>();  // scenery and free eggs
-            ball->radius = 0.5f;
-            ball->isTrigger = true;
+            ball->SetRadius(0.5f);
+            ball->SetTrigger(true);
         } else {
             auto* capsule = go->AddComponent<CapsuleCollider>();
-            capsule->radius = 0.3f;
-            capsule->isTrigger = true;
+            capsule->SetRadius(0.3f);
+            capsule->SetTrigger(true);
         }
         go->AddComponent<CountingListener>()->events = &events;
     }

@@ -6,7 +6,7 @@ namespace ec {
 
 EC_COMPONENT(BoxCollider, "BoxCollider") {
     type.Inherits<Collider>();
-    type.Field("size", &BoxCollider::size);
+    type.Field("size", &BoxCollider::size, &BoxCollider::SetSize);
 }
 
 }  // namespace ec

@@ -6,9 +6,9 @@ namespace ec {
 
 EC_COMPONENT(CapsuleCollider, "CapsuleCollider") {
     type.Inherits<Collider>();
-    type.Field("radius", &CapsuleCollider::radius);
-    type.Field("height", &CapsuleCollider::height);
-    type.Field("direction", &CapsuleCollider::direction);
+    type.Field("radius", &CapsuleCollider::radius, &CapsuleCollider::SetRadius);
+    type.Field("height", &CapsuleCollider::height, &CapsuleCollider::SetHeight);
+    type.Field("direction", &CapsuleCollider::direction, &CapsuleCollider::SetDirection);
 }
 
 }  // namespace ec

@@ -8,9 +8,21 @@ namespace ec {
 // full length, caps included (never less than two radii).
 class CapsuleCollider final : public Collider {
 public:
-    float radius = 0.5f;
-    float height = 2.f;
-    int direction = 1;
+    ShapeField<float, CapsuleCollider> radius{0.5f};
+    ShapeField<float, CapsuleCollider> height{2.f};
+    ShapeField<int, CapsuleCollider> direction{1};
+    void SetRadius(float value) {
+        radius.value_ = value;
+        FieldsWritten();
+    }
+    void SetHeight(float value) {
+        height.value_ = value;
+        FieldsWritten();
+    }
+    void SetDirection(int value) {
+        direction.value_ = value;
+        FieldsWritten();
+    }
     physics::ShapeKind kind() const override { return physics::ShapeKind::Capsule; }
 
 protected:
@@ -18,7 +30,7 @@ protected:
         return physics::MakeCapsule(m, center, radius, height, direction);
     }
     glm::vec4 ShapeParams() const override {
-        return glm::vec4(radius, height, static_cast<float>(direction), 0.f);
+        return glm::vec4(radius(), height(), static_cast<float>(direction()), 0.f);
     }
 };
 

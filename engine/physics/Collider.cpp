@@ -8,8 +8,8 @@
 namespace ec {
 
 EC_COMPONENT(Collider, "Collider") {
-    type.Field("center", &Collider::center);
-    type.Field("isTrigger", &Collider::isTrigger);
+    type.Field("center", &Collider::center, &Collider::SetCenter);
+    type.Field("isTrigger", &Collider::isTrigger, &Collider::SetTrigger);
     type.Field("layer", &Collider::layer);
 }
 
@@ -24,6 +24,11 @@ Rigidbody* Collider::attachedRigidbody() const {
 bool Collider::Raycast(const Ray& ray, float maxDistance, float& distance,
                        glm::vec3& normal) const {
     return physics::RayCast(worldShape(), ray, maxDistance, distance, normal);
+}
+
+// A collider outside the world has nothing to tell: joining reads it whole.
+void Collider::FieldsWritten() {
+    if (physics_) physics_->FieldsWritten(*this);
 }
 
 void Collider::OnEnable() {

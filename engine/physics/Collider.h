@@ -11,10 +11,28 @@ namespace ec {
 class PhysicsWorld;
 class Rigidbody;
 
+// A field of a collider that anyone may read (as a plain value, or by calling it) and only its
+// owner may write, through the owner's setter: the setter tells the physics world, which reads a
+// collider again only when its transform or one of these has changed.
+template <class T, class Owner>
+class ShapeField {
+public:
+    explicit constexpr ShapeField(const T& value) : value_(value) {}
+    ShapeField(const ShapeField&) = delete;
+    ShapeField& operator=(const ShapeField&) = delete;
+
+    operator const T&() const { return value_; }
+    const T& operator()() const { return value_; }
+
+private:
+    friend Owner;
+    T value_;
+};
+
 // A volume attached to a game object. It follows the object's transform (position, rotation and
-// scale) and may be changed (resized, moved, switched to a trigger) at any time: the physics world
-// reads its fields afresh every step. While enabled and active it takes part in trigger contacts,
-// ray casts and, when it is not a trigger, in the rigid bodies' collisions.
+// scale) and may be changed (resized, moved, switched to a trigger) at any time through its
+// setters, which the physics world hears of. While enabled and active it takes part in trigger
+// contacts, ray casts and, when it is not a trigger, in the rigid bodies' collisions.
 //
 // Trigger contacts are kept per pair of game objects: the components of both objects get
 // OnTriggerEnter when the first shape pair between them starts to overlap (at least one shape of
@@ -31,9 +49,18 @@ class Collider : public Component {
 public:
     CollisionLayer layer;
     // Last, next to the private fields and so to the kind's own size fields after them: the
-    // physics world compares these with its copy every step.
-    glm::vec3 center{0.f};
-    bool isTrigger = false;
+    // physics world reads them together when it reads the collider again.
+    ShapeField<glm::vec3, Collider> center{glm::vec3(0.f)};
+    ShapeField<bool, Collider> isTrigger{false};
+
+    void SetCenter(const glm::vec3& value) {
+        center.value_ = value;
+        FieldsWritten();
+    }
+    void SetTrigger(bool value) {
+        isTrigger.value_ = value;
+        FieldsWritten();
+    }
 
     virtual physics::ShapeKind kind() const = 0;
     // The collider's volume in world space as of now.
@@ -53,6 +80,8 @@ protected:
     virtual physics::WorldShape MakeShape(const glm::mat4& localToWorld) const = 0;
     // The kind's own size fields packed together, so the world can tell when they change.
     virtual glm::vec4 ShapeParams() const = 0;
+    // Every setter of a field the world reads ends here.
+    void FieldsWritten();
 
 private:
     friend class PhysicsWorld;

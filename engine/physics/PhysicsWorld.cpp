@@ -84,7 +84,7 @@ bool SameBits(const T& a, const T& b) {
     const Transform& t = *p.transform;
     const glm::vec4 params = ParamsOf(c, p.kind);
     const uint32_t changes = t.changeCount();
-    const bool sameSize = SameParams(params, p.params) && SameBits(c.center, p.center);
+    const bool sameSize = SameParams(params, p.params) && SameBits(c.center(), p.center);
     if (!fresh && changes == p.transformChanges && c.isTrigger == p.trigger && sameSize) {
         // Most of a level stands still: its matrices are not even looked at.
         p.moved = false;
@@ -122,28 +122,27 @@ bool SameBits(const T& a, const T& b) {
 inline glm::vec4 PhysicsWorld::ParamsOf(const Collider& c, physics::ShapeKind kind) {
     switch (kind) {
         case physics::ShapeKind::Box:
-            return glm::vec4(static_cast<const BoxCollider&>(c).size, 0.f);
+            return glm::vec4(static_cast<const BoxCollider&>(c).size(), 0.f);
         case physics::ShapeKind::Sphere:
-            return glm::vec4(static_cast<const SphereCollider&>(c).radius, 0.f, 0.f, 0.f);
+            return glm::vec4(static_cast<const SphereCollider&>(c).radius(), 0.f, 0.f, 0.f);
         default: {  // capsules
             const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            return glm::vec4(capsule.radius, capsule.height, static_cast<float>(capsule.direction),
-                             0.f);
+            return glm::vec4(capsule.radius(), capsule.height(),
+                             static_cast<float>(capsule.direction()), 0.f);
         }
     }
 }
 
-inline bool PhysicsWorld::FieldsDiffer(const Fields& f) {
-    const Collider& c = *f.collider;
-    return c.isTrigger != f.trigger || !SameBits(c.center, f.center) ||
-           !SameParams(ParamsOf(c, f.kind), f.params);
+inline void PhysicsWorld::KeepFields(Fields& f, const Proxy& p) {
+    f.trigger = p.trigger;
 }
 
-inline void PhysicsWorld::KeepFields(Fields& f, const Proxy& p) {
-    f.params = p.params;
-    f.center = p.center;
-    f.trigger = p.trigger;
-    f.fresh = false;
+void PhysicsWorld::FieldsWritten(const Collider& c) {
+    const uint32_t slot = static_cast<uint32_t>(c.proxy_);
+    Fields& f = fields_[slot];
+    if (f.written) return;
+    f.written = true;
+    writtenSlots_.push_back(slot);
 }
 
 // A transform's proxies are chained from its tag; these keep the chain when a proxy leaves or
@@ -252,8 +251,9 @@ void PhysicsWorld::Register(Collider& c) {
     f.nextOnTransform = next;
     f.kind = p.kind;
     KeepFields(f, p);
-    f.read = false;
-    f.fresh = true;
+    // Read again at the next step, as a new proxy.
+    f.written = true;
+    writtenSlots_.push_back(static_cast<uint32_t>(c.proxy_));
     // Room for a few contacts per collider, made while colliders join (a level load), so that
     // the steps of a level do not allocate as more pairs happen to touch at once (people
     // wandering among scenery, a train sweeping through gates).
@@ -287,6 +287,8 @@ void PhysicsWorld::Unregister(Collider& c) {
         moved_[slot] = moved_[last];
         fields_[slot] = fields_[last];
         proxies_[slot].collider->proxy_ = static_cast<int32_t>(slot);
+        // The list names its old slot, which is about to go.
+        if (fields_[slot].written) writtenSlots_.push_back(slot);
         Relink(last, slot);
     }
     proxies_.pop_back();
@@ -669,27 +671,26 @@ void PhysicsWorld::UpdateTriggers() {
         std::fill(moved_.begin(), moved_.end(), uint8_t{0});
         // The transforms that changed since the last step (theirs, a parent's, a new parent),
         // read while they are at hand; taking them off the list lets the next change list them
-        // again.
+        // again. A proxy read here needs no second read for a write to its fields.
         for (Transform* t : transformChanges_.changed) {
             t->TakeOffChangeList();
             for (uint32_t s = t->changeTag(); s != kNoSlot; s = fields_[s].nextOnTransform) {
                 refresh(s);
-                fields_[s].read = true;
+                fields_[s].written = false;
             }
         }
-        // Everything else stands still unless it is new or game code has written its size,
-        // centre or trigger flag, which only the collider itself can tell.
-        for (uint32_t i = 0; i < fields_.size(); ++i) {
-            Fields& f = fields_[i];
-            if (f.read) {
-                f.read = false;
-                continue;
-            }
-            // The colliders are all over the heap: ask for the ones a few steps ahead early.
-            if (i + 8 < fields_.size()) __builtin_prefetch(fields_[i + 8].collider);
-            if (f.fresh || FieldsDiffer(f)) refresh(i);
+        // Everything else stands still unless it is new or its size, centre or trigger flag has
+        // been written.
+        const uint32_t count = static_cast<uint32_t>(fields_.size());
+        for (const uint32_t slot : writtenSlots_) {
+            if (slot >= count || !fields_[slot].written) continue;
+            fields_[slot].written = false;
+            refresh(slot);
         }
     }
+    for (const uint32_t slot : writtenSlots_)
+        if (slot < fields_.size()) fields_[slot].written = false;
+    writtenSlots_.clear();
     transformChanges_.changed.clear();
     transformChanges_.overflowed = false;
     transformChanges_.limit = fields_.size() / 2;

@@ -35,10 +35,10 @@ struct BodyContact;
 // collider that is disabled, deactivated or destroyed at once (or, during a dispatch, right after
 // the handler that caused it), while both objects still exist.
 //
-// Broadphase: a collider whose transform has not changed (nor any transform above it) costs one
-// look at its own size fields per step: transforms report their changes to a list the world
-// keeps (TransformChangeList), and only the colliders of listed transforms, and those whose
-// fields differ from the last step's, are read again. Only pairs with a changed side are tested
+// Broadphase: a collider whose transform has not changed (nor any transform above it) and whose
+// own fields have not been written costs nothing per step: transforms report their changes to a
+// list the world keeps (TransformChangeList), colliders their setters' writes to another, and
+// only the colliders on these lists are read again. Only pairs with a changed side are tested
 // again, the others keep their state. The bounds are kept sorted by their low z (insertion sort,
 // close to linear when little changes between frames, as on a track; a full sort when entries
 // travel far; leaving colliders are dropped without disturbing the order) and swept along z:
@@ -86,6 +86,9 @@ public:
     void Unregister(Collider2D& c);
     void Register(NavigationArea& a);
     void Unregister(NavigationArea& a);
+    // Called by a registered collider's setters: its size, centre or trigger flag may have
+    // changed, so the next step reads it again.
+    void FieldsWritten(const Collider& c);
 
 private:
     // Ordered by use: the per-step read of every collider touches the first line (and the
@@ -116,17 +119,14 @@ private:
         // a last proxy with none, has no contact to look for.
         uint32_t contacts;
     };
-    // What the step reads of every collider, by slot, apart from the rest: the fields as of the
-    // last read (the collider's own may be written by anyone at any time).
+    // A compact copy of what the bodies' step and the change lists use of every collider, by slot.
     struct Fields {
         const Collider* collider;
-        glm::vec4 params;
-        glm::vec3 center;
         uint32_t nextOnTransform;  // the next proxy of the same transform, or kNoSlot
         physics::ShapeKind kind;
-        bool trigger;
-        bool fresh;  // registered since the last step
-        bool read;   // read in this step already
+        bool trigger;  // as of the last read
+        // Listed in writtenSlots_ (joined, or a setter written) and not read again since.
+        bool written;
     };
     // The broadphase's compact copy of a proxy's bounds, kept in sweep order (by minZ).
     struct SweepEntry {
@@ -188,7 +188,6 @@ private:
     void RemoveContact(uint64_t key);
     bool RefreshProxy(Proxy& p, bool fresh = false);
     static glm::vec4 ParamsOf(const Collider& c, physics::ShapeKind kind);
-    static bool FieldsDiffer(const Fields& f);
     void KeepFields(Fields& f, const Proxy& p);
     void Unlink(uint32_t slot);
     void Relink(uint32_t from, uint32_t to);
@@ -202,8 +201,11 @@ private:
     Collider* ShapeColliderOf(Rigidbody& b) const;
 
     static constexpr uint32_t kNoSlot = ~0u;
-    std::vector<Proxy> proxies_;            // slots in no order; a collider knows its slot
-    std::vector<Fields> fields_;            // by slot
+    std::vector<Proxy> proxies_;  // slots in no order; a collider knows its slot
+    std::vector<Fields> fields_;  // by slot
+    // Slots whose colliders have joined or been written since the last step. A slot listed may
+    // since have been taken by another proxy or gone: only those marked `written` are read.
+    std::vector<uint32_t> writtenSlots_;
     TransformChangeList transformChanges_;  // the transforms of proxies that have changed
     std::vector<SweepEntry> sweep_;
     std::vector<uint32_t> movedOrder_;  // positions in sweep_ of the changed entries

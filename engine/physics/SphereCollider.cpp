@@ -6,7 +6,7 @@ namespace ec {
 
 EC_COMPONENT(SphereCollider, "SphereCollider") {
     type.Inherits<Collider>();
-    type.Field("radius", &SphereCollider::radius);
+    type.Field("radius", &SphereCollider::radius, &SphereCollider::SetRadius);
 }
 
 }  // namespace ec

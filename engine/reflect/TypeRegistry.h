@@ -22,16 +22,23 @@ namespace ec {
 // the field (see TypeInfo::cast).
 struct FieldInfo {
     std::string name;
-    // The data-member pointer, kept as its bytes: the three functions were made for its exact
-    // type and read it back. Plain function pointers (one set per class and field type) instead of
+    // The data-member pointer (and, for a field written through a setter, the setter's pointer
+    // after it), kept as bytes: the three functions were made for their exact types and read
+    // them back. Plain function pointers (one set per class and field type) instead of
     // a closure per field keep the registering sources small and quick to compile.
-    std::array<unsigned char, 16> member{};
-    void (*readFn)(const FieldInfo&, void* self, const nlohmann::json& value, ReadContext& ctx) = nullptr;
-    void (*writeFn)(const FieldInfo&, const void* self, nlohmann::json& out, WriteContext& ctx) = nullptr;
+    std::array<unsigned char, 32> member{};
+    void (*readFn)(const FieldInfo&, void* self, const nlohmann::json& value,
+                   ReadContext& ctx) = nullptr;
+    void (*writeFn)(const FieldInfo&, const void* self, nlohmann::json& out,
+                    WriteContext& ctx) = nullptr;
     void (*copyFn)(const FieldInfo&, void* dst, const void* src, CloneContext& ctx) = nullptr;
 
-    void read(void* self, const nlohmann::json& value, ReadContext& ctx) const { readFn(*this, self, value, ctx); }
-    void write(const void* self, nlohmann::json& out, WriteContext& ctx) const { writeFn(*this, self, out, ctx); }
+    void read(void* self, const nlohmann::json& value, ReadContext& ctx) const {
+        readFn(*this, self, value, ctx);
+    }
+    void write(const void* self, nlohmann::json& out, WriteContext& ctx) const {
+        writeFn(*this, self, out, ctx);
+    }
     void copy(void* dst, const void* src, CloneContext& ctx) const { copyFn(*this, dst, src, ctx); }
 };
 
@@ -71,7 +78,8 @@ void CopyFields(const TypeInfo& type, Object& dst, const Object& src, CloneConte
 
 // The same for records (registered plain structs).
 void ReadRecord(const std::type_info& type, void* self, const nlohmann::json& j, ReadContext& ctx);
-void WriteRecord(const std::type_info& type, const void* self, nlohmann::json& j, WriteContext& ctx);
+void WriteRecord(const std::type_info& type, const void* self, nlohmann::json& j,
+                 WriteContext& ctx);
 void CopyRecord(const std::type_info& type, void* dst, const void* src, CloneContext& ctx);
 
 template <class T, class Enable = void>
@@ -98,6 +106,25 @@ public:
         return *this;
     }
 
+    // A field anyone may read but only a setter may write (the setter tells its owner of the
+    // change): reading and copying go through the setter, writing reads the field.
+    template <class W, class Owner, class Arg, class SetOwner>
+    TypeBuilder& Field(std::string name, W Owner::*member, void (SetOwner::*setter)(Arg)) {
+        static_assert(std::is_base_of_v<Owner, C> && std::is_base_of_v<SetOwner, C>,
+                      "field and setter must belong to the registered type");
+        using Ops = SetterOps<std::remove_cvref_t<Arg>, W, Owner, SetOwner, Arg>;
+        static_assert(sizeof(member) + sizeof(setter) <= sizeof(FieldInfo::member));
+        FieldInfo f;
+        f.name = std::move(name);
+        std::memcpy(f.member.data(), &member, sizeof(member));
+        std::memcpy(f.member.data() + sizeof(member), &setter, sizeof(setter));
+        f.readFn = &Ops::Read;
+        f.writeFn = &Ops::Write;
+        f.copyFn = &Ops::Copy;
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
     // Fields of a registered base class are read before this type's own.
     template <class B>
     TypeBuilder& Inherits() {
@@ -114,14 +141,48 @@ private:
             std::memcpy(&m, f.member.data(), sizeof(m));
             return m;
         }
-        static void Read(const FieldInfo& f, void* self, const nlohmann::json& j, ReadContext& ctx) {
+        static void Read(const FieldInfo& f, void* self, const nlohmann::json& j,
+                         ReadContext& ctx) {
             Codec<F>::Read(j, static_cast<C*>(self)->*Member(f), ctx);
         }
-        static void Write(const FieldInfo& f, const void* self, nlohmann::json& j, WriteContext& ctx) {
+        static void Write(const FieldInfo& f, const void* self, nlohmann::json& j,
+                          WriteContext& ctx) {
             Codec<F>::Write(j, static_cast<const C*>(self)->*Member(f), ctx);
         }
         static void Copy(const FieldInfo& f, void* dst, const void* src, CloneContext& ctx) {
-            Codec<F>::Copy(static_cast<C*>(dst)->*Member(f), static_cast<const C*>(src)->*Member(f), ctx);
+            Codec<F>::Copy(static_cast<C*>(dst)->*Member(f), static_cast<const C*>(src)->*Member(f),
+                           ctx);
+        }
+    };
+
+    template <class F, class W, class Owner, class SetOwner, class Arg>
+    struct SetterOps {
+        using Member = W Owner::*;
+        using Setter = void (SetOwner::*)(Arg);
+        static const F& Get(const FieldInfo& f, const void* self) {
+            Member m;
+            std::memcpy(&m, f.member.data(), sizeof(m));
+            return static_cast<const F&>(static_cast<const C*>(self)->*m);
+        }
+        static void Set(const FieldInfo& f, void* self, const F& value) {
+            Setter s;
+            std::memcpy(&s, f.member.data() + sizeof(Member), sizeof(s));
+            (static_cast<C*>(self)->*s)(value);
+        }
+        static void Read(const FieldInfo& f, void* self, const nlohmann::json& j,
+                         ReadContext& ctx) {
+            F value = Get(f, self);
+            Codec<F>::Read(j, value, ctx);
+            Set(f, self, value);
+        }
+        static void Write(const FieldInfo& f, const void* self, nlohmann::json& j,
+                          WriteContext& ctx) {
+            Codec<F>::Write(j, Get(f, self), ctx);
+        }
+        static void Copy(const FieldInfo& f, void* dst, const void* src, CloneContext& ctx) {
+            F value = Get(f, dst);
+            Codec<F>::Copy(value, Get(f, src), ctx);
+            Set(f, dst, value);
         }
     };
 
@@ -183,11 +244,12 @@ bool RegisterRecord(const char* name, void (*body)(TypeBuilder<C>&)) {
 //   EC_COMPONENT(PlayerController, "PlayerController") {
 //       type.Field("speed", &PlayerController::speed);
 //   }
-#define EC_REFLECT_BLOCK(KIND, TYPE, NAME, ID)                                              \
-    static void EC_REFLECT_CAT(ec_reflect_body_, ID)(::ec::TypeBuilder<TYPE> & type);       \
-    [[maybe_unused]] static const bool EC_REFLECT_CAT(ec_reflect_reg_, ID) =               \
-        ::ec::detail::KIND<TYPE>(NAME, &EC_REFLECT_CAT(ec_reflect_body_, ID));              \
-    static void EC_REFLECT_CAT(ec_reflect_body_, ID)([[maybe_unused]] ::ec::TypeBuilder<TYPE> & type)
+#define EC_REFLECT_BLOCK(KIND, TYPE, NAME, ID)                                        \
+    static void EC_REFLECT_CAT(ec_reflect_body_, ID)(::ec::TypeBuilder<TYPE> & type); \
+    [[maybe_unused]] static const bool EC_REFLECT_CAT(ec_reflect_reg_, ID) =          \
+        ::ec::detail::KIND<TYPE>(NAME, &EC_REFLECT_CAT(ec_reflect_body_, ID));        \
+    static void EC_REFLECT_CAT(ec_reflect_body_,                                      \
+                               ID)([[maybe_unused]] ::ec::TypeBuilder<TYPE> & type)
 
 #define EC_COMPONENT(TYPE, NAME) EC_REFLECT_BLOCK(RegisterComponent, TYPE, NAME, __COUNTER__)
 #define EC_ASSET(TYPE, NAME) EC_REFLECT_BLOCK(RegisterAsset, TYPE, NAME, __COUNTER__)

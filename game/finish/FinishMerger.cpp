@@ -225,7 +225,7 @@ void FinishMerger::Hatch() {
         if (ec::ParticleSystem* flame = hatched->flamePS.get())
             flame->transform().SetLocalScale(glm::vec3(1.f + kFlameScalePerLevel * level));
         if (ec::CapsuleCollider* reach = hatched->flameCollider.get()) {
-            reach->radius = FlameRadius(level);
+            reach->SetRadius(FlameRadius(level));
             ec::Transform& rt = reach->transform();
             if (rt.localScale().x > kFlameColliderScaleMax)
                 rt.SetLocalScale(glm::vec3(kFlameColliderScaleMax));

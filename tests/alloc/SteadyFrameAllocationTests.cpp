@@ -58,17 +58,17 @@ protected:
             GameObject* gate = engine.world().CreateGameObject("Gate");
             gate->transform().SetPosition({0.f, 0.5f, static_cast<float>(i) * 5.f});
             auto* box = gate->AddComponent<BoxCollider>();
-            box->size = {10.f, 1.f, 0.5f};
-            box->isTrigger = true;
+            box->SetSize({10.f, 1.f, 0.5f});
+            box->SetTrigger(true);
             if (!listening) listening = gate;
         }
         listener = listening->AddComponent<CountingListener>();
         for (int i = 0; i < kSpheres; ++i) {
             GameObject* go = engine.world().CreateGameObject("Sphere");
-            go->AddComponent<SphereCollider>()->radius = 0.4f;
+            go->AddComponent<SphereCollider>()->SetRadius(0.4f);
             // Every other sphere carries a second collider, as the runner does: a contact that
             // one of its shapes leaves is then looked up among the object's other shapes.
-            if (i % 2) go->AddComponent<BoxCollider>()->size = glm::vec3(0.3f);
+            if (i % 2) go->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.3f));
             go->AddComponent<CountingListener>();
             spheres.push_back(&go->transform());
         }
@@ -116,7 +116,7 @@ TEST(SteadyDebrisFrames, ASecondDropOfTheSameCratesAllocatesNothing) {
     std::vector<Rigidbody*> crates;
     for (int i = 0; i < 6; ++i) {
         GameObject* go = engine.world().CreateGameObject("Crate");
-        go->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
+        go->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.5f));
         auto* body = go->AddComponent<Rigidbody>();
         body->bounciness = 0.3f;
         crates.push_back(body);

@@ -25,7 +25,7 @@ protected:
         GameObject* go = engine.world().CreateGameObject("Crate");
         if (parent) go->transform().SetParent(&parent->transform());
         go->transform().SetPosition(pos);
-        go->AddComponent<BoxCollider>()->size = glm::vec3(size);
+        go->AddComponent<BoxCollider>()->SetSize(glm::vec3(size));
         return go->AddComponent<Rigidbody>();
     }
     // Frames until the body sleeps; the seconds it took, or a negative number if it never did.
@@ -98,7 +98,7 @@ TEST_F(PhysicsBodies, FallIsSmoothAtSixtyFramesASecond) {
 TEST_F(PhysicsBodies, RestsOnStaticBoxesAndBounces) {
     GameObject* table = engine.world().CreateGameObject("Table");
     table->transform().SetPosition({0, 0.5f, 0});
-    table->AddComponent<BoxCollider>()->size = {2, 1, 2};  // top at y = 1
+    table->AddComponent<BoxCollider>()->SetSize({2, 1, 2});  // top at y = 1
     Rigidbody* body = Crate({0.2f, 4, 0});
     ASSERT_GT(SecondsToRest(body, 3.f), 0.f);
     EXPECT_NEAR(body->transform().position().y, 1.25f, 0.02f);
@@ -109,7 +109,7 @@ TEST_F(PhysicsBodies, RestsOnStaticBoxesAndBounces) {
     // A bouncy ball comes back up after its first landing.
     GameObject* go = engine.world().CreateGameObject("Ball");
     go->transform().SetPosition({5, 3, 0});
-    go->AddComponent<SphereCollider>()->radius = 0.25f;
+    go->AddComponent<SphereCollider>()->SetRadius(0.25f);
     Rigidbody* ball = go->AddComponent<Rigidbody>();
     ball->bounciness = 0.6f;
     bool landed = false;
@@ -226,7 +226,7 @@ TEST_F(PhysicsBodies, RoundDebrisStopsRollingAndSpinningAndSleeps) {
         }
     GameObject* ball = engine.world().CreateGameObject("Ball");
     ball->transform().SetPosition({0.f, 0.3f, 100.f});
-    ball->AddComponent<SphereCollider>()->radius = 0.3f;
+    ball->AddComponent<SphereCollider>()->SetRadius(0.3f);
     Rigidbody* rolled = ball->AddComponent<Rigidbody>();
     rolled->velocity = {3.f, 0.f, 0.f};
     rolled->angularVelocity = {0.f, 0.f, -10.f};

@@ -79,28 +79,29 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
         switch (rng() % 3) {
             case 0: {
                 auto* box = go.AddComponent<BoxCollider>();
-                box->size = {0.4f + unit(rng), 0.4f + unit(rng), 0.4f + unit(rng)};
-                if (s.bars && chance(0.3f)) box->size.z = s.spread * (0.5f + unit(rng));
+                glm::vec3 size{0.4f + unit(rng), 0.4f + unit(rng), 0.4f + unit(rng)};
+                if (s.bars && chance(0.3f)) size.z = s.spread * (0.5f + unit(rng));
+                box->SetSize(size);
                 c = box;
                 break;
             }
             case 1: {
                 auto* ball = go.AddComponent<SphereCollider>();
-                ball->radius = 0.2f + 0.5f * unit(rng);
+                ball->SetRadius(0.2f + 0.5f * unit(rng));
                 c = ball;
                 break;
             }
             default: {
                 auto* capsule = go.AddComponent<CapsuleCollider>();
-                capsule->radius = 0.15f + 0.3f * unit(rng);
-                capsule->height = 0.5f + 2.f * unit(rng);
-                capsule->direction = static_cast<int>(rng() % 3);
+                capsule->SetRadius(0.15f + 0.3f * unit(rng));
+                capsule->SetHeight(0.5f + 2.f * unit(rng));
+                capsule->SetDirection(static_cast<int>(rng() % 3));
                 c = capsule;
                 break;
             }
         }
-        c->isTrigger = chance(0.6f);
-        if (chance(0.3f)) c->center = {pos(rng) * 0.2f, 0.f, pos(rng) * 0.2f};
+        c->SetTrigger(chance(0.6f));
+        if (chance(0.3f)) c->SetCenter({pos(rng) * 0.2f, 0.f, pos(rng) * 0.2f});
         c->layer = CollisionLayer{layerNames[rng() % 3], &layers};
         c->SetEnabled(false);  // the layer is taken when the collider joins
         c->SetEnabled(true);
@@ -205,21 +206,21 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
                     c->SetEnabled(!c->enabled() || chance(0.4f));
                     break;
                 case 7:
-                    c->isTrigger = !c->isTrigger;
+                    c->SetTrigger(!c->isTrigger);
                     break;
                 case 8:  // resized in place, the transform untouched
                     if (auto* box = dynamic_cast<BoxCollider*>(c))
-                        box->size = {0.4f + 2.f * unit(rng), 0.4f + unit(rng), 0.4f + unit(rng)};
+                        box->SetSize({0.4f + 2.f * unit(rng), 0.4f + unit(rng), 0.4f + unit(rng)});
                     if (auto* ball = dynamic_cast<SphereCollider*>(c))
-                        ball->radius = 0.2f + unit(rng);
+                        ball->SetRadius(0.2f + unit(rng));
                     if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
-                        capsule->radius = 0.15f + 0.4f * unit(rng);
-                        capsule->height = 0.5f + 2.f * unit(rng);
-                        capsule->direction = static_cast<int>(rng() % 3);
+                        capsule->SetRadius(0.15f + 0.4f * unit(rng));
+                        capsule->SetHeight(0.5f + 2.f * unit(rng));
+                        capsule->SetDirection(static_cast<int>(rng() % 3));
                     }
                     break;
                 case 9:
-                    c->center = {pos(rng) * 0.3f, 0.f, pos(rng) * 0.3f};
+                    c->SetCenter({pos(rng) * 0.3f, 0.f, pos(rng) * 0.3f});
                     break;
                 default:  // a parent moved: its children go with it
                     if (t.parent())

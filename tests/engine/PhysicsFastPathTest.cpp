@@ -54,14 +54,14 @@ struct Rig {
         if (parented) child->transform().SetParent(&parent->transform(), false);
         if (kind == Kind::Box) {
             box = child->AddComponent<BoxCollider>();
-            box->size = {0.8f, 0.8f, 1.6f};
+            box->SetSize({0.8f, 0.8f, 1.6f});
             moving = box.get();
         } else {
             sphere = child->AddComponent<SphereCollider>();
-            sphere->radius = 0.7f;
+            sphere->SetRadius(0.7f);
             moving = sphere.get();
         }
-        moving->isTrigger = true;
+        moving->SetTrigger(true);
         other = Make("Other", {-1.f, 0.f, 2.f});
         other->transform().SetLocalEulerAngles({0.f, 90.f, 0.f});
         // Small static triggers all around: wherever the box really is, some of them say so.
@@ -69,8 +69,8 @@ struct Rig {
             for (int z = -6; z <= 6; ++z)
                 for (int y = -1; y <= 1; ++y) {
                     GameObject* probe = Make("Probe", {0.9f * x, 0.9f * y, 0.9f * z});
-                    probe->AddComponent<BoxCollider>()->size = glm::vec3(0.5f);
-                    probe->GetComponent<BoxCollider>()->isTrigger = true;
+                    probe->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.5f));
+                    probe->GetComponent<BoxCollider>()->SetTrigger(true);
                     probe->AddComponent<Inside>();
                     probes.push_back(probe);
                 }
@@ -138,7 +138,7 @@ TEST(PhysicsFastPathTest, AMovedChildsContactsFollowEveryEditAboveAndOnIt) {
          }},
         {"box resized",
          [](Rig& r) {
-             r.box->size = {2.f, 0.8f, 0.4f};
+             r.box->SetSize({2.f, 0.8f, 0.4f});
          }},
         {"parent replaced by a new one in its place",
          [](Rig& r) {
@@ -197,9 +197,9 @@ TEST(PhysicsFastPathTest, AnUnparentedBoxOrSphereFollowsEveryEditOnIt) {
          [](Rig& r) { r.child->transform().SetParent(&r.other->transform(), true); }},
         {"resized",
          [](Rig& r) {
-             if (r.box) r.box->size = {2.f, 0.8f, 0.4f};
-             if (r.sphere) r.sphere->radius = 1.6f;
-             r.moving->center = {0.f, 0.4f, 0.f};
+             if (r.box) r.box->SetSize({2.f, 0.8f, 0.4f});
+             if (r.sphere) r.sphere->SetRadius(1.6f);
+             r.moving->SetCenter({0.f, 0.4f, 0.f});
          }},
         {"disabled", [](Rig& r) { r.moving->SetEnabled(false); }},
         {"disabled and enabled again",

@@ -136,7 +136,7 @@ protected:
     GameObject* Plain(glm::vec3 at) {
         GameObject* go = engine.world().CreateGameObject("Plain");
         go->transform().SetPosition(at);
-        go->AddComponent<BoxCollider>()->isTrigger = true;
+        go->AddComponent<BoxCollider>()->SetTrigger(true);
         Listen(go);
         return go;
     }
@@ -181,8 +181,8 @@ TEST_F(PhysicsLayerWorld, ContactPassesOnlyToAColliderWhoseLayerMeets) {
     // both, a plain one overlaps only the scenery volume.
     GameObject* item = Item("Scenery", {0, 0, 0});
     auto* extra = item->AddComponent<SphereCollider>();
-    extra->isTrigger = true;
-    extra->radius = 0.4f;
+    extra->SetTrigger(true);
+    extra->SetRadius(0.4f);
     GameObject* plain = Plain({0.8f, 0, 0});
     GameObject* other = Item("Scenery", {-0.3f, 0, 0});
     engine.Frame(1.f / 60.f);
@@ -209,8 +209,8 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckOfLayersUnderRandomMoves) {
         Listen(go);
         for (int s = 0; s < (i % 5 == 0 ? 2 : 1); ++s) {
             Collider* c = go->AddComponent<BoxCollider>();
-            c->isTrigger = rng() % 3 != 0;
-            c->center = {0.6f * s, 0, 0};
+            c->SetTrigger(rng() % 3 != 0);
+            c->SetCenter({0.6f * s, 0, 0});
             c->layer = CollisionLayer{names[rng() % 3], table()};
             c->SetEnabled(false);  // the layer is taken when the collider joins
             c->SetEnabled(true);
@@ -240,7 +240,7 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckOfLayersUnderRandomMoves) {
                     c->SetEnabled(!c->enabled());
                     break;
                 case 1:
-                    c->isTrigger = !c->isTrigger;
+                    c->SetTrigger(!c->isTrigger);
                     break;
                 default:
                     c->transform().SetPosition({pos(rng), pos(rng), pos(rng)});
@@ -288,14 +288,14 @@ TEST_F(PhysicsLayerWorld, EventsMatchABruteForceCheckThroughBurstsOfChangeAndRem
     }
     for (int i = 0; i < 3; ++i) {
         GameObject* flame = Plain({x(rng), 0.2f, z(rng)});
-        flame->GetComponent<BoxCollider>()->size = {3.f, 1.f, 1.5f};
+        flame->GetComponent<BoxCollider>()->SetSize({3.f, 1.f, 1.5f});
         flame->AddComponent<Snuffer>();
         colliders.emplace_back(flame->GetComponent<Collider>());
         flames.push_back(flame);
     }
     for (int i = 0; i < 4; ++i) {  // solid default-layer balls the flames can catch
         GameObject* ball = Plain({x(rng), 0, z(rng)});
-        ball->GetComponent<BoxCollider>()->isTrigger = false;
+        ball->GetComponent<BoxCollider>()->SetTrigger(false);
         colliders.emplace_back(ball->GetComponent<Collider>());
     }
     auto bruteForce = [&] {

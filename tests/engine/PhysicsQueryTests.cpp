@@ -113,7 +113,7 @@ TEST_F(PhysicsQueries, RaycastPicksTheNearestOfTwoBoxes) {
     ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 5}, {0, 0, 1}), 100.f, hit));
     EXPECT_EQ(hit.collider, far);
     // Triggers count unless asked not to; disabled colliders never do.
-    near->isTrigger = true;
+    near->SetTrigger(true);
     ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), 100.f, hit, false));
     EXPECT_EQ(hit.collider, far);
     far->SetEnabled(false);
@@ -121,7 +121,7 @@ TEST_F(PhysicsQueries, RaycastPicksTheNearestOfTwoBoxes) {
 }
 
 TEST_F(PhysicsQueries, RaycastHitsSpheresAndCapsulesOnTheirSurface) {
-    Make<SphereCollider>("Ball", {0, 0, 5})->radius = 1.f;
+    Make<SphereCollider>("Ball", {0, 0, 5})->SetRadius(1.f);
     auto* pole = Make<CapsuleCollider>("Pole", {3, 0, 5});  // along y, radius 0.5, height 2
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), 100.f, hit));
@@ -141,7 +141,7 @@ TEST_F(PhysicsQueries, ScreenPointRayGoesThroughWhatTheCameraSees) {
     const glm::mat4 proj = glm::perspectiveLH(glm::radians(60.f), 540.f / 960.f, 0.3f, 100.f);
     const glm::vec2 viewport(540, 960);
     auto* target = Make<BoxCollider>("Target", {0, 0, 0});
-    Make<BoxCollider>("Ground", {0, -1, 0})->size = {20, 0.1f, 40};
+    Make<BoxCollider>("Ground", {0, -1, 0})->SetSize({20, 0.1f, 40});
 
     const Ray centre = Physics::ScreenPointToRay({270, 480}, view, proj, viewport);
     EXPECT_NEAR(glm::dot(centre.direction, glm::normalize(-eye)), 1.f, 1e-4f);
@@ -233,7 +233,7 @@ TEST(PhysicsContent, CollidersAndAreasAreAuthoredByTheirFieldNames) {
         static_cast<ec::Rigidbody*>(add("Rigidbody", R"({"mass": 2.5, "isKinematic": true})"));
     ASSERT_TRUE(errors.empty()) << errors.front().reason;
     EXPECT_TRUE(capsule->isTrigger);
-    EXPECT_EQ(capsule->center, glm::vec3(0, 1, 0));
+    EXPECT_EQ(capsule->center(), glm::vec3(0, 1, 0));
     EXPECT_FLOAT_EQ(capsule->radius, 0.3f);
     EXPECT_EQ(capsule->direction, 2);
     EXPECT_EQ(area->vertices.size(), 3u);

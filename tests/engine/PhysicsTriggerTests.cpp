@@ -65,19 +65,19 @@ protected:
     template <class C>
     C* WithCollider(GameObject* go, bool trigger) {
         C* c = go->AddComponent<C>();
-        c->isTrigger = trigger;
+        c->SetTrigger(trigger);
         return c;
     }
     GameObject* TriggerBox(const std::string& name, glm::vec3 pos,
                            glm::vec3 size = glm::vec3(1.f)) {
         GameObject* go = Object(name, pos);
-        WithCollider<BoxCollider>(go, true)->size = size;
+        WithCollider<BoxCollider>(go, true)->SetSize(size);
         go->AddComponent<TriggerLog>();
         return go;
     }
     GameObject* Ball(const std::string& name, glm::vec3 pos, float radius = 0.5f) {
         GameObject* go = Object(name, pos);
-        WithCollider<SphereCollider>(go, false)->radius = radius;
+        WithCollider<SphereCollider>(go, false)->SetRadius(radius);
         go->AddComponent<TriggerLog>();
         return go;
     }
@@ -123,8 +123,8 @@ TEST_F(PhysicsTriggers, OnlyPairsWithATriggerOnDifferentObjectsCount) {
     Step(2);
     EXPECT_EQ(Log(b).enters(), 1);  // ...but does with B
     EXPECT_EQ(Log(a).enters(), 1);
-    b->GetComponent<SphereCollider>()->isTrigger = false;
-    a->GetComponent<BoxCollider>()->isTrigger = false;  // now nothing is a trigger
+    b->GetComponent<SphereCollider>()->SetTrigger(false);
+    a->GetComponent<BoxCollider>()->SetTrigger(false);  // now nothing is a trigger
     Step();
     EXPECT_EQ(Log(a).exits(), 1);
     EXPECT_EQ(Log(b).exits(), 1);
@@ -187,7 +187,7 @@ TEST_F(PhysicsTriggers, SeveralShapesOfOneObjectMakeOneContact) {
     GameObject* runner = Object("Runner", {-1, 0, 0});
     auto* left = WithCollider<SphereCollider>(runner, false);
     auto* right = WithCollider<BoxCollider>(runner, false);
-    right->center = {2, 0, 0};
+    right->SetCenter({2, 0, 0});
     runner->AddComponent<TriggerLog>();
     Step();
     EXPECT_EQ(Log(box).enters(), 1);
@@ -195,10 +195,10 @@ TEST_F(PhysicsTriggers, SeveralShapesOfOneObjectMakeOneContact) {
     EXPECT_EQ(Log(box).entries[0].otherId, left->GetInstanceID());  // the first shape found
 
     // The shape that started the contact moving off while the other still overlaps: no events.
-    left->center = {-5, 0, 0};
+    left->SetCenter({-5, 0, 0});
     Step();
     EXPECT_EQ(Log(box).entries.size(), 1u);
-    left->center = {0, 0, 0};
+    left->SetCenter({0, 0, 0});
     Step();
     EXPECT_EQ(Log(box).entries.size(), 1u);
 
@@ -219,21 +219,21 @@ TEST_F(PhysicsTriggers, CapsuleResizedAtRunTimeStartsAndEndsContact) {
     // The flame: a capsule along z, grown by the dragon's level, and scaled with its object.
     GameObject* flame = Object("Flame", {0, 1, 0});
     auto* capsule = WithCollider<CapsuleCollider>(flame, true);
-    capsule->direction = 2;
-    capsule->radius = 0.15f;
-    capsule->height = 4.f;
+    capsule->SetDirection(2);
+    capsule->SetRadius(0.15f);
+    capsule->SetHeight(4.f);
     flame->AddComponent<TriggerLog>();
     GameObject* tree =
         TriggerBox("Tree", {0.5f, 1, 1}, {0.5f, 0.5f, 0.5f});  // near face at x = 0.25
     Step();
     EXPECT_EQ(Log(tree).enters(), 0);
 
-    capsule->radius = 0.3f;
+    capsule->SetRadius(0.3f);
     Step();
     EXPECT_EQ(Log(tree).enters(), 1);
     EXPECT_EQ(Log(flame).enters(), 1);
 
-    capsule->radius = 0.15f;
+    capsule->SetRadius(0.15f);
     Step();
     EXPECT_EQ(Log(tree).exits(), 1);
 
@@ -408,8 +408,8 @@ TEST(PhysicsTriggerContacts, EventsMatchABruteForceCheckUnderRandomChanges) {
                     c = go->AddComponent<CapsuleCollider>();
                     break;
             }
-            c->isTrigger = rng() % 2 == 0;
-            c->center = {0.5f * s, 0, 0};
+            c->SetTrigger(rng() % 2 == 0);
+            c->SetCenter({0.5f * s, 0, 0});
             colliders.push_back(c);
         }
         objects.push_back(go);
@@ -446,19 +446,20 @@ TEST(PhysicsTriggerContacts, EventsMatchABruteForceCheckUnderRandomChanges) {
                     go.transform().SetLocalScale({size(rng) * 2, 1, 1});
                     break;
                 case 3:
-                    if (auto* box = dynamic_cast<BoxCollider*>(c)) box->size = glm::vec3(size(rng));
-                    if (auto* ball = dynamic_cast<SphereCollider*>(c)) ball->radius = size(rng);
+                    if (auto* box = dynamic_cast<BoxCollider*>(c))
+                        box->SetSize(glm::vec3(size(rng)));
+                    if (auto* ball = dynamic_cast<SphereCollider*>(c)) ball->SetRadius(size(rng));
                     if (auto* capsule = dynamic_cast<CapsuleCollider*>(c))
-                        capsule->radius = size(rng) * 0.5f;
+                        capsule->SetRadius(size(rng) * 0.5f);
                     break;
                 case 4:
-                    c->isTrigger = !c->isTrigger;
+                    c->SetTrigger(!c->isTrigger);
                     break;
                 case 5:
                     c->SetEnabled(!c->enabled());
                     break;
                 case 6:
-                    c->center = {pos(rng) * 0.3f, 0, pos(rng) * 0.3f};
+                    c->SetCenter({pos(rng) * 0.3f, 0, pos(rng) * 0.3f});
                     break;
                 default:
                     go.SetActive(!go.activeSelf());

@@ -27,7 +27,7 @@ protected:
         BuildScene();
         runnerObject->SetTag("Player");
         runnerCollider = runnerObject->AddComponent<ec::SphereCollider>();
-        runnerCollider->isTrigger = true;
+        runnerCollider->SetTrigger(true);
         ASSERT_TRUE(FinishLoad());
         train->eggWorth = 10;
         train->zOffset = -1.f;

@@ -61,7 +61,7 @@ protected:
         runnerObject = Make("Runner");
         runnerObject->SetTag("Player");
         runnerCollider = runnerObject->AddComponent<ec::BoxCollider>();
-        runnerCollider->isTrigger = true;
+        runnerCollider->SetTrigger(true);
 
         gm = Make("GMgr")->AddComponent<GMgr>();
         gm->SetEnabled(false);  // no level loads here
@@ -130,7 +130,7 @@ protected:
         ec::GameObject* root = Make(name);
         root->SetTag("Egg");
         root->transform().SetPosition({100.f + 5.f * static_cast<float>(made_++), 0.f, 0.f});
-        root->AddComponent<ec::BoxCollider>()->isTrigger = true;
+        root->AddComponent<ec::BoxCollider>()->SetTrigger(true);
         ec::GameObject* body = Make("Body", root);
         body->AddComponent<ec::MeshRenderer>();
         ec::GameObject* shell = Make("Amber", root);

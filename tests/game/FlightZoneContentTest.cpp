@@ -81,14 +81,14 @@ TEST(FlightZoneContentTest, TheShippedStripJoinsUpAndBurnsForCoinsWhileItRecycle
     ec::GameObject* dragon = engine.world().CreateGameObject("Dragon");
     dragon->SetTag("PlayerDragon");
     auto* body = dragon->AddComponent<ec::BoxCollider>();
-    body->isTrigger = true;
+    body->SetTrigger(true);
     ec::GameObject* flame = engine.world().CreateGameObject("Flame");
     flame->SetTag("Flame");
     flame->transform().SetParent(&dragon->transform(), false);
     auto* fire = flame->AddComponent<ec::BoxCollider>();
-    fire->isTrigger = true;
-    fire->size = {12.f, 6.f, 3.f};
-    fire->center = {0.f, -1.f, 4.f};
+    fire->SetTrigger(true);
+    fire->SetSize({12.f, 6.f, 3.f});
+    fire->SetCenter({0.f, -1.f, 4.f});
     dragon->transform().SetPosition({0.f, 2.f, -5.f});
 
     ec::GameObject* water = nullptr;

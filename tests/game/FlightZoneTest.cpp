@@ -174,8 +174,8 @@ protected:
         dragon = engine.world().CreateGameObject("Dragon");
         dragon->SetTag("PlayerDragon");
         dragonCollider = dragon->AddComponent<ec::BoxCollider>();
-        dragonCollider->isTrigger = true;
-        dragonCollider->size = {1.f, 1.f, 1.f};
+        dragonCollider->SetTrigger(true);
+        dragonCollider->SetSize({1.f, 1.f, 1.f});
         dragon->transform().SetPosition({0.f, 500.f, 0.f});  // out of every trigger until it flies
     }
 

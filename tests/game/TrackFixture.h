@@ -59,7 +59,7 @@ protected:
         runnerObject = Make("Runner");
         runnerObject->SetTag("Player");
         runnerCollider = runnerObject->AddComponent<ec::BoxCollider>();
-        runnerCollider->isTrigger = true;
+        runnerCollider->SetTrigger(true);
         runner = runnerObject->AddComponent<PlayerController>();
         gm = Make("GMgr")->AddComponent<GMgr>();
         gm->SetEnabled(false);  // no level loads here
@@ -84,7 +84,7 @@ protected:
         root->SetTag("Egg");
         root->transform().SetPosition({100.f + 5.f * static_cast<float>(made_++), 0.f, 0.f});
         auto* box = root->AddComponent<ec::BoxCollider>();
-        box->isTrigger = true;
+        box->SetTrigger(true);
         ec::GameObject* body = Make("Body", root);
         auto* bodyRenderer = body->AddComponent<ec::MeshRenderer>();
         std::vector<ec::GameObject*> wings, horns;
