@@ -2,6 +2,7 @@
 // transforms: seeded random scenes of boxes, spheres and capsules on three layers, some under
 // moving parents, changed between steps in every way game code can change them. Whatever the
 // world skips as unchanged must still come out as the reference says, step by step.
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include "ContactBook.h"
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,6 +25,8 @@
 #include "engine/physics/CollisionLayers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/reflect/ContentError.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace {
 
@@ -44,6 +49,9 @@ struct Scenario {
     // Some boxes are bars as long as the scene along z, which reach changed entries far ahead
     // of their own low end.
     bool bars = false;
+    // The shape fields are written in every way they can be: by setter, by content fields, by
+    // reflection's copy, or while the collider is out of the world.
+    bool everyWay = false;
 };
 
 constexpr int kCarriers = 6;
@@ -122,6 +130,62 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
         for (int k = 0; k < count; ++k) addCollider(*go);
         objects.push_back(go);
     }
+
+    // Colliders of each kind off the world, to write through and copy or read back from.
+    GameObject* donors = engine.world().CreateGameObject("Donors");
+    donors->SetActive(false);
+    Collider* donorOf[3] = {donors->AddComponent<BoxCollider>(),
+                            donors->AddComponent<SphereCollider>(),
+                            donors->AddComponent<CapsuleCollider>()};
+    auto donorFor = [&](const Collider& c) {
+        switch (c.kind()) {
+            case physics::ShapeKind::Box:
+                return donorOf[0];
+            case physics::ShapeKind::Sphere:
+                return donorOf[1];
+            default:
+                return donorOf[2];
+        }
+    };
+    ContentErrors contentErrors;
+    auto write = [&](Collider& c, const std::function<void(Collider&)>& apply) {
+        if (!s.everyWay) return apply(c);
+        CloneContext clone;
+        switch (rng() % 4) {
+            case 0:
+                apply(c);
+                break;
+            case 1: {  // as content: the fields written out of a copy, then read in
+                Collider& donor = *donorFor(c);
+                CopyFields(*c.typeInfo(), donor, c, clone);
+                apply(donor);
+                nlohmann::json fields;
+                WriteContext out;
+                WriteFields(*donor.typeInfo(), donor, fields, out);
+                fields.erase("layer");
+                ReadContext in;
+                in.errors = &contentErrors;
+                ReadFields(*c.typeInfo(), c, fields, in);
+                break;
+            }
+            case 2: {  // copied over from a collider holding the new values
+                Collider& donor = *donorFor(c);
+                CopyFields(*c.typeInfo(), donor, c, clone);
+                apply(donor);
+                CopyFields(*c.typeInfo(), c, donor, clone);
+                break;
+            }
+            default:  // written while out of the world
+                if (c.enabled()) {
+                    c.SetEnabled(false);
+                    apply(c);
+                    c.SetEnabled(true);
+                } else {
+                    apply(c);
+                }
+                break;
+        }
+    };
 
     auto counts = [](const Collider& c) {
         return c.enabled() && c.gameObject().activeInHierarchy();
@@ -206,21 +270,26 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
                     c->SetEnabled(!c->enabled() || chance(0.4f));
                     break;
                 case 7:
-                    c->SetTrigger(!c->isTrigger);
+                    write(*c, [](Collider& w) { w.SetTrigger(!w.isTrigger); });
                     break;
                 case 8:  // resized in place, the transform untouched
-                    if (auto* box = dynamic_cast<BoxCollider*>(c))
-                        box->SetSize({0.4f + 2.f * unit(rng), 0.4f + unit(rng), 0.4f + unit(rng)});
-                    if (auto* ball = dynamic_cast<SphereCollider*>(c))
-                        ball->SetRadius(0.2f + unit(rng));
-                    if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
-                        capsule->SetRadius(0.15f + 0.4f * unit(rng));
-                        capsule->SetHeight(0.5f + 2.f * unit(rng));
-                        capsule->SetDirection(static_cast<int>(rng() % 3));
-                    }
+                    write(*c, [&](Collider& w) {
+                        if (auto* box = dynamic_cast<BoxCollider*>(&w))
+                            box->SetSize(
+                                {0.4f + 2.f * unit(rng), 0.4f + unit(rng), 0.4f + unit(rng)});
+                        if (auto* ball = dynamic_cast<SphereCollider*>(&w))
+                            ball->SetRadius(0.2f + unit(rng));
+                        if (auto* capsule = dynamic_cast<CapsuleCollider*>(&w)) {
+                            capsule->SetRadius(0.15f + 0.4f * unit(rng));
+                            capsule->SetHeight(0.5f + 2.f * unit(rng));
+                            capsule->SetDirection(static_cast<int>(rng() % 3));
+                        }
+                    });
                     break;
                 case 9:
-                    c->SetCenter({pos(rng) * 0.3f, 0.f, pos(rng) * 0.3f});
+                    write(*c, [&](Collider& w) {
+                        w.SetCenter({pos(rng) * 0.3f, 0.f, pos(rng) * 0.3f});
+                    });
                     break;
                 default:  // a parent moved: its children go with it
                     if (t.parent())
@@ -234,6 +303,7 @@ TEST_P(PhysicsBruteForce, EventsMatchAllPairsStepByStep) {
         if (changes > 0) ++changedSteps;
         physics.UpdateTriggers();
         ASSERT_EQ(errors, 0) << "step " << step;
+        ASSERT_TRUE(contentErrors.empty()) << contentErrors.front().reason;
         ASSERT_EQ(book, bruteForce()) << "step " << step;
         most = std::max(most, book.size());
     }
@@ -250,7 +320,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PhysicsBruteForce,
                                            Scenario{"Strays", 15, 50, 300, 6, 2.f, true},
                                            Scenario{"Bars", 16, 80, 300, 4, 5.f, false, true},
                                            // Mostly standing still, a few things moving.
-                                           Scenario{"StillField", 17, 200, 200, 2, 7.f}),
+                                           Scenario{"StillField", 17, 200, 200, 2, 7.f},
+                                           // Standing colliders rewritten by every way there is.
+                                           Scenario{"WrittenEveryWay", 18, 120, 300, 6, 4.f, false,
+                                                    false, true}),
                          [](const auto& scene) { return std::string(scene.param.name); });
 
 }  // namespace
