@@ -81,6 +81,8 @@ private:
     glm::vec3 scale_{1.f};
     uint32_t scaleFrame_ = ~0u;
     bool sleeping_ = false;
+    // Whether this frame's ticks move it (worked out at the start of the frame's ticks).
+    bool ticking_ = false;
     float restTime_ = 0.f;
 };
 
