@@ -133,6 +133,25 @@ physics::WorldShape SmallSphere(const glm::vec3& position, const glm::quat& rota
 
 }  // namespace
 
+// Whether the transform is as the last write-back left it: neither it nor its parent
+// changed since. Reading it back would then give the written place again, to within rounding far
+// below what counts as moved, as long as the coordinates stay well short of where a float's
+// steps near that size.
+bool Rigidbody::StillAsPlaced() const {
+    const Transform& t = transform();
+    constexpr float kNear = 1024.f;
+    auto near = [](const glm::vec3& p) {
+        return std::fabs(p.x) < kNear && std::fabs(p.y) < kNear && std::fabs(p.z) < kNear;
+    };
+    const Transform* parent = t.parent();
+    if (t.changeCount() != placedChanges_ || parent != placedParent_ || !near(written_))
+        return false;
+    if (!parent) return true;
+    // Clean since the write (its count has not moved), so its matrix is at hand.
+    return parent->changeCount() == placedParentChanges_ &&
+           near(glm::vec3(parent->localToWorldMatrix()[3]));
+}
+
 void PhysicsWorld::TickBodies(float dt) {
     ++bodyFrame_;
     for (Rigidbody* b : bodies_) {
@@ -151,6 +170,10 @@ void PhysicsWorld::TickBodies(float dt) {
             continue;
         }
         if (simulating && b->inPlace_ && t.changeCount() == b->inPlaceChanges_) continue;
+        // Nor is one left as the last write-back placed it (flying debris): reading where that
+        // put it works out the matrices of the whole chain for the same answer.
+        if (simulating && b->placed_ && b->StillAsPlaced()) continue;
+        b->placed_ = false;
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();
         const bool moved = glm::length(p - b->written_) > 1e-3f ||
@@ -215,9 +238,16 @@ void PhysicsWorld::TickBodies(float dt) {
             continue;
         const glm::vec3 p = glm::mix(b->previousPosition_, b->position_, alpha);
         const glm::quat q = glm::slerp(b->previousRotation_, b->rotation_, alpha);
-        b->transform().SetPositionAndRotation(p, q);
+        Transform& t = b->transform();
+        t.SetPositionAndRotation(p, q);
         b->written_ = p;
         b->writtenRotation_ = q;
+        // Placing it read the parent's matrices, which left them clean: from now on any change
+        // of the parent's place counts on the parent.
+        b->placed_ = true;
+        b->placedChanges_ = t.changeCount();
+        b->placedParent_ = t.parent();
+        b->placedParentChanges_ = t.parent() ? t.parent()->changeCount() : 0;
     }
 }
 
