@@ -154,25 +154,26 @@ bool Rigidbody::StillAsPlaced() const {
 
 void PhysicsWorld::TickBodies(float dt) {
     ++bodyFrame_;
-    for (Rigidbody* b : bodies_) {
-        // The transform is the truth for kinematic bodies, before the first tick, and whenever
-        // someone has moved the object since we last placed it.
-        const Transform& t = b->transform();
-        // A body found in place at the last look whose transform has not changed since (a
-        // resting piece of debris, most of a burnt field) is in place still: the same matrix
-        // gives the same answer, and reading the rotation walks the whole chain of parents.
-        const bool simulating = b->simulated_ && !b->isKinematic;
+    // The transform is the truth for kinematic bodies, before the first tick, and whenever
+    // someone has moved the object since we last placed it.
+    auto look = [](Rigidbody* b) {
         if (b->isKinematic) {
             // Its transform is read afresh on the first look after its release (it is then not
             // simulated yet); until then nothing uses the body's own copy.
             b->inPlace_ = false;
             b->simulated_ = false;
-            continue;
+            return;
         }
-        if (simulating && b->inPlace_ && t.changeCount() == b->inPlaceChanges_) continue;
+        const Transform& t = b->transform();
+        const bool simulating = b->simulated_;
+        // A body found in place at the last look whose transform has not changed since (a
+        // resting piece of debris, most of a burnt field) is in place still: the same matrix
+        // gives the same answer, and reading the rotation walks the whole chain of parents.
+        if (simulating && b->inPlace_ && t.changeCount() == b->inPlaceChanges_) return;
         // Nor is one left as the last write-back placed it (flying debris): reading where that
-        // put it works out the matrices of the whole chain for the same answer.
-        if (simulating && b->placed_ && b->StillAsPlaced()) continue;
+        // put it works out the matrices of the whole chain for the same answer. One that has
+        // fallen asleep is read once more, to be found in place from then on.
+        if (simulating && b->placed_ && !b->sleeping_ && b->StillAsPlaced()) return;
         b->placed_ = false;
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();
@@ -192,6 +193,15 @@ void PhysicsWorld::TickBodies(float dt) {
             b->inPlace_ = true;
             b->inPlaceChanges_ = t.changeCount();
         }
+    };
+    // Bodies that a tick leaves as they are after its first one (kinematic, or asleep and
+    // undisturbed: nothing touches them between the ticks of a frame) are not ticked with the
+    // others; what their first tick would do is done at the write-back.
+    for (Rigidbody* b : bodies_) {
+        look(b);
+        b->ticking_ = b->simulated_ && !b->isKinematic &&
+                      (!b->sleeping_ || b->velocity != glm::vec3(0.f) ||
+                       b->angularVelocity != glm::vec3(0.f));
     }
 
     // The solid, unmoving boxes a body can rest on or bounce off, gathered once for the frame's
@@ -208,14 +218,6 @@ void PhysicsWorld::TickBodies(float dt) {
             solidBoxes_.push_back(i);
         }
 
-    // Bodies that a tick leaves as they are after its first one (kinematic, never placed, or
-    // asleep and undisturbed, and nothing touches them between the ticks of a frame) are ticked
-    // once after the others; the rest every tick.
-    for (Rigidbody* b : bodies_) {
-        b->ticking_ = b->simulated_ && !b->isKinematic &&
-                      (!b->sleeping_ || b->velocity != glm::vec3(0.f) ||
-                       b->angularVelocity != glm::vec3(0.f));
-    }
     accumulator_ += std::max(dt, 0.f);
     int ticks = 0;
     while (accumulator_ >= kTick && ticks < kMaxTicksPerFrame) {
@@ -225,13 +227,17 @@ void PhysicsWorld::TickBodies(float dt) {
         for (size_t i = 0; i < bodies_.size(); ++i)
             if (bodies_[i]->ticking_) TickBody(*bodies_[i]);
     }
-    if (ticks > 0)
-        for (Rigidbody* b : bodies_)
-            if (!b->ticking_) TickBody(*b);
     if (ticks == kMaxTicksPerFrame) accumulator_ = std::min(accumulator_, kTick);
 
     const float alpha = accumulator_ / kTick;
     for (Rigidbody* b : bodies_) {
+        if (!b->ticking_ && ticks > 0) {
+            // What TickBody does to those it leaves as they are.
+            b->previousPosition_ = b->position_;
+            b->previousRotation_ = b->rotation_;
+            if (!b->simulated_ || b->isKinematic)
+                b->force_ = b->torque_ = b->angularAcceleration_ = glm::vec3(0.f);
+        }
         if (!b->simulated_ || b->isKinematic) continue;
         // A sleeping body stays where its last tick left it; leave its transform alone.
         if (b->sleeping_ && b->previousPosition_ == b->position_ && b->written_ == b->position_)
