@@ -197,18 +197,21 @@ void PhysicsWorld::TickBodies(float dt) {
     // Bodies that a tick leaves as they are after its first one (kinematic, or asleep and
     // undisturbed: nothing touches them between the ticks of a frame) are not ticked with the
     // others; what their first tick would do is done at the write-back.
+    bool anyTicking = false;
     for (Rigidbody* b : bodies_) {
         look(b);
         b->ticking_ = b->simulated_ && !b->isKinematic &&
                       (!b->sleeping_ || b->velocity != glm::vec3(0.f) ||
                        b->angularVelocity != glm::vec3(0.f));
+        anyTicking |= b->ticking_;
     }
 
     // The solid, unmoving boxes a body can rest on or bounce off, gathered once for the frame's
     // ticks (nothing moves them in between): a body then looks at these, not at every collider,
-    // so flying debris over a field of trigger scenery costs the few solids, not the field.
+    // so flying debris over a field of trigger scenery costs the few solids, not the field. Only
+    // moving bodies look, and frames without one (most of a run) need none.
     solidBoxes_.clear();
-    if (!bodies_.empty())
+    if (anyTicking)
         for (uint32_t i = 0; i < fields_.size(); ++i) {
             // Off the compact copy: most of a level is trigger scenery.
             const Fields& f = fields_[i];
@@ -224,8 +227,9 @@ void PhysicsWorld::TickBodies(float dt) {
         accumulator_ -= kTick;
         ++ticks;
         // Index loop: bodies never run game code, but stay safe against the list changing.
-        for (size_t i = 0; i < bodies_.size(); ++i)
-            if (bodies_[i]->ticking_) TickBody(*bodies_[i]);
+        if (anyTicking)
+            for (size_t i = 0; i < bodies_.size(); ++i)
+                if (bodies_[i]->ticking_) TickBody(*bodies_[i]);
     }
     if (ticks == kMaxTicksPerFrame) accumulator_ = std::min(accumulator_, kTick);
 
