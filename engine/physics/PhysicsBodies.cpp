@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -83,19 +84,97 @@ glm::mat3 InverseInertia(const physics::WorldShape& s, float mass) {
     return inv;
 }
 
+// The effective mass of the body at lever arm `r` along `dir`.
+float EffectiveMass(const glm::vec3& r, const glm::vec3& dir, float invMass,
+                    const glm::mat3& invInertia) {
+    const glm::vec3 rn = glm::cross(r, dir);
+    return 1.f / (invMass + glm::dot(rn, invInertia * rn));
+}
+
+// A contact's constants for the iterations of one tick.
+struct SolverRow {
+    glm::vec3 r;
+    float target;
+    float mass[3];  // along the normal, the first tangent, the second
+};
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+// The shape of a body without a collider: a small sphere around its position, its radius
+// scaled by the largest of the pose's axes. The same bits MakeSphere gives for the pose matrix
+// translate(position) * rotation * scale: the matrix's first three columns are the rotation's
+// scaled (its other terms are exact zeros) and its last is the position with any negative zero
+// made positive. Positions and scales that are not finite take the matrix's own way.
+physics::WorldShape SmallSphere(const glm::vec3& position, const glm::quat& rotation,
+                                const glm::vec3& scale) {
+    const bool finite = std::isfinite(position.x) && std::isfinite(position.y) &&
+                        std::isfinite(position.z) && std::isfinite(scale.x) &&
+                        std::isfinite(scale.y) && std::isfinite(scale.z);
+    if (!finite) {
+        const glm::mat4 pose = glm::translate(glm::mat4(1.f), position) * glm::mat4_cast(rotation) *
+                               glm::scale(glm::mat4(1.f), scale);
+        return physics::MakeSphere(pose, glm::vec3(0.f), 0.05f);
+    }
+    const glm::mat3 r = glm::mat3_cast(rotation);
+    physics::WorldShape s;
+    s.kind = physics::ShapeKind::Sphere;
+    s.center = position + 0.f;
+    s.radius = 0.05f * std::max(glm::length(r[0] * scale.x),
+                                std::max(glm::length(r[1] * scale.y), glm::length(r[2] * scale.z)));
+    s.p0 = s.p1 = s.center;
+    s.bounds = {s.center - glm::vec3(s.radius), s.center + glm::vec3(s.radius)};
+    return s;
+}
+
 }  // namespace
+
+// Whether the transform is as the last write-back left it: neither it nor its parent
+// changed since. Reading it back would then give the written place again, to within rounding far
+// below what counts as moved, as long as the coordinates stay well short of where a float's
+// steps near that size.
+bool Rigidbody::StillAsPlaced() const {
+    const Transform& t = transform();
+    constexpr float kNear = 1024.f;
+    auto near = [](const glm::vec3& p) {
+        return std::fabs(p.x) < kNear && std::fabs(p.y) < kNear && std::fabs(p.z) < kNear;
+    };
+    const Transform* parent = t.parent();
+    if (t.changeCount() != placedChanges_ || parent != placedParent_ || !near(written_))
+        return false;
+    if (!parent) return true;
+    // Clean since the write (its count has not moved), so its matrix is at hand.
+    return parent->changeCount() == placedParentChanges_ &&
+           near(glm::vec3(parent->localToWorldMatrix()[3]));
+}
 
 void PhysicsWorld::TickBodies(float dt) {
     ++bodyFrame_;
-    for (Rigidbody* b : bodies_) {
-        // The transform is the truth for kinematic bodies, before the first tick, and whenever
-        // someone has moved the object since we last placed it.
+    // The transform is the truth for kinematic bodies, before the first tick, and whenever
+    // someone has moved the object since we last placed it.
+    auto look = [](Rigidbody* b) {
+        if (b->isKinematic) {
+            // Its transform is read afresh on the first look after its release (it is then not
+            // simulated yet); until then nothing uses the body's own copy.
+            b->inPlace_ = false;
+            b->simulated_ = false;
+            return;
+        }
         const Transform& t = b->transform();
+        const bool simulating = b->simulated_;
         // A body found in place at the last look whose transform has not changed since (a
         // resting piece of debris, most of a burnt field) is in place still: the same matrix
         // gives the same answer, and reading the rotation walks the whole chain of parents.
-        const bool simulating = b->simulated_ && !b->isKinematic;
-        if (simulating && b->inPlace_ && t.changeCount() == b->inPlaceChanges_) continue;
+        if (simulating && b->inPlace_ && t.changeCount() == b->inPlaceChanges_) return;
+        // Nor is one left as the last write-back placed it (flying debris): reading where that
+        // put it works out the matrices of the whole chain for the same answer. One that has
+        // fallen asleep is read once more, to be found in place from then on.
+        if (simulating && b->placed_ && !b->sleeping_ && b->StillAsPlaced()) return;
+        b->placed_ = false;
         const glm::vec3 p = t.position();
         const glm::quat q = t.rotation();
         const bool moved = glm::length(p - b->written_) > 1e-3f ||
@@ -114,13 +193,25 @@ void PhysicsWorld::TickBodies(float dt) {
             b->inPlace_ = true;
             b->inPlaceChanges_ = t.changeCount();
         }
+    };
+    // Bodies that a tick leaves as they are after its first one (kinematic, or asleep and
+    // undisturbed: nothing touches them between the ticks of a frame) are not ticked with the
+    // others; what their first tick would do is done at the write-back.
+    bool anyTicking = false;
+    for (Rigidbody* b : bodies_) {
+        look(b);
+        b->ticking_ = b->simulated_ && !b->isKinematic &&
+                      (!b->sleeping_ || b->velocity != glm::vec3(0.f) ||
+                       b->angularVelocity != glm::vec3(0.f));
+        anyTicking |= b->ticking_;
     }
 
     // The solid, unmoving boxes a body can rest on or bounce off, gathered once for the frame's
     // ticks (nothing moves them in between): a body then looks at these, not at every collider,
-    // so flying debris over a field of trigger scenery costs the few solids, not the field.
+    // so flying debris over a field of trigger scenery costs the few solids, not the field. Only
+    // moving bodies look, and frames without one (most of a run) need none.
     solidBoxes_.clear();
-    if (!bodies_.empty())
+    if (anyTicking)
         for (uint32_t i = 0; i < fields_.size(); ++i) {
             // Off the compact copy: most of a level is trigger scenery.
             const Fields& f = fields_[i];
@@ -136,21 +227,37 @@ void PhysicsWorld::TickBodies(float dt) {
         accumulator_ -= kTick;
         ++ticks;
         // Index loop: bodies never run game code, but stay safe against the list changing.
-        for (size_t i = 0; i < bodies_.size(); ++i) TickBody(*bodies_[i]);
+        if (anyTicking)
+            for (size_t i = 0; i < bodies_.size(); ++i)
+                if (bodies_[i]->ticking_) TickBody(*bodies_[i]);
     }
     if (ticks == kMaxTicksPerFrame) accumulator_ = std::min(accumulator_, kTick);
 
     const float alpha = accumulator_ / kTick;
     for (Rigidbody* b : bodies_) {
+        if (!b->ticking_ && ticks > 0) {
+            // What TickBody does to those it leaves as they are.
+            b->previousPosition_ = b->position_;
+            b->previousRotation_ = b->rotation_;
+            if (!b->simulated_ || b->isKinematic)
+                b->force_ = b->torque_ = b->angularAcceleration_ = glm::vec3(0.f);
+        }
         if (!b->simulated_ || b->isKinematic) continue;
         // A sleeping body stays where its last tick left it; leave its transform alone.
         if (b->sleeping_ && b->previousPosition_ == b->position_ && b->written_ == b->position_)
             continue;
         const glm::vec3 p = glm::mix(b->previousPosition_, b->position_, alpha);
         const glm::quat q = glm::slerp(b->previousRotation_, b->rotation_, alpha);
-        b->transform().SetPositionAndRotation(p, q);
+        Transform& t = b->transform();
+        t.SetPositionAndRotation(p, q);
         b->written_ = p;
         b->writtenRotation_ = q;
+        // Placing it read the parent's matrices, which left them clean: from now on any change
+        // of the parent's place counts on the parent.
+        b->placed_ = true;
+        b->placedChanges_ = t.changeCount();
+        b->placedParent_ = t.parent();
+        b->placedParentChanges_ = t.parent() ? t.parent()->changeCount() : 0;
     }
 }
 
@@ -200,11 +307,14 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
         b.scale_ = b.transform().lossyScale();
         b.scaleFrame_ = bodyFrame_;
     }
-    const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
-                           glm::mat4_cast(b.rotation_) * glm::scale(glm::mat4(1.f), b.scale_);
-    const physics::WorldShape shape = shapeCollider
-                                          ? shapeCollider->MakeShape(pose)
-                                          : physics::MakeSphere(pose, glm::vec3(0.f), 0.05f);
+    physics::WorldShape shape;
+    if (shapeCollider) {
+        const glm::mat4 pose = glm::translate(glm::mat4(1.f), b.position_) *
+                               glm::mat4_cast(b.rotation_) * glm::scale(glm::mat4(1.f), b.scale_);
+        shape = shapeCollider->MakeShape(pose);
+    } else {
+        shape = SmallSphere(b.position_, b.rotation_, b.scale_);
+    }
     const glm::mat3 invInertia = InverseInertia(shape, mass);
 
     glm::vec3 v = b.velocity;
@@ -234,6 +344,8 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     }
     std::vector<BodyContact>& contacts = bodyContacts_;
     contacts.clear();
+    // Kept between ticks beside the world's own buffers, so that ticks allocate nothing.
+    static thread_local std::vector<SolverRow> solver;
     switch (shape.kind) {
         case physics::ShapeKind::Box:
             for (int corner = 0; corner < 8; ++corner) {
@@ -260,47 +372,56 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
         c.tangent[0] = glm::normalize(glm::cross(c.normal, helper));
         c.tangent[1] = glm::cross(c.normal, c.tangent[0]);
     }
-    std::vector<float>& targets = bodyTargets_;
-    targets.assign(contacts.size(), 0.f);
-    for (size_t k = 0; k < contacts.size(); ++k) {
-        const BodyContact& c = contacts[k];
-        const glm::vec3 r = c.point - b.position_;
-        const float vn = glm::dot(v + glm::cross(w, r), c.normal);
+    // What the iterations need of a contact and do not change: its lever arm, its target speed
+    // along the normal and the effective masses along the normal and the tangents.
+    solver.clear();
+    for (const BodyContact& c : contacts) {
+        SolverRow row;
+        row.r = c.point - b.position_;
+        const float vn = glm::dot(v + glm::cross(w, row.r), c.normal);
         if (c.separation > 0.f) {
-            targets[k] = -c.separation / h;  // may still approach by the remaining gap
+            row.target = -c.separation / h;  // may still approach by the remaining gap
         } else {
             const float bounce = vn < -1.f ? -std::clamp(b.bounciness, 0.f, 1.f) * vn : 0.f;
             const float push = 0.2f * std::max(-c.separation - 0.005f, 0.f) / h;
-            targets[k] = std::max(bounce, push);
+            row.target = std::max(bounce, push);
         }
+        row.mass[0] = EffectiveMass(row.r, c.normal, invMass, invInertia);
+        row.mass[1] = EffectiveMass(row.r, c.tangent[0], invMass, invInertia);
+        row.mass[2] = EffectiveMass(row.r, c.tangent[1], invMass, invInertia);
+        solver.push_back(row);
     }
-    auto effectiveMass = [&](const glm::vec3& r, const glm::vec3& dir) {
-        const glm::vec3 rn = glm::cross(r, dir);
-        return 1.f / (invMass + glm::dot(rn, invInertia * rn));
-    };
     for (int iteration = 0; iteration < 8; ++iteration) {
+        // An iteration that leaves every velocity and impulse as it found them is one the rest
+        // would repeat: the solve has settled.
+        const glm::vec3 v0 = v, w0 = w;
+        bool impulsesKept = true;
         for (size_t k = 0; k < contacts.size(); ++k) {
             BodyContact& c = contacts[k];
-            const glm::vec3 r = c.point - b.position_;
+            const SolverRow& row = solver[k];
+            const glm::vec3& r = row.r;
             const float vn = glm::dot(v + glm::cross(w, r), c.normal);
-            float dj = (targets[k] - vn) * effectiveMass(r, c.normal);
+            float dj = (row.target - vn) * row.mass[0];
             const float old = c.normalImpulse;
             c.normalImpulse = std::max(old + dj, 0.f);
+            impulsesKept &= SameBits(c.normalImpulse, old);
             dj = c.normalImpulse - old;
             v += c.normal * (dj * invMass);
             w += invInertia * glm::cross(r, c.normal * dj);
 
             for (int t = 0; t < 2; ++t) {
                 const float vt = glm::dot(v + glm::cross(w, r), c.tangent[t]);
-                float jt = -vt * effectiveMass(r, c.tangent[t]);
+                float jt = -vt * row.mass[1 + t];
                 const float limit = mu * c.normalImpulse;
                 const float prev = c.tangentImpulse[t];
                 c.tangentImpulse[t] = std::clamp(prev + jt, -limit, limit);
+                impulsesKept &= SameBits(c.tangentImpulse[t], prev);
                 jt = c.tangentImpulse[t] - prev;
                 v += c.tangent[t] * (jt * invMass);
                 w += invInertia * glm::cross(r, c.tangent[t] * jt);
             }
         }
+        if (impulsesKept && SameBits(v, v0) && SameBits(w, w0)) break;
     }
     // Rolling and spinning resistance. A contact point cannot stop a ball rolling or a piece
     // spinning on the spot, since neither slides the point over the ground; real contact patches

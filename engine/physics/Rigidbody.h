@@ -10,6 +10,7 @@ namespace ec {
 
 class Collider;
 class PhysicsWorld;
+class Transform;
 
 enum class ForceMode {
     // A force in newtons, integrated over the next physics tick (Δv = F·tick/mass). This is what
@@ -77,10 +78,19 @@ private:
     // count then: while the count stays, there is no need to look again.
     bool inPlace_ = false;
     uint32_t inPlaceChanges_ = 0;
+    // Whether the world wrote the transform at the last write-back, and the change counts of the
+    // transform and its parent (which that write read, leaving it clean) just after: while
+    // neither count moves, the transform is where the write put it.
+    bool placed_ = false;
+    uint32_t placedChanges_ = 0, placedParentChanges_ = 0;
+    const Transform* placedParent_ = nullptr;
+    bool StillAsPlaced() const;
     // The transform's scale, read in the frame PhysicsWorld counted as scaleFrame_.
     glm::vec3 scale_{1.f};
     uint32_t scaleFrame_ = ~0u;
     bool sleeping_ = false;
+    // Whether this frame's ticks move it (worked out at the start of the frame's ticks).
+    bool ticking_ = false;
     float restTime_ = 0.f;
 };
 

@@ -286,4 +286,59 @@ TEST_F(PhysicsBodies, ASleepingBodyMovedFromOutsideWakesWhereItWasPut) {
     }
 }
 
+TEST_F(PhysicsBodies, AFlyingBodyMovedFromOutsideFliesOnFromWhereItWasPut) {
+    // A piece in flight is placed by the world every frame and not read back while nothing else
+    // has touched it or anything above it; a move from outside, of it or of a parent, in the
+    // middle of the flight must still put it there.
+    struct Case {
+        const char* name;
+        int moved;  // 0: the piece, 1: its parent, 2: the parent's parent
+        bool turn;  // turn it by a quarter about the parents' origin instead of lifting it
+    };
+    const Case cases[] = {
+        {"the piece lifted", 0, false},
+        {"its parent lifted", 1, false},
+        {"the grandparent lifted", 2, false},
+        {"its parent turned", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* top = engine.world().CreateGameObject("Segment");
+        GameObject* item = engine.world().CreateGameObject("Item");
+        item->transform().SetParent(&top->transform());
+        // Without a collider, as shell pieces are: nothing else watches its transform.
+        GameObject* go = engine.world().CreateGameObject("Piece");
+        go->transform().SetParent(&item->transform());
+        go->transform().SetPosition({2.f, 6.f, 0.f});
+        Rigidbody* piece = go->AddComponent<Rigidbody>();
+        for (int i = 0; i < 10; ++i) engine.Frame(kDt);  // falling, placed every frame
+        ASSERT_FALSE(piece->IsSleeping());
+        ASSERT_EQ(piece->transform().parent(), &item->transform());
+        ASSERT_GT(piece->velocity.y, -3.f);
+        // Where the piece is, worked out without reading its own transform: a read would leave
+        // its matrices clean, and a move above it then tells it, as game code cannot count on.
+        auto placed = [&] {
+            return glm::vec3(item->transform().localToWorldMatrix() *
+                             glm::vec4(piece->transform().localPosition(), 1.f));
+        };
+        const glm::vec3 before = placed();
+        Transform* moved[] = {&piece->transform(), &item->transform(), &top->transform()};
+        Transform& t = *moved[c.moved];
+        if (c.turn)
+            t.SetRotation(t.rotation() * math::Euler(0.f, 0.f, 90.f));
+        else
+            t.SetPosition(t.position() + glm::vec3(0.f, 3.f, 0.f));
+        const glm::vec3 put = placed();
+        ASSERT_GT(glm::length(put - before), 1.f);
+        engine.Frame(kDt);
+        // At most a frame's fall (under 0.1 at this speed) from where it was put.
+        EXPECT_LT(glm::length(piece->transform().position() - put), 0.1f);
+        const float y = piece->transform().position().y;
+        engine.Frame(kDt);
+        EXPECT_LT(piece->transform().position().y, y);  // and falls on from there
+        engine.world().DestroyNow(*top);
+        engine.Frame(kDt);
+    }
+}
+
 }  // namespace
