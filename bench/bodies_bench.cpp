@@ -64,7 +64,7 @@ void BM_DebrisThrow(benchmark::State& state) {
         box->transform().SetParent(&level->transform());
         box->transform().SetLocalPosition({-3.f + 2.f * static_cast<float>(i), 0.4f, 1.5f * i});
         box->transform().SetLocalEulerAngles({0.f, 15.f * static_cast<float>(i), 0.f});
-        box->AddComponent<BoxCollider>()->size = {1.2f, 0.8f, 1.2f};
+        box->AddComponent<BoxCollider>()->SetSize({1.2f, 0.8f, 1.2f});
     }
     std::mt19937 rng(11);
     std::uniform_real_distribution<float> spread(-3.f, 3.f), angle(0.f, 180.f);
@@ -78,9 +78,9 @@ void BM_DebrisThrow(benchmark::State& state) {
                                             : glm::vec3(0.14f, 1.05f, 0.8f));
         if (colliders && i % 5 == 0) {
             if (i % 10 == 0)
-                go->AddComponent<BoxCollider>()->size = glm::vec3(0.3f);
+                go->AddComponent<BoxCollider>()->SetSize(glm::vec3(0.3f));
             else
-                go->AddComponent<SphereCollider>()->radius = 0.2f;
+                go->AddComponent<SphereCollider>()->SetRadius(0.2f);
         }
         Rigidbody* body = go->AddComponent<Rigidbody>();
         body->drag = 0.5f;

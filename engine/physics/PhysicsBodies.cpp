@@ -91,13 +91,6 @@ float EffectiveMass(const glm::vec3& r, const glm::vec3& dir, float invMass,
     return 1.f / (invMass + glm::dot(rn, invInertia * rn));
 }
 
-// A contact's constants for the iterations of one tick.
-struct SolverRow {
-    glm::vec3 r;
-    float target;
-    float mass[3];  // along the normal, the first tangent, the second
-};
-
 bool SameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -344,8 +337,7 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     }
     std::vector<BodyContact>& contacts = bodyContacts_;
     contacts.clear();
-    // Kept between ticks beside the world's own buffers, so that ticks allocate nothing.
-    static thread_local std::vector<SolverRow> solver;
+    std::vector<physics::SolverRow>& solver = bodySolverRows_;
     switch (shape.kind) {
         case physics::ShapeKind::Box:
             for (int corner = 0; corner < 8; ++corner) {
@@ -376,7 +368,7 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
     // along the normal and the effective masses along the normal and the tangents.
     solver.clear();
     for (const BodyContact& c : contacts) {
-        SolverRow row;
+        physics::SolverRow row;
         row.r = c.point - b.position_;
         const float vn = glm::dot(v + glm::cross(w, row.r), c.normal);
         if (c.separation > 0.f) {
@@ -398,7 +390,7 @@ void PhysicsWorld::TickBody(Rigidbody& b) {
         bool impulsesKept = true;
         for (size_t k = 0; k < contacts.size(); ++k) {
             BodyContact& c = contacts[k];
-            const SolverRow& row = solver[k];
+            const physics::SolverRow& row = solver[k];
             const glm::vec3& r = row.r;
             const float vn = glm::dot(v + glm::cross(w, r), c.normal);
             float dj = (row.target - vn) * row.mass[0];

@@ -20,6 +20,13 @@ struct BodyContact {
     glm::vec3 tangent[2]{};
 };
 
+// A contact's constants for the iterations of one tick.
+struct SolverRow {
+    glm::vec3 r;
+    float target;
+    float mass[3];  // along the normal, the first tangent, the second
+};
+
 }  // namespace physics
 
 // The component as a collider, unless it is not one or is marked for destruction (what

@@ -21,7 +21,8 @@ class NavigationArea;
 class Rigidbody;
 namespace physics {
 struct BodyContact;
-}
+struct SolverRow;
+}  // namespace physics
 
 // The physics of one engine: trigger contacts, debris bodies, ray casts, point queries and
 // navigation sampling. It steps once per frame in the physics phase: bodies first (fixed ticks),
@@ -231,14 +232,14 @@ private:
     std::vector<Rigidbody*> bodies_;
     float accumulator_ = 0.f;
     uint32_t bodyFrame_ = 0;  // counts the frames that stepped bodies
-    // One body tick's scratch lists: static boxes within reach, contacts, impulse targets.
+    // One body tick's scratch lists: static boxes within reach, contacts, the solver's rows.
     std::vector<const physics::WorldShape*> bodyBoxes_;
     std::vector<uint32_t> solidBoxes_;  // proxy slots of the solid static boxes, per frame
     std::vector<physics::BodyContact> bodyContacts_;
+    std::vector<physics::SolverRow> bodySolverRows_;
     // Changes whenever a collider joins or leaves, or turns into a trigger or out of one: the
     // bodies' own colliders are looked up again then.
     uint32_t colliderEpoch_ = 0;
-    std::vector<float> bodyTargets_;
     std::vector<Collider2D*> colliders2D_;
     std::vector<NavigationArea*> areas_;
 };
