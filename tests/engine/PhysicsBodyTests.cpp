@@ -28,6 +28,28 @@ protected:
         go->AddComponent<BoxCollider>()->SetSize(glm::vec3(size));
         return go->AddComponent<Rigidbody>();
     }
+    // A move from outside, as game code makes one: of the piece (0), its parent (1) or its
+    // parent's parent (2), lifting it by three units or turning it by a quarter.
+    struct OutsideMove {
+        const char* name;
+        int moved;
+        bool turn;
+    };
+    // An item under a segment, as scenery hangs in a level; the segment goes with DestroyNow.
+    GameObject* ItemUnderSegment(GameObject*& segment) {
+        segment = engine.world().CreateGameObject("Segment");
+        GameObject* item = engine.world().CreateGameObject("Item");
+        item->transform().SetParent(&segment->transform());
+        return item;
+    }
+    static void MoveFromOutside(Rigidbody* piece, const OutsideMove& move) {
+        Transform* t = &piece->transform();
+        for (int up = 0; up < move.moved; ++up) t = t->parent();
+        if (move.turn)
+            t->SetRotation(t->rotation() * math::Euler(0.f, 0.f, 90.f));
+        else
+            t->SetPosition(t->position() + glm::vec3(0.f, 3.f, 0.f));
+    }
     // Frames until the body sleeps; the seconds it took, or a negative number if it never did.
     float SecondsToRest(Rigidbody* body, float limit) {
         for (float t = 0.f; t < limit; t += kDt) {
@@ -244,32 +266,21 @@ TEST_F(PhysicsBodies, RoundDebrisStopsRollingAndSpinningAndSleeps) {
 TEST_F(PhysicsBodies, ASleepingBodyMovedFromOutsideWakesWhereItWasPut) {
     // A resting piece is not looked at again while nothing has changed its transform; a move of
     // its own, or of anything above it, must still teleport and wake it.
-    struct Case {
-        const char* name;
-        int moved;  // 0: the piece, 1: its parent, 2: the parent's parent
-        bool turn;  // turn it by a quarter instead of lifting it
-    };
-    const Case cases[] = {
+    const OutsideMove cases[] = {
         {"the piece lifted", 0, false},       {"its parent lifted", 1, false},
         {"the grandparent lifted", 2, false}, {"the piece turned", 0, true},
         {"its parent turned", 1, true},
     };
-    for (const Case& c : cases) {
+    for (const OutsideMove& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* top = engine.world().CreateGameObject("Segment");
-        GameObject* item = engine.world().CreateGameObject("Item");
-        item->transform().SetParent(&top->transform());
+        GameObject* top = nullptr;
+        GameObject* item = ItemUnderSegment(top);
         Rigidbody* piece = Crate({0, 0.5f, 0}, 0.5f, item);
         ASSERT_GT(SecondsToRest(piece, 3.f), 0.f);
         for (int i = 0; i < 10; ++i) engine.Frame(kDt);  // resting, no longer looked at
         ASSERT_TRUE(piece->IsSleeping());
         const glm::vec3 before = piece->transform().position();
-        Transform* moved[] = {&piece->transform(), &item->transform(), &top->transform()};
-        Transform& t = *moved[c.moved];
-        if (c.turn)
-            t.SetRotation(t.rotation() * math::Euler(0.f, 0.f, 90.f));
-        else
-            t.SetPosition(t.position() + glm::vec3(0.f, 3.f, 0.f));
+        MoveFromOutside(piece, c);
         const glm::vec3 put = piece->transform().position();
         engine.Frame(kDt);
         EXPECT_FALSE(piece->IsSleeping());
@@ -290,22 +301,16 @@ TEST_F(PhysicsBodies, AFlyingBodyMovedFromOutsideFliesOnFromWhereItWasPut) {
     // A piece in flight is placed by the world every frame and not read back while nothing else
     // has touched it or anything above it; a move from outside, of it or of a parent, in the
     // middle of the flight must still put it there.
-    struct Case {
-        const char* name;
-        int moved;  // 0: the piece, 1: its parent, 2: the parent's parent
-        bool turn;  // turn it by a quarter about the parents' origin instead of lifting it
-    };
-    const Case cases[] = {
+    const OutsideMove cases[] = {
         {"the piece lifted", 0, false},
         {"its parent lifted", 1, false},
         {"the grandparent lifted", 2, false},
-        {"its parent turned", 1, true},
+        {"its parent turned", 1, true},  // about the parents' origin
     };
-    for (const Case& c : cases) {
+    for (const OutsideMove& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* top = engine.world().CreateGameObject("Segment");
-        GameObject* item = engine.world().CreateGameObject("Item");
-        item->transform().SetParent(&top->transform());
+        GameObject* top = nullptr;
+        GameObject* item = ItemUnderSegment(top);
         // Without a collider, as shell pieces are: nothing else watches its transform.
         GameObject* go = engine.world().CreateGameObject("Piece");
         go->transform().SetParent(&item->transform());
@@ -322,12 +327,7 @@ TEST_F(PhysicsBodies, AFlyingBodyMovedFromOutsideFliesOnFromWhereItWasPut) {
                              glm::vec4(piece->transform().localPosition(), 1.f));
         };
         const glm::vec3 before = placed();
-        Transform* moved[] = {&piece->transform(), &item->transform(), &top->transform()};
-        Transform& t = *moved[c.moved];
-        if (c.turn)
-            t.SetRotation(t.rotation() * math::Euler(0.f, 0.f, 90.f));
-        else
-            t.SetPosition(t.position() + glm::vec3(0.f, 3.f, 0.f));
+        MoveFromOutside(piece, c);
         const glm::vec3 put = placed();
         ASSERT_GT(glm::length(put - before), 1.f);
         engine.Frame(kDt);
